@@ -1,0 +1,57 @@
+#include "component/creation.h"
+
+#include <map>
+#include <mutex>
+
+namespace tevrin {
+namespace {
+
+class ClassTable {
+ public:
+  static ClassTable& Instance() {
+    static ClassTable table;
+    return table;
+  }
+
+  ClassCreator Exchange(const GUID& classId, ClassCreator creator) {
+    const std::scoped_lock lock(mutex_);
+    return std::exchange(creators_[classId], std::move(creator));
+  }
+
+  // A copy, so that a creator runs outside the lock and may itself create objects.
+  ClassCreator Find(const GUID& classId) {
+    const std::scoped_lock lock(mutex_);
+    const auto entry = creators_.find(classId);
+    return entry == creators_.end() ? nullptr : entry->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<GUID, ClassCreator> creators_;
+};
+
+}  // namespace
+
+ClassCreator RegisterClass(const GUID& classId, ClassCreator creator) {
+  return ClassTable::Instance().Exchange(classId, std::move(creator));
+}
+
+HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t /*context*/, const GUID& iid,
+                         void** out) noexcept {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  return Guarded([&] {
+    const ClassCreator create = ClassTable::Instance().Find(classId);
+    if (!create) return REGDB_E_CLASSNOTREG;
+    const ComPtr<IUnknown> object = create();
+    return object ? object->QueryInterface(iid, out) : E_FAIL;
+  });
+}
+
+HRESULT OleRun(IUnknown* object) {
+  const auto runnable = Query<IRunnableObject>(object);
+  return runnable ? runnable->Run() : S_OK;
+}
+
+}  // namespace tevrin

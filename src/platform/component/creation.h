@@ -1,0 +1,39 @@
+// The process-wide class table: the host enters the classes that it provides, and the library creates them by their
+// identifiers.
+#pragma once
+
+#include <functional>
+
+#include "component/object.h"
+
+namespace tevrin {
+
+constexpr uint32_t CLSCTX_ALL = 23;
+
+// Makes one object; null when it cannot.
+using ClassCreator = std::function<ComPtr<IUnknown>()>;
+
+// Enters a class, or takes it out when the creator is empty. Answers the creator that the class had before.
+ClassCreator RegisterClass(const GUID& classId, ClassCreator creator);
+
+template <class T>
+void RegisterClass(const GUID& classId) {
+  RegisterClass(classId, [] { return Query<IUnknown>(MakeObject<T>()); });
+}
+
+// The classes of the table cannot be aggregated, and all of them live in the process whatever the context.
+HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t context, const GUID& iid, void** out) noexcept;
+
+// Starts an object that needs starting.
+HRESULT OleRun(IUnknown* object);
+
+// Creates an object, starts it and queries it for I. Null when any step fails.
+template <class I>
+ComPtr<I> CreateObject(const GUID& classId) {
+  ComPtr<IUnknown> object;
+  if (Failed(BmCreateInstance(classId, nullptr, CLSCTX_ALL, IUnknown::kIid, object.PutVoid()))) return nullptr;
+  if (Failed(OleRun(object.Get()))) return nullptr;
+  return Query<I>(object);
+}
+
+}  // namespace tevrin

@@ -1,0 +1,65 @@
+// A plain reference-counted object, for the objects that a host provides. It answers the listed interfaces and
+// those that they derive from.
+#pragma once
+
+#include <atomic>
+#include <type_traits>
+
+#include "component/com_ptr.h"
+
+namespace tevrin {
+
+template <class... Interfaces>
+class Object : public Interfaces... {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = FindInterface(iid);
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+
+  uint32_t AddRef() override { return ++refCount_; }
+
+  uint32_t Release() override {
+    const uint32_t remaining = --refCount_;
+    if (remaining == 0) delete this;
+    return remaining;
+  }
+
+ protected:
+  Object() = default;
+  virtual ~Object() = default;
+
+  // Overridden by an object whose interfaces depend on its state.
+  virtual void* FindInterface(const GUID& iid) {
+    void* found = nullptr;
+    (void)((found = Match<Interfaces>(this, iid)) || ...);
+    return found;
+  }
+
+ private:
+  template <class I>
+  static void* Match(I* self, const GUID& iid) {
+    if (iid == I::kIid) return self;
+    if constexpr (std::is_same_v<I, IUnknown>) {
+      return nullptr;
+    } else {
+      return Match<typename I::BaseInterface>(self, iid);
+    }
+  }
+
+  std::atomic<uint32_t> refCount_ = 1;
+};
+
+// Makes an object whose count starts at 1.
+template <class T, class... Arguments>
+ComPtr<T> MakeObject(Arguments&&... arguments) {
+  return ComPtr<T>::Adopt(new T(std::forward<Arguments>(arguments)...));
+}
+
+}  // namespace tevrin

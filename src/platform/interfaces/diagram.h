@@ -1,0 +1,68 @@
+// The host's diagram: the layer that an algorithm runs on, and what is reached from it.
+#pragma once
+
+#include "interfaces/features.h"
+
+namespace tevrin {
+
+struct ITevrinAlgorithm;
+
+inline constexpr GUID RelationControllerObject = GuidFromName("RelationControllerObject");
+
+// Any layer of the map.
+struct ILayer : Interface<"ILayer"> {};
+
+struct ITevrinDataset : Interface<"ITevrinDataset"> {};
+
+// Answered by a dataset whose listeners want to know about runs.
+struct IAlgorithmRunNotifier : Interface<"IAlgorithmRunNotifier"> {
+  virtual HRESULT NotifyExecuted(ILayer* layer, ITevrinAlgorithm* algorithm) = 0;
+  // A listener vetoes the run by clearing proceed.
+  virtual HRESULT NotifyExecuting(ILayer* layer, ITevrinAlgorithm* algorithm, VARIANT_BOOL* proceed) = 0;
+};
+
+struct ITevrinDiagramClass : Interface<"ITevrinDiagramClass"> {
+  virtual HRESULT GetDataset(ITevrinDataset** dataset) = 0;
+};
+
+// Also answers ISpatialInfo.
+struct ITevrinDiagram : Interface<"ITevrinDiagram"> {
+  virtual HRESULT GetDiagramClass(ITevrinDiagramClass** diagramClass) = 0;
+  virtual HRESULT GetDiagramName(BSTR* name) = 0;
+};
+
+// Also answers ISpatialInfo.
+struct ITevrinInMemoryDiagram : Interface<"ITevrinInMemoryDiagram"> {
+  // Every feature of the type, hidden ones too, in diagram order.
+  virtual HRESULT OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** features) = 0;
+};
+
+struct IDiagramAlgorithmInfo : Interface<"IDiagramAlgorithmInfo"> {
+  virtual HRESULT PutLastAlgorithm(BSTR classIdText) = 0;
+};
+
+// Also answers ILayer.
+struct ITevrinLayer : Interface<"ITevrinLayer"> {
+  virtual HRESULT GetDiagram(ITevrinDiagram** diagram) = 0;
+  virtual HRESULT GetInMemoryDiagram(ITevrinInMemoryDiagram** diagram) = 0;
+  virtual HRESULT GetIsEditable(VARIANT_BOOL* isEditable) = 0;
+  virtual HRESULT Refresh() = 0;
+};
+
+enum class LayerFeatures : int32_t { Selected = 0 };
+
+struct ILayerFeatureSet : Interface<"ILayerFeatureSet"> {
+  // In diagram order.
+  virtual HRESULT OpenCursor(LayerFeatures which, ITevrinFeatureCursor** features) = 0;
+};
+
+struct ITevrinRelationController : Interface<"ITevrinRelationController"> {
+  // What a container holds directly.
+  virtual HRESULT OpenContentsCursor(ITevrinInMemoryFeature* container, ITevrinFeatureCursor** contents) = 0;
+};
+
+struct IRelationRefresh : Interface<"IRelationRefresh"> {
+  virtual HRESULT Refresh(int32_t reserved, ITevrinLayer* layer) = 0;
+};
+
+}  // namespace tevrin
