@@ -1,0 +1,71 @@
+#include "tevrinlib/shapes.h"
+
+#include "component/creation.h"
+
+namespace tevrin {
+namespace {
+
+template <class I>
+ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
+  auto geometry = CreateObject<I>(classId);
+  return geometry && Succeeded(geometry->SetSpatialReference(reference)) ? geometry : nullptr;
+}
+
+bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
+  return geometry && (!reference || Succeeded(geometry->Project(reference)));
+}
+
+}  // namespace
+
+ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference) {
+  const auto point = MakeGeometry<IShapePoint>(ShapePointObject, reference);
+  return point && Succeeded(point->PutCoords(at.x, at.y)) ? point : nullptr;
+}
+
+ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference) {
+  const auto line = MakeGeometry<IShapeCurve>(ShapePolylineObject, reference);
+  const auto vertices = Query<IShapeVertexList>(line);
+  return vertices && Succeeded(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())) ? line
+                                                                                                          : nullptr;
+}
+
+ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference) {
+  const auto extent = MakeGeometry<IExtentRect>(ExtentRectObject, reference);
+  if (!extent) return nullptr;
+  const HRESULT status = box.IsEmpty() ? extent->SetEmpty() : extent->SetCorners(box.LowerLeft(), box.UpperRight());
+  return Succeeded(status) ? extent : nullptr;
+}
+
+WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
+  WKSPoint at;
+  return BringInto(point, reference) && Succeeded(point->QueryCoords(&at.x, &at.y)) ? at : WKSPoint::Empty();
+}
+
+std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
+  const auto vertices = Query<IShapeVertexList>(line);
+  int32_t count = 0;
+  if (!vertices || !BringInto(line, reference) || Failed(vertices->GetCount(&count)) || count < 1) return {};
+  std::vector<WKSPoint> points(count);
+  if (Failed(vertices->QueryPoints(0, count, points.data()))) return {};
+  return points;
+}
+
+WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) {
+  std::array<WKSPoint, 2> corners;
+  if (!BringInto(extent, reference) || Failed(extent->QueryCorners(&corners[0], &corners[1]))) return {};
+  return WKSEnvelope::Of(corners);
+}
+
+WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference) {
+  return CoordinatesIn(Fetch(Query<INodeShape>(element), &INodeShape::GetShape).Get(), reference);
+}
+
+std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference) {
+  return PointsIn(Fetch(link, &ITevrinInMemoryFeature::GetShape).Get(), reference);
+}
+
+WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
+  return BoxIn(Fetch(Fetch(feature, &ITevrinInMemoryFeature::GetShape), &IGeometry::GetEnvelope).Get(), reference);
+}
+
+}  // namespace tevrin

@@ -1,0 +1,28 @@
+// Between the host's geometry objects and plain coordinates. A step that fails gives null, or something empty.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "component/com_ptr.h"
+#include "interfaces/features.h"
+
+namespace tevrin {
+
+ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference);
+ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference);
+ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference);
+
+// These read a geometry after projecting it, in place, into the reference. A null reference leaves it where it is.
+WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference);
+std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference);
+WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference);
+
+// The position of an element that answers INodeShape.
+WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference);
+// All points of a link, its ends included.
+std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference);
+// The box around a feature's shape.
+WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference);
+
+}  // namespace tevrin
