@@ -65,4 +65,6 @@ constexpr VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE :
 // Only -1 counts as true.
 constexpr bool IsTrue(VARIANT_BOOL value) { return value == VARIANT_TRUE; }
 
+inline HRESULT HandOut(bool value, VARIANT_BOOL* out) { return HandOut(ToVariantBool(value), out); }
+
 }  // namespace tevrin

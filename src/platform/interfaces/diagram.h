@@ -31,6 +31,16 @@ struct ITevrinDiagram : Interface<"ITevrinDiagram"> {
   virtual HRESULT GetDiagramName(BSTR* name) = 0;
 };
 
+struct IDiagramOptions : Interface<"IDiagramOptions"> {
+  // Whether the diagram has saved positions to go back to.
+  virtual HRESULT GetRestoreEnabled(VARIANT_BOOL* isEnabled) = 0;
+};
+
+// The companion is held while many features of the diagram are reset.
+struct IDiagramCompanion : Interface<"IDiagramCompanion"> {
+  virtual HRESULT GetCompanion(IUnknown** companion) = 0;
+};
+
 // Also answers ISpatialInfo.
 struct ITevrinInMemoryDiagram : Interface<"ITevrinInMemoryDiagram"> {
   // Every feature of the type, hidden ones too, in diagram order.

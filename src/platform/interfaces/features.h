@@ -45,10 +45,8 @@ struct ITevrinInMemoryFeature : Interface<"ITevrinInMemoryFeature"> {
 };
 
 struct ITevrinInMemoryFeatureNode : Interface<"ITevrinInMemoryFeatureNode", ITevrinInMemoryFeature> {
-  // Both include hidden links. A self loop comes once.
+  // Hidden links too. A self loop comes once.
   virtual HRESULT OpenLinkCursor(LinkSide side, ITevrinFeatureCursor** links) = 0;
-  // Also the link that a node placed on a link lies on, which both arrives and leaves.
-  virtual HRESULT OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** links) = 0;
 };
 
 struct ITevrinInMemoryFeatureLink : Interface<"ITevrinInMemoryFeatureLink", ITevrinInMemoryFeature> {

@@ -6,6 +6,7 @@
 namespace tevrin {
 
 inline constexpr GUID NamedValueSetObject = GuidFromName("NamedValueSetObject");
+inline constexpr GUID ObjectHolderObject = GuidFromName("ObjectHolderObject");
 inline constexpr GUID JsonRecordObject = GuidFromName("JsonRecordObject");
 inline constexpr GUID JsonRecordListObject = GuidFromName("JsonRecordListObject");
 inline constexpr GUID ErrorRaiserObject = GuidFromName("ErrorRaiserObject");
@@ -14,6 +15,12 @@ struct INamedValueSet : Interface<"INamedValueSet"> {
   // Fails for a name that the set does not hold.
   virtual HRESULT GetValue(BSTR name, VARIANT* value) = 0;
   virtual HRESULT SetValue(BSTR name, const VARIANT& value) = 0;
+};
+
+// Carries an object as a value of a property set.
+struct IObjectHolder : Interface<"IObjectHolder"> {
+  virtual HRESULT PutHeldObject(IUnknown* object) = 0;
+  virtual HRESULT GetHeldObject(IUnknown** object) = 0;
 };
 
 struct IJsonRecord : Interface<"IJsonRecord"> {

@@ -1,0 +1,140 @@
+// The frame of a run.
+#include "component/creation.h"
+#include "framework/algorithm.h"
+#include "tevrinlib/shapes.h"
+
+namespace tevrin {
+namespace {
+
+constexpr double kUndefinedReferenceTolerance = 1e-10;
+
+ComPtr<IAlgorithmRunNotifier> RunNotifierOf(ITevrinLayer* layer) {
+  const auto diagramClass = Fetch(Fetch(layer, &ITevrinLayer::GetDiagram), &ITevrinDiagram::GetDiagramClass);
+  return Query<IAlgorithmRunNotifier>(Fetch(diagramClass, &ITevrinDiagramClass::GetDataset));
+}
+
+// A tenth of the reference's own tolerance, where it has a valid one.
+double WorkingToleranceOf(ISpatialReference* reference) {
+  const auto kindSource = Query<ISpatialReferenceKind>(reference);
+  const auto toleranceSource = Query<ISpatialTolerance>(reference);
+  ReferenceKind kind{};
+  double reported = 0;
+  if (kindSource && Succeeded(kindSource->GetKind(&kind)) && kind == ReferenceKind::ValidTolerance &&
+      Affirms(reference, &ISpatialReference::GetHasTolerance) && toleranceSource &&
+      Succeeded(toleranceSource->GetTolerance(nullptr, &reported))) {
+    return reported * 0.1;
+  }
+  return Query<IUndefinedReference>(reference) ? kUndefinedReferenceTolerance : TevrinAlgorithm::kDefaultTolerance;
+}
+
+}  // namespace
+
+TevrinAlgorithm::RunScope::RunScope(TevrinAlgorithm& algorithm, ITevrinLayer* diagramLayer, ICancelSignal* cancel)
+    : algorithm_(algorithm), keepAlive_(algorithm.outerUnknown) {
+  algorithm.layer = diagramLayer;
+  algorithm.cancelSignal = cancel;
+  algorithm.continueFlag = VARIANT_TRUE;
+}
+
+TevrinAlgorithm::RunScope::~RunScope() {
+  algorithm_.anchorNode_ = nullptr;
+  algorithm_.touchedSpatialReferences_.ReleaseAll();
+  algorithm_.spatialReference.Reset();
+  algorithm_.layer.Reset();
+  algorithm_.cancelSignal.Reset();
+}
+
+HRESULT TevrinAlgorithm::RunLayout(ITevrinLayer* diagramLayer, ICancelSignal* cancel) {
+  if (!diagramLayer) return E_POINTER;
+  if (IsInRun()) return E_FAIL;
+  // A listener may let go of the algorithm before the run has ended.
+  const ComPtr<IUnknown> keepAlive(outerUnknown);
+  return Guarded([&] {
+    HRESULT status = S_OK;
+    {
+      const RunScope scope(*this, diagramLayer, cancel);
+      if (!BeginExecute()) return S_FALSE;
+      status = Guarded([&] { return Execute(); });
+    }
+    if (endsWithEndExecute_) EndExecute(diagramLayer);
+    return status;
+  });
+}
+
+bool TevrinAlgorithm::BeginExecute() {
+  endsWithEndExecute_ = true;
+  anchorEnabled = Selection::None;
+  anchorPosition_.SetEmpty();
+  extentBefore.Reset();
+  extentAfter.Reset();
+
+  VARIANT_BOOL proceed = VARIANT_TRUE;
+  if (const auto notifier = RunNotifierOf(layer.Get())) {
+    notifier->NotifyExecuting(Query<ILayer>(layer).Get(), Query<ITevrinAlgorithm>(NonDelegatingUnknown()).Get(),
+                              &proceed);
+    if (const auto errors = CreateObject<IErrorRaiser>(ErrorRaiserObject)) errors->Clear();
+  }
+  return proceed != VARIANT_FALSE;
+}
+
+HRESULT TevrinAlgorithm::Execute() {
+  RETURN_IF_FAILED(CheckParameters());
+  RETURN_IF_FAILED(PrepareSpatialContext());
+  GatheredFeatures features;
+  HRESULT status = Gather(features);
+  if (Succeeded(status)) {
+    RecordExtent(features, Moment::Before);
+    status = Layout(features);
+  }
+  RecordExtent(features, Moment::After);
+  return status;
+}
+
+HRESULT TevrinAlgorithm::CheckParameters() { return Parameters().AllFinite() ? S_OK : E_INVALIDARG; }
+
+HRESULT TevrinAlgorithm::PrepareSpatialContext() {
+  ComPtr<ITevrinDiagram> diagram;
+  RETURN_IF_FAILED(layer->GetDiagram(diagram.Put()));
+  const auto spatialInfo = Query<ISpatialInfo>(diagram);
+  if (!spatialInfo) return E_FAIL;
+  tolerance = kDefaultTolerance;
+  RETURN_IF_FAILED(spatialInfo->GetSpatialReference(spatialReference.Put()));
+  if (!spatialReference) return E_FAIL;
+  tolerance = WorkingToleranceOf(spatialReference.Get());
+  return S_OK;
+}
+
+HRESULT TevrinAlgorithm::GatherSelection(GatheredFeatures& features, GatherOptions options) {
+  options.heedContainers = heedContainers;
+  return GetSelectedElements(layer.Get(), features.nodes, features.links, features.others, options, anchorEnabled);
+}
+
+void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment moment) {
+  WKSEnvelope box = ExtentOfFeatureList(features.nodes);
+  box.Unite(ExtentOfFeatureList(features.links));
+  box.Unite(ExtentOfFeatureList(features.others));
+  RecordTouchedExtent(box, moment);
+}
+
+void TevrinAlgorithm::RecordTouchedExtent(const WKSEnvelope& box, Moment moment) {
+  if (!box.IsEmpty()) (moment == Moment::Before ? extentBefore : extentAfter) = MakeExtent(box, spatialReference.Get());
+}
+
+WKSEnvelope TevrinAlgorithm::ExtentOfFeature(ITevrinInMemoryFeature* feature) const {
+  return spatialReference ? EnvelopeOf(feature, spatialReference.Get()) : WKSEnvelope();
+}
+
+void TevrinAlgorithm::EndExecute(ITevrinLayer* diagramLayer) {
+  if (const auto notifier = RunNotifierOf(diagramLayer)) {
+    notifier->NotifyExecuted(Query<ILayer>(diagramLayer).Get(), Query<ITevrinAlgorithm>(NonDelegatingUnknown()).Get());
+  }
+  if (const auto record = Query<IDiagramAlgorithmInfo>(Fetch(diagramLayer, &ITevrinLayer::GetInMemoryDiagram))) {
+    record->PutLastAlgorithm(classIdText_.Get());
+  }
+  if (const auto relations = CreateObject<IRelationRefresh>(RelationControllerObject)) {
+    relations->Refresh(0, diagramLayer);
+  }
+  diagramLayer->Refresh();
+}
+
+}  // namespace tevrin

@@ -1,0 +1,161 @@
+// From the gathered features to the layout graph.
+#include <ranges>
+
+#include "framework/algorithm.h"
+#include "tevrinlib/feature_queries.h"
+#include "tevrinlib/shapes.h"
+
+namespace tevrin {
+namespace {
+
+// Gives a link the places of the ends that have no node. Answers false when one cannot be found.
+bool LocateFreeEnds(AlgTevLink& link, ISpatialReference* reference) {
+  if (!link.to) {
+    link.toPoint = PositionOf(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToEndpoint).Get(), reference);
+  }
+  if (!link.from) {
+    link.fromPoint = PositionOf(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromEndpoint).Get(), reference);
+  }
+  return !link.fromPoint.IsEmpty() && !link.toPoint.IsEmpty();
+}
+
+void Connect(AlgTevLink* link, Edges edges) {
+  if (edges == Edges::Directed) {
+    link->Attach(link->from, link->to);
+  } else {
+    link->from->AddLinkByName(link);
+    link->to->AddLinkByName(link);
+  }
+}
+
+void SetAsideSelfLoops(CancelPoller& poller, LayoutGraph& graph) {
+  for (AlgTevLink* link : poller.WhileRunning(graph.links)) {
+    if (link->state <= mark::kNone) break;
+    if (!link->IsSelfLoop()) continue;
+    graph.loops.push_back(link);
+    link->state = mark::kSetAsideLoop;
+    ++link->from->degree;
+  }
+}
+
+void CountDegree(AlgTevNode& node, Edges edges) {
+  if (edges == Edges::Directed) {
+    node.SetDegrees();
+    node.degree += node.inDegree + node.outDegree;
+  } else {
+    node.degree = node.links.size();
+  }
+}
+
+bool HasRole(const AlgTevNode& node, HRESULT (ITreeNodeRole::*role)(VARIANT_BOOL*)) {
+  return Affirms(Query<ITreeNodeRole>(node.feature), role);
+}
+
+bool HasDisplayedLink(const AlgTevNode& node) {
+  bool found = false;
+  ForEachDisplayedLink(node.NodeFeature().Get(), LinkSide::All, [&](ITevrinInMemoryFeatureLink*) { found = true; });
+  return found;
+}
+
+}  // namespace
+
+HRESULT TevrinAlgorithm::BuildLayoutGraph(const GatheredFeatures& features, Edges edges, NodeOrder order,
+                                          LayoutGraph& graph, SelfLoops loops) {
+  BuildNodeList(features.nodes, graph);
+  BuildLinkList(features.links, edges, LinkVertices::Skip, graph);
+  if (loops == SelfLoops::SetAside) SetAsideSelfLoops(*this, graph);
+  if (Cancelled()) {
+    graph.nodes.clear();
+    graph.links.clear();
+    graph.loops.clear();
+    return S_OK;
+  }
+
+  graph.rootCount = OrderNodes(graph.nodes, edges, order);
+  if (absoluteUnits) return S_OK;
+  if (graph.rootCount == 1) {
+    anchorNode_ = graph.nodes.front();
+    anchorPosition_ = anchorNode_->position;
+  }
+  return RecordOriginalExtent(graph.nodes, graph.links);
+}
+
+AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, LayoutGraph& graph) const {
+  AlgTevNode* node = graph.NewNode(feature, spatialReference.Get());
+  if (!node->position.IsFinite()) return nullptr;
+  graph.EnterNode(node);
+  return node;
+}
+
+void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
+  double widthSum = 0;
+  int boxCount = 0;
+  for (ITevrinInMemoryFeatureNode* feature : WhileRunning(features)) {
+    AlgTevNode* node = Succeeded(RegisterFeatureSpatialReference(feature)) ? NewNodeFor(feature, graph) : nullptr;
+    if (!node) continue;
+    WKSEnvelope box;
+    if (Succeeded(GetNodeBoundingBox(layer.Get(), spatialReference.Get(), feature, box))) ++boxCount;
+    node->SetEnvelope(box);
+    widthSum += node->width;
+    graph.extent.Unite(node->Box());
+    graph.nodes.push_back(node);
+  }
+  if (boxCount > 0) graph.meanWidth = widthSum / boxCount;
+}
+
+void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
+                                    LayoutGraph& graph) {
+  LinkList unattached;
+  for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
+    if (Failed(RegisterFeatureSpatialReference(feature))) continue;
+    AlgTevLink* link = graph.NewLink(feature);
+    link->from = graph.NodeOf(FromNodeOf(feature).Get());
+    link->to = graph.NodeOf(ToNodeOf(feature).Get());
+    // Without its course the link would be written back straight, so it is left out.
+    if (vertices == LinkVertices::Load && Failed(link->GetVertices(spatialReference.Get(), EndPoints::Without)))
+      continue;
+
+    if (link->from && link->to && !link->IsSelfLoop()) {
+      Connect(link, edges);
+      link->GetDeltaVector(layer.Get(), spatialReference.Get());
+      graph.links.push_back(link);
+    } else if (LocateFreeEnds(*link, spatialReference.Get())) {
+      link->state = mark::kNotWrittenBack;
+      unattached.push_back(link);
+    }
+  }
+  std::ranges::reverse(unattached);
+  unattached.append(graph.links);
+  graph.links = std::move(unattached);
+}
+
+int TevrinAlgorithm::OrderNodes(NodeList& nodes, Edges edges, NodeOrder order) const {
+  NodeList roots;
+  NodeList sources;
+  NodeList others;
+  for (AlgTevNode* node : nodes) {
+    CountDegree(*node, edges);
+    if (info_.classFlag1 && HasRole(*node, &ITreeNodeRole::GetIsRoot)) {
+      node->state = mark::kRoot;
+      roots.push_back(node);
+      continue;
+    }
+    if (info_.classFlag2 && HasRole(*node, &ITreeNodeRole::GetIsEndNode) && HasDisplayedLink(*node)) {
+      node->state = mark::kMainLineEnd;
+    }
+    (order == NodeOrder::ByName && node->inDegree == 0 ? sources : others).push_back(node);
+  }
+
+  SortNodesByAscName(roots);
+  SortNodesByAscName(sources);
+  if (order == NodeOrder::ByName) SortNodesByAscName(others);
+  if (order == NodeOrder::ByDescendingDegree) SortNodesByDscDegree(others);
+  if (order == NodeOrder::ByAscendingDegree) SortNodesByAscDegree(others);
+
+  nodes.assign(roots);
+  nodes.append(sources);
+  nodes.append(others);
+  return roots.size();
+}
+
+}  // namespace tevrin

@@ -1,0 +1,178 @@
+// Writes a layout into the diagram, and checks it against the spatial references of the features that it touches.
+#include <charconv>
+
+#include "framework/algorithm.h"
+#include "tevrin/status_codes.h"
+#include "tevrinlib/shapes.h"
+
+namespace tevrin {
+namespace {
+
+// A spacing must be at least this many tolerances.
+constexpr double kLeastSpacing = 5.0;
+
+template <class Element>
+bool IsToBeWritten(const Element* element) {
+  return element->IsWrittenBack() && element->feature;
+}
+
+bool AreAllFinite(const NodeList& nodes, const LinkList& links) {
+  const auto isInfinite = [](WKSPoint vertex) { return std::isinf(vertex.x) || std::isinf(vertex.y); };
+  return std::ranges::all_of(nodes,
+                             [](const AlgTevNode* node) {
+                               return !IsToBeWritten(node) ||
+                                      (node->position.IsFinite() && std::isfinite(node->rotation));
+                             }) &&
+         std::ranges::none_of(links, [&](const AlgTevLink* link) {
+           return IsToBeWritten(link) && std::ranges::any_of(link->vertices, isInfinite);
+         });
+}
+
+bool IsSameSpatialReference(ISpatialReference* a, ISpatialReference* b) {
+  if (!a || !b || a == b) return true;
+  const auto comparable = Query<IExtentSource>(a);
+  VARIANT_BOOL same = VARIANT_FALSE;
+  if (!comparable || Failed(comparable->IsEqual(Query<IExtentSource>(b).Get(), &same)) || !same) return false;
+  const auto strict = Query<ISpatialReferenceMatch>(b);
+  return !strict || (Succeeded(strict->IsMatch(a, &same)) && same);
+}
+
+HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
+  RETURN_IF_FAILED(geometry.Project(reference));
+  VARIANT_BOOL isEmpty = VARIANT_FALSE;
+  RETURN_IF_FAILED(geometry.IsEmpty(&isEmpty));
+  return isEmpty ? E_FAIL : S_OK;
+}
+
+// The tolerance of a reference, which is settled first where it is not yet.
+HRESULT ReadSettledTolerance(ISpatialReference* reference, double& value) {
+  const auto kindSource = Query<ISpatialReferenceKind>(reference);
+  const auto toleranceSource = Query<ISpatialTolerance>(reference);
+  if (!kindSource || !toleranceSource) return S_OK;
+  ReferenceKind kind{};
+  RETURN_IF_FAILED(kindSource->GetKind(&kind));
+  if (kind == ReferenceKind::NoTolerance) {
+    RETURN_IF_FAILED(toleranceSource->SetDefaultTolerance());
+    RETURN_IF_FAILED(kindSource->GetKind(&kind));
+  }
+  if (kind == ReferenceKind::UncheckedTolerance) RETURN_IF_FAILED(kindSource->ValidateTolerance());
+  return toleranceSource->GetTolerance(nullptr, &value);
+}
+
+// How long the tolerance of one reference, laid down in the middle of its domain, is in another.
+HRESULT MeasureTolerance(ISpatialReference* reference, ISpatialReference* target, double& length) {
+  double ownTolerance = 0;
+  RETURN_IF_FAILED(ReadSettledTolerance(reference, ownTolerance));
+  WKSEnvelope domain;
+  const WKSPoint centre = Succeeded(reference->GetDomain(&domain)) ? domain.Centre() : WKSPoint();
+  const auto line = MakePolyline(std::array{centre, centre + WKSPoint{ownTolerance, 0}}, reference);
+  if (!line) return E_FAIL;
+  RETURN_IF_FAILED(line->Project(target));
+  return line->GetLength(&length);
+}
+
+// As "%.5f" gives it, whatever the locale.
+BString WithFiveDecimals(double number) {
+  std::array<char, 320> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number, std::chars_format::fixed, 5).ptr;
+  return BString(String(digits.data(), end));
+}
+
+}  // namespace
+
+HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cleanUp) {
+  if (Cancelled()) return S_OK;
+  if (!absoluteUnits) RETURN_IF_FAILED(FitToOriginalExtent(graph.nodes, graph.links));
+  return ApplyGeometries(graph.nodes, graph.links, cleanUp);
+}
+
+HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp) {
+  if (!AreAllFinite(nodes, links)) return E_FAIL;
+  WKSEnvelope written;
+  RETURN_IF_FAILED(WriteNodes(nodes, written));
+  RETURN_IF_FAILED(WriteLinks(links, cleanUp));
+  return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
+}
+
+HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written) {
+  for (const AlgTevNode* node : nodes) {
+    const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
+    if (!geometry) continue;
+    RETURN_IF_FAILED(ProjectToFeatureSpatialReference(node->feature.Get(), geometry.Get()));
+    if (Failed(node->SetInMemoryGeometry(geometry.Get()))) continue;
+    if (rotateNodeSymbols) node->SetInMemoryRotation();
+    written.Include(node->position);
+  }
+  return S_OK;
+}
+
+HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp) {
+  for (AlgTevLink* link : links) {
+    if (!IsToBeWritten(link)) continue;
+    if (cleanUp == VertexCleanUp::On && link->from && link->to) {
+      link->RemovedStackedVertices(tolerance);
+      link->RemovedAlignedVertices(tolerance);
+    }
+    const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
+    if (geometry) {
+      RETURN_IF_FAILED(ProjectToFeatureSpatialReference(link->feature.Get(), geometry.Get()));
+      link->SetInMemoryGeometry(geometry.Get());
+    } else {
+      link->RemoveLinkPoints();
+    }
+  }
+  return S_OK;
+}
+
+HRESULT TevrinAlgorithm::CheckExtentProjectable(const WKSEnvelope& box) const {
+  if (!spatialReference) return E_FAIL;
+  if (box.IsEmpty()) return E_INVALIDARG;
+  for (ISpatialReference* reference : touchedSpatialReferences_) {
+    const auto extent = MakeExtent(box, spatialReference.Get());
+    if (!extent) return E_FAIL;
+    RETURN_IF_FAILED(ProjectWhole(*extent, reference));
+    RETURN_IF_FAILED(extent->Validate());
+  }
+  return S_OK;
+}
+
+HRESULT TevrinAlgorithm::RegisterFeatureSpatialReference(ITevrinInMemoryFeature* feature,
+                                                         ComPtr<ISpatialReference>* found) {
+  if (!feature) return E_INVALIDARG;
+  ComPtr<IUnknown> table;
+  RETURN_IF_FAILED(feature->GetTable(table.Put()));
+  const auto spatialInfo = Query<ISpatialInfo>(table);
+  if (!spatialInfo) return E_FAIL;
+  ComPtr<ISpatialReference> reference;
+  RETURN_IF_FAILED(spatialInfo->GetSpatialReference(reference.Put()));
+  if (!reference) return E_FAIL;
+
+  if (found) *found = reference;
+  for (ISpatialReference* touched : touchedSpatialReferences_) {
+    if (IsSameSpatialReference(touched, reference.Get())) return S_OK;
+  }
+  touchedSpatialReferences_.Add(reference.Get());
+  return S_OK;
+}
+
+HRESULT TevrinAlgorithm::ProjectToFeatureSpatialReference(ITevrinInMemoryFeature* feature, IGeometry* geometry) {
+  if (!geometry) return E_INVALIDARG;
+  ComPtr<ISpatialReference> reference;
+  RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &reference));
+  return ProjectWhole(*geometry, reference.Get());
+}
+
+HRESULT TevrinAlgorithm::ReportScaleWarning(double spacing, double scale) const {
+  if (!spatialReference) return S_OK;
+  double largest = -1.0;
+  for (ISpatialReference* reference : touchedSpatialReferences_) {
+    double length = 0;
+    RETURN_IF_FAILED(MeasureTolerance(reference, spatialReference.Get(), length));
+    if (length > (1 / kLeastSpacing) * spacing) largest = std::max(largest, length);
+  }
+  if (largest < 0) return S_OK;
+  return RaiseError(kWarningSpacingTooSmall, ITevrinAlgorithm::kIid,
+                    WithFiveDecimals(largest * kLeastSpacing / (scale > 0 ? scale : 1.0)));
+}
+
+}  // namespace tevrin

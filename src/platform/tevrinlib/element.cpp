@@ -1,0 +1,15 @@
+#include "tevrinlib/element.h"
+
+#include <atomic>
+
+namespace tevrin {
+namespace {
+
+std::atomic<uint64_t> nextSerial = 0;
+
+}  // namespace
+
+AlgTevElement::AlgTevElement(BString elementName)
+    : name(std::move(elementName)), serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
+}  // namespace tevrin

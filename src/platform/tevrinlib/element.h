@@ -1,0 +1,60 @@
+// What the nodes and the links of a layout graph have in common.
+#pragma once
+
+#include <algorithm>
+
+#include "brimlet/string.h"
+#include "containers/base_array.h"
+
+namespace tevrin {
+
+class AlgTevContainer;
+class AlgTevLink;
+class AlgTevNode;
+
+// Lists do not own their elements, the LayoutGraph does. They never hold null.
+using NodeList = BaseArray<AlgTevNode*>;
+using LinkList = BaseArray<AlgTevLink*>;
+
+// The state marks that the graph builder sets. All other values belong to the layouts, which name their own.
+namespace mark {
+
+constexpr int32_t kMainLineEnd = -3;
+constexpr int32_t kRoot = -2;
+constexpr int32_t kNone = 0;
+constexpr int32_t kSetAsideLoop = 10;
+constexpr int32_t kInsideContainer = 12;
+constexpr int32_t kCrossesContainer = 13;
+// This mark and every higher one.
+constexpr int32_t kNotWrittenBack = 8888;
+
+}  // namespace mark
+
+class AlgTevElement {
+ public:
+  AlgTevElement(const AlgTevElement&) = delete;
+  AlgTevElement& operator=(const AlgTevElement&) = delete;
+
+  bool IsWrittenBack() const { return state < mark::kNotWrittenBack; }
+
+  // The id of the feature.
+  BString name;
+  int32_t state = mark::kNone;
+  // Rises in the order of creation. It breaks the ties that must not fall to an address.
+  const uint64_t serial;
+
+ protected:
+  explicit AlgTevElement(BString elementName = {});
+  ~AlgTevElement() = default;
+};
+
+inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) { return a->name.View() < b->name.View(); }
+
+// Inserts into the sorted entries from start on, behind those that the element does not sort before.
+template <class Element, class Order>
+void InsertSorted(BaseArray<Element*>& list, Element* element, Order sortsBefore, int start = 0) {
+  const auto place = std::upper_bound(list.begin() + start, list.end(), element, sortsBefore);
+  list.insert(static_cast<int>(place - list.begin()), element);
+}
+
+}  // namespace tevrin

@@ -1,0 +1,28 @@
+// Questions about diagram features. Lengths and boxes are in the given spatial reference.
+#pragma once
+
+#include "brimlet/variant.h"
+#include "interfaces/attributes.h"
+#include "interfaces/diagram.h"
+#include "tevrinlib/feature_list.h"
+
+namespace tevrin {
+
+// The feature's id; empty when it cannot be read.
+BString NameOf(ITevrinInMemoryFeature* feature);
+
+// The box of a node's symbol. Fails for a node without one.
+HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,
+                           WKSEnvelope& box);
+
+// The mean distance between the ends of the displayed links at the nodes. Always positive: when those links have no
+// length the whole diagram is measured, and failing that the answer is 1.
+double AverageLength(ITevrinLayer* layer, ISpatialReference* reference, const NodeFeatures& nodes);
+
+// Nothing is a container without a controller.
+bool IsContainer(ITevrinRelationController* controller, ITevrinInMemoryFeature* feature);
+
+// The name that a field's coded-value domain gives to the row's value. S_FALSE, and nothing stored, when it gives none.
+HRESULT GetDomainCodeName(IRowBuffer* row, int32_t index, Variant& name);
+
+}  // namespace tevrin

@@ -1,0 +1,49 @@
+// Gathers the features that an algorithm is to work on.
+//
+// Only displayed features are gathered, and none that is placed on a link: those follow their link. An empty selection
+// stands for the whole diagram. Every function appends to the lists that it is given.
+#pragma once
+
+#include "interfaces/diagram.h"
+#include "tevrinlib/feature_list.h"
+
+namespace tevrin {
+
+// What the user had selected.
+enum class Selection : int32_t { None = 0, Mixed = 1, NodesOnly = 2 };
+
+struct GatherOptions {
+  // The end nodes of the selected links are gathered too.
+  bool addEndNodes = true;
+  // The selected links are the links to work on. When off they are merely added to what the nodes gather.
+  bool linksNarrow = true;
+  // A container brings its contents along and is listed among the other features.
+  bool heedContainers = false;
+};
+
+// With only nodes selected, the links between them are gathered too.
+HRESULT GetSelectedElements(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatures& links, OtherFeatures& others,
+                            GatherOptions options, Selection& selection);
+
+// The same gathering, for a caller that wants one kind, or everything in one list.
+HRESULT GetListSelectedNodes(ITevrinLayer* layer, NodeFeatures& nodes);
+HRESULT GetSelectedLinks(ITevrinLayer* layer, LinkFeatures& links, bool& fromSelection);
+HRESULT GetSelectedFeatures(ITevrinLayer* layer, OtherFeatures& features);
+
+// The links that the user has selected, and nothing when there are none.
+HRESULT GetSelectedBlockades(ITevrinLayer* layer, LinkSet& blockades);
+
+// The whole diagram, whatever is selected.
+HRESULT GetAllNodes(ITevrinLayer* layer, NodeFeatures& nodes);
+HRESULT GetAllLinks(ITevrinLayer* layer, LinkFeatures& links);
+
+// Cursors over the layer's selection, and over all features of a type, just as the host gives them.
+HRESULT OpenSelection(ITevrinLayer* layer, ComPtr<ITevrinFeatureCursor>& cursor);
+HRESULT OpenAllFeatures(ITevrinLayer* layer, ElementType type, ComPtr<ITevrinFeatureCursor>& cursor);
+
+// Whether a gathering would find at least the minimum of nodes or of links: in the selection, or, when nothing is
+// selected, in the diagram.
+HRESULT HasEnoughFeatures(ITevrinLayer* layer, int minimum, ElementType type, bool& inSelection, bool& inDiagram);
+HRESULT HasNodes(ITevrinInMemoryDiagram* diagram, bool& hasNodes);
+
+}  // namespace tevrin

@@ -1,0 +1,217 @@
+#include "tevrinlib/link.h"
+
+#include <ranges>
+
+#include "tevrinlib/feature_queries.h"
+#include "tevrinlib/shapes.h"
+#include "tevrinlib/tolerance.h"
+
+namespace tevrin {
+namespace {
+
+WKSPoint PlaceOf(const AlgTevNode* node) { return node ? node->position : WKSPoint::Empty(); }
+
+void DropEmptyPoints(std::vector<WKSPoint>& points) {
+  std::erase_if(points, [](WKSPoint point) { return point.IsEmpty(); });
+}
+
+// From the first of the points to the first one that lies apart from it; to the last one when none does.
+template <class Points>
+LinkSegment LeadingSegment(const Points& points, double tolerance) {
+  if (points.empty()) return {WKSPoint::Empty(), WKSPoint::Empty()};
+  for (const WKSPoint point : points) {
+    if (!EqualPoints(point, points.front(), tolerance)) return {points.front(), point};
+  }
+  return {points.front(), points.back()};
+}
+
+void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, bool alongX,
+              std::vector<WKSPoint>& points) {
+  if (alongX ? start.y == end.y : start.x == end.x) return;
+  const WKSPoint middle = start + (end - start) * breakPoint;
+  if (orthogonal) points.push_back(alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y});
+  points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
+}
+
+}  // namespace
+
+AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : AlgTevElement(NameOf(source)), feature(source) {
+  if (source) source->GetFlowDirection(&flowDirection);
+}
+
+AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
+    : AlgTevElement(source.name),
+      feature(source.feature),
+      from(source.from),
+      to(source.to),
+      flag(source.flag),
+      fromPoint(source.fromPoint),
+      toPoint(source.toPoint),
+      deltaVector(source.deltaVector),
+      flowDirection(source.flowDirection),
+      original(&source),
+      weight(source.weight),
+      sortKey3(source.sortKey3) {
+  source.original = this;
+}
+
+void AlgTevLink::Attach(AlgTevNode* start, AlgTevNode* end) {
+  from = start;
+  to = end;
+  from->AddLink(this, LinkEnds::Outgoing);
+  to->AddLink(this, LinkEnds::Incoming);
+}
+
+void AlgTevLink::Reverse() {
+  std::swap(from, to);
+  std::swap(fromPoint, toPoint);
+  deltaVector = -deltaVector;
+  flag = !flag;
+}
+
+HRESULT AlgTevLink::GetVertices(ISpatialReference* reference, EndPoints ends) {
+  return LoadVerticesInArray(reference, vertices, ends);
+}
+
+HRESULT AlgTevLink::LoadVerticesInArray(ISpatialReference* reference, std::vector<WKSPoint>& points,
+                                        EndPoints ends) const {
+  points = PointsOf(feature.Get(), reference);
+  if (points.size() < 2) {
+    points.clear();
+    return E_FAIL;
+  }
+  if (ends == EndPoints::Without) {
+    points.pop_back();
+    points.erase(points.begin());
+  }
+  return S_OK;
+}
+
+// The ends and the vertices that are there, from `from` to `to`.
+std::vector<WKSPoint> AlgTevLink::Course() const {
+  std::vector<WKSPoint> points;
+  points.reserve(vertices.size() + 2);
+  points.push_back(PlaceOf(from));
+  points.insert(points.end(), vertices.begin(), vertices.end());
+  points.push_back(PlaceOf(to));
+  DropEmptyPoints(points);
+  return points;
+}
+
+std::vector<WKSPoint> AlgTevLink::CourseOfFeature(ISpatialReference* reference) const {
+  std::vector<WKSPoint> points = PointsOf(feature.Get(), reference);
+  if (!points.empty()) return points;
+  points = Course();
+  if (flag) std::ranges::reverse(points);
+  return points;
+}
+
+LinkSegment AlgTevLink::GetFirstSegment(ISpatialReference* reference, double tolerance) const {
+  return LeadingSegment(CourseOfFeature(reference), tolerance);
+}
+
+LinkSegment AlgTevLink::GetLastSegment(ISpatialReference* reference, double tolerance) const {
+  const std::vector<WKSPoint> points = CourseOfFeature(reference);
+  const LinkSegment backward = LeadingSegment(points | std::views::reverse, tolerance);
+  return {backward.end, backward.start};
+}
+
+double AlgTevLink::Length(bool throughVertices) const {
+  if (!throughVertices) return from && to ? from->position.Distance(to->position) : 0;
+  const std::vector<WKSPoint> points = Course();
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i) length += points[i].Distance(points[i - 1]);
+  return length;
+}
+
+HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {
+  const auto ends = Query<ILinkEndPoints>(feature);
+  if (!ends) return E_FAIL;
+  ComPtr<IShapePoint> port;
+  RETURN_IF_FAILED(ends->GetFromPoint(layer, port.Put()));
+  const WKSPoint start = CoordinatesIn(port.Get(), reference);
+  RETURN_IF_FAILED(ends->GetToPoint(layer, port.Put()));
+  const WKSPoint end = CoordinatesIn(port.Get(), reference);
+  if (start.IsEmpty() || end.IsEmpty()) return E_FAIL;
+  fromPoint = flag ? end : start;
+  toPoint = flag ? start : end;
+  return S_OK;
+}
+
+void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference) {
+  // Measured against the features, since the layout may already have moved its own nodes.
+  WKSPoint start = PositionOf(FromNodeOf(feature.Get()).Get(), reference);
+  WKSPoint end = PositionOf(ToNodeOf(feature.Get()).Get(), reference);
+  if (flag) std::swap(start, end);
+  if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
+    fromPoint = toPoint = deltaVector = {};
+    return;
+  }
+  deltaVector = toPoint - fromPoint;
+  fromPoint -= start;
+  toPoint -= end;
+}
+
+void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction) {
+  if (!from || !to) return;
+  DropEmptyPoints(vertices);
+  std::vector<WKSPoint> bent;
+  WKSPoint previous = from->position + fromPoint;
+  for (const WKSPoint vertex : vertices) {
+    AddBends(previous, vertex, orthogonal, breakPoint, RunsAlongX(direction), bent);
+    bent.push_back(vertex);
+    previous = vertex;
+  }
+  AddBends(previous, to->position + toPoint, orthogonal, breakPoint, RunsAlongX(direction), bent);
+  vertices = std::move(bent);
+}
+
+void AlgTevLink::RemovedStackedVertices(double tolerance) {
+  WKSPoint previous = PlaceOf(from);
+  size_t kept = 0;
+  for (const WKSPoint vertex : vertices) {
+    if (!vertex.IsEmpty() && !EqualPoints(vertex, previous, tolerance)) previous = vertices[kept++] = vertex;
+  }
+  if (kept > 0 && EqualPoints(previous, PlaceOf(to), tolerance)) --kept;
+  vertices.resize(kept);
+}
+
+void AlgTevLink::RemovedAlignedVertices(double tolerance) {
+  DropEmptyPoints(vertices);
+  WKSPoint previous = PlaceOf(from);
+  size_t kept = 0;
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const WKSPoint next = i + 1 < vertices.size() ? vertices[i + 1] : PlaceOf(to);
+    const bool aligned =
+        !previous.IsEmpty() && !next.IsEmpty() && vertices[i].DistanceToSegment(previous, next) <= tolerance;
+    if (!aligned) previous = vertices[kept++] = vertices[i];
+  }
+  vertices.resize(kept);
+}
+
+ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const {
+  std::vector<WKSPoint> points = Course();
+  if (flag) std::ranges::reverse(points);
+
+  // The host takes the first and the last point for the ends, so an end without a node still needs a point.
+  const bool lacksStart = PlaceOf(flag ? to : from).IsEmpty();
+  const bool lacksEnd = PlaceOf(flag ? from : to).IsEmpty();
+  if (lacksStart || lacksEnd) {
+    const std::vector<WKSPoint> present = CourseOfFeature(reference);
+    if (present.empty()) return nullptr;
+    if (lacksStart) points.insert(points.begin(), present.front());
+    if (lacksEnd) points.push_back(present.back());
+  }
+  return MakePolyline(points, reference);
+}
+
+HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {
+  return feature ? feature->SetShape(geometry) : E_FAIL;
+}
+
+HRESULT AlgTevLink::RemoveLinkPoints() const {
+  const auto ends = Query<ILinkEndPoints>(feature);
+  return ends ? ends->RemoveVertices() : E_FAIL;
+}
+
+}  // namespace tevrin

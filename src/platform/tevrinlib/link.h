@@ -1,0 +1,107 @@
+// A link of the layout graph.
+//
+// `vertices` are the inner points, from `from` to `to` as the layout sees the link; empty points among them are passed
+// over. A layout may turn a link round with Reverse and then give it vertices. `flag` says that the link runs against
+// its feature, and BuildGeometry is the one place that turns the vertices back.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "brimlet/variant.h"
+#include "interfaces/diagram.h"
+#include "interfaces/direction.h"
+#include "tevrinlib/node.h"
+
+namespace tevrin {
+
+enum class EndPoints { Without, With };
+
+struct LinkSegment {
+  WKSPoint start;
+  WKSPoint end;
+};
+
+class AlgTevLink : public AlgTevElement {
+ public:
+  // A link that stands for no feature.
+  AlgTevLink() = default;
+  // Attached to nothing, and without vertices.
+  explicit AlgTevLink(ITevrinInMemoryFeatureLink* source);
+  // Takes the feature, name, ends, offsets and direction, but no mark and no vertices. Both links become each other's
+  // original.
+  AlgTevLink(CopyOf, AlgTevLink& source);
+
+  // Sets the ends and enters the link into their directed lists.
+  void Attach(AlgTevNode* start, AlgTevNode* end);
+  AlgTevNode* OtherEnd(const AlgTevNode* node) const { return node == from ? to : from; }
+  bool IsSelfLoop() const { return from && from == to; }
+  // Swaps the ends and their offsets and toggles flag. The lists of the nodes are the caller's.
+  void Reverse();
+
+  void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, NameSortsBefore, start); }
+
+  int VertexCount() const { return static_cast<int>(vertices.size()); }
+
+  // Read the feature's line, in the feature's own direction. After a failure the link must not be written back, or it
+  // would lose its course. Only inner vertices may be left in `vertices` for the write-back.
+  [[nodiscard]] HRESULT GetVertices(ISpatialReference* reference, EndPoints ends);
+  [[nodiscard]] HRESULT LoadVerticesInArray(ISpatialReference* reference, std::vector<WKSPoint>& points,
+                                            EndPoints ends) const;
+
+  // The first and the last stretch of the feature's line that is longer than the tolerance, in the feature's own
+  // direction. A link without a feature gives its own course; one with no course at all gives empty points.
+  LinkSegment GetFirstSegment(ISpatialReference* reference, double tolerance) const;
+  LinkSegment GetLastSegment(ISpatialReference* reference, double tolerance) const;
+
+  // From end node to end node: through the vertices, or straight.
+  double Length(bool throughVertices) const;
+
+  // fromPoint and toPoint become the places where the link meets the ports of its nodes.
+  HRESULT GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference);
+  // fromPoint and toPoint become the offsets of the ports from their nodes, null when they cannot be read, and
+  // deltaVector the way from port to port.
+  void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference);
+
+  // Bends each step of the link, breakPoint of the way along the direction: once, or twice when orthogonal.
+  void InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction);
+
+  // Drop the vertices that repeat a neighbour, and those that lie on the way between their neighbours.
+  void RemovedStackedVertices(double tolerance);
+  void RemovedAlignedVertices(double tolerance);
+
+  // The whole line, from the feature's own from-node to its to-node. Null when the host makes no polyline.
+  ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference) const;
+  HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
+  // Makes the feature straight.
+  HRESULT RemoveLinkPoints() const;
+
+  ComPtr<ITevrinInMemoryFeatureLink> feature;
+  AlgTevNode* from = nullptr;
+  AlgTevNode* to = nullptr;
+  bool flag = false;
+  std::vector<WKSPoint> vertices;
+  WKSPoint fromPoint;
+  WKSPoint toPoint;
+  WKSPoint deltaVector;
+  FlowDirection flowDirection = FlowDirection::Unknown;
+
+  AlgTevLink* original = nullptr;
+  // The link that a proxy stands for.
+  AlgTevLink* replacedLink = nullptr;
+
+  double weight = 0;
+  double angleKey = 0;
+  uint64_t sortKey3 = serial;
+  double fromJogWeight = 0;
+  double toJogWeight = 0;
+  int32_t group = 0;
+  std::array<Variant, 3> values;
+
+ private:
+  std::vector<WKSPoint> Course() const;
+  std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
+};
+
+}  // namespace tevrin

@@ -1,0 +1,88 @@
+#include "tevrinlib/node.h"
+
+#include "tevrinlib/container.h"
+#include "tevrinlib/feature_queries.h"
+#include "tevrinlib/link.h"
+#include "tevrinlib/shapes.h"
+
+namespace tevrin {
+
+AlgTevNode::AlgTevNode() = default;
+AlgTevNode::~AlgTevNode() = default;
+
+AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference)
+    : AlgTevElement(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
+  if (const auto symbol = Query<INodeSymbol>(source)) symbol->GetRotation(&rotation);
+}
+
+AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
+    : AlgTevElement(source.name),
+      feature(source.feature),
+      position(source.position),
+      original(&source),
+      sizeVector(source.sizeVector),
+      rotation(source.rotation),
+      height(source.height),
+      width(source.width),
+      radius(source.radius) {
+  source.original = this;
+}
+
+void AlgTevNode::RemoveLink(AlgTevLink* link, LinkEnds side) {
+  LinkList& list = LinksOn(side);
+  const auto* entry = std::ranges::find(list, link);
+  if (entry != list.end()) list.erase(static_cast<int>(entry - list.begin()));
+}
+
+void AlgTevNode::AddLinkByName(AlgTevLink* link) { link->InsertInArrayByName(links); }
+void AlgTevNode::AddLinkByName(AlgTevLink* link, LinkEnds side) { link->InsertInArrayByName(LinksOn(side)); }
+
+void AlgTevNode::SetDegrees() {
+  outDegree = outLinks.size();
+  inDegree = inLinks.size();
+}
+
+AlgTevLink* AlgTevNode::GetConnectingLink(const AlgTevNode* other) const {
+  for (const LinkList* list : {&outLinks, &inLinks, &links}) {
+    for (AlgTevLink* link : *list) {
+      if (link->OtherEnd(this) == other) return link;
+    }
+  }
+  return nullptr;
+}
+
+void AlgTevNode::GetLinksBetweenNodes(const AlgTevNode* other, LinkList& found) const {
+  for (const LinkList* list : {&outLinks, &inLinks, &links}) {
+    // A self loop stands in both directed lists.
+    if (other == this && list == &inLinks) continue;
+    for (AlgTevLink* link : *list) {
+      if (link->OtherEnd(this) == other) found.push_back(link);
+    }
+  }
+}
+
+void AlgTevNode::SetEnvelope(const WKSEnvelope& box) {
+  width = box.Width();
+  height = box.Height();
+  sizeVector = {width, height};
+  radius = sizeVector.Norm() / 2;
+}
+
+ComPtr<IGeometry> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
+  return position.IsEmpty() ? nullptr : MakePoint(position, reference);
+}
+
+HRESULT AlgTevNode::SetInMemoryGeometry(IGeometry* geometry) const {
+  return feature ? feature->SetShape(geometry) : E_FAIL;
+}
+
+HRESULT AlgTevNode::SetInMemoryRotation() const {
+  const auto symbol = Query<INodeSymbol>(feature);
+  return symbol ? symbol->PutRotation(rotation) : E_FAIL;
+}
+
+void SortNodesByAscName(NodeList& nodes) { std::ranges::stable_sort(nodes, NameSortsBefore); }
+void SortNodesByAscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::less(), &AlgTevNode::degree); }
+void SortNodesByDscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::greater(), &AlgTevNode::degree); }
+
+}  // namespace tevrin

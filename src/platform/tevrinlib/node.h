@@ -1,0 +1,103 @@
+// A node of the layout graph.
+//
+// A directed graph keeps its links in inLinks and outLinks, an undirected one in links. The degree counters follow the
+// lists only through SetDegrees. Layouts borrow the numeric fields as scratch for one run.
+#pragma once
+
+#include <memory>
+
+#include "component/com_ptr.h"
+#include "containers/simple_array.h"
+#include "interfaces/features.h"
+#include "tevrinlib/element.h"
+
+namespace tevrin {
+
+enum class LinkEnds { Outgoing, Incoming };
+enum class Move { To, By };
+
+// Selects the constructors that make a working copy.
+struct CopyOf {};
+
+class AlgTevNode : public AlgTevElement {
+ public:
+  // A node that stands for no feature, at the origin.
+  AlgTevNode();
+  // The position is in the reference, and empty when the feature cannot be located.
+  AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference);
+  // Takes the feature, name, place and size, but no mark and no links. Both nodes become each other's original.
+  AlgTevNode(CopyOf, AlgTevNode& source);
+  ~AlgTevNode();
+
+  void AddLink(AlgTevLink* link, LinkEnds side) { LinksOn(side).push_back(link); }
+  void RemoveLink(AlgTevLink* link, LinkEnds side);
+  // Equal names keep the order in which they came.
+  void AddLinkByName(AlgTevLink* link);
+  void AddLinkByName(AlgTevLink* link, LinkEnds side);
+  LinkList& LinksOn(LinkEnds side) { return side == LinkEnds::Outgoing ? outLinks : inLinks; }
+
+  // Sets inDegree and outDegree; degree is the caller's.
+  void SetDegrees();
+
+  // Links that join the two nodes, either way: from outLinks, then inLinks, then links.
+  AlgTevLink* GetConnectingLink(const AlgTevNode* other) const;
+  void GetLinksBetweenNodes(const AlgTevNode* other, LinkList& found) const;
+
+  void InsertInArrayByName(NodeList& list, int start = 0) { InsertSorted(list, this, NameSortsBefore, start); }
+
+  void MoveNode(WKSPoint point, Move how) { position = how == Move::To ? point : position + point; }
+  // To newPosition.
+  void MoveNode() { position = newPosition; }
+
+  // Takes the size of the box, and a radius that encloses it. The node does not move.
+  void SetEnvelope(const WKSEnvelope& box);
+  WKSEnvelope Box() const { return WKSEnvelope::Around(position, width, height); }
+
+  // Null when the node has no place or the host makes no point.
+  ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference) const;
+  HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
+  HRESULT SetInMemoryRotation() const;
+
+  ComPtr<ITevrinInMemoryFeatureNode> NodeFeature() const { return Query<ITevrinInMemoryFeatureNode>(feature); }
+
+  ComPtr<ITevrinInMemoryFeature> feature;
+  WKSPoint position;
+  WKSPoint newPosition;
+
+  LinkList links;
+  LinkList inLinks;
+  LinkList outLinks;
+  int32_t degree = 0;
+  int32_t outDegree = 0;
+  int32_t inDegree = 0;
+
+  AlgTevNode* original = nullptr;
+  AlgTevNode* parent = nullptr;
+  // Small pages: the first one lies inside every node, and most nodes have few children.
+  SimpleArray<AlgTevNode*, 3> children;
+
+  // The container that the node lies in, and the one that it stands for.
+  AlgTevNode* containerNode = nullptr;
+  std::unique_ptr<AlgTevContainer> container;
+
+  WKSPoint sizeVector;
+  double rotation = 0;  // degrees
+  double height = 0;
+  double width = -1;  // negative until it is measured
+  double radius = 0;
+
+  double abscissa = 0;
+  double previousAbscissa = 0;
+  double layerPosition = 0;
+  double layer = 0;
+  int32_t order = 0;
+  int32_t descendants = 0;
+  int32_t column = -1;
+};
+
+// The orders of a whole list. Equal names and degrees keep the order that they had.
+void SortNodesByAscName(NodeList& nodes);
+void SortNodesByAscDegree(NodeList& nodes);
+void SortNodesByDscDegree(NodeList& nodes);
+
+}  // namespace tevrin

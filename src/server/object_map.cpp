@@ -1,0 +1,32 @@
+#include "server/object_map.h"
+
+#include "geographic/force_directed/force_directed.h"
+#include "linktools/reduce_vertices.h"
+#include "server/class_factory.h"
+
+namespace tevrin {
+namespace {
+
+template <class T>
+ObjectMapEntry Algorithm() {
+  return {T::kInfo.classId, T::kInfo.className, MakeObject<ClassFactory<T>>(), {LayoutAlgorithmCategory}};
+}
+
+const ObjectMapEntry kObjectMap[] = {
+    Algorithm<TevrinAlgoForceDirected>(),
+    Algorithm<TevrinAlgoReduceVertices>(),
+};
+
+}  // namespace
+
+std::span<const ObjectMapEntry> ObjectMap() { return kObjectMap; }
+
+HRESULT GetServerClassObject(const GUID& classId, const GUID& iid, void** out) {
+  RETURN_IF_FAILED(HandOut(nullptr, out));
+  for (const ObjectMapEntry& entry : ObjectMap()) {
+    if (entry.classId == classId) return entry.factory->QueryInterface(iid, out);
+  }
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+}  // namespace tevrin
