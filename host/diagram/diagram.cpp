@@ -40,11 +40,16 @@ Node& Diagram::AddContainer(String id, WKSPoint at, std::vector<Feature*> conten
   return container;
 }
 
+NodeOnLink& Diagram::AddCrossMark(String id, Link& link, double ratio) {
+  return *crossMarks_.emplace_back(MakeObject<NodeOnLink>(crossMarkClass_.Get(), std::move(id), link, ratio));
+}
+
 std::vector<Feature*> Diagram::Features() const {
   std::vector<Feature*> features;
   AppendTo(features, nodes_);
   AppendTo(features, links_);
   AppendTo(features, drawings_);
+  AppendTo(features, crossMarks_);
   return features;
 }
 
@@ -57,6 +62,7 @@ HRESULT Diagram::OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** curs
   if (type == ElementType::Node) AppendTo(features, nodes_);
   if (type == ElementType::Link) AppendTo(features, links_);
   if (type == ElementType::Drawing) AppendTo(features, drawings_);
+  if (type == ElementType::NodeOnLink) AppendTo(features, crossMarks_);
   return OpenCursorOver(features, cursor);
 }
 

@@ -18,10 +18,12 @@ class Diagram : public Object<ITevrinDiagram, ITevrinInMemoryDiagram, ISpatialIn
   Link& AddLink(String id, Node& from, Node& to, std::vector<WKSPoint> vertices = {});
   // A container that is a node, or one that is only a frame around its contents.
   Node& AddContainer(String id, WKSPoint at, std::vector<Feature*> contents, ElementType type = ElementType::Node);
+  NodeOnLink& AddCrossMark(String id, Link& link, double ratio);
 
   // In diagram order.
   const std::vector<ComPtr<Node>>& Nodes() const { return nodes_; }
   const std::vector<ComPtr<Link>>& Links() const { return links_; }
+  const std::vector<ComPtr<NodeOnLink>>& CrossMarks() const { return crossMarks_; }
   std::vector<Feature*> Features() const;
 
   void SavePositions();
@@ -48,6 +50,8 @@ class Diagram : public Object<ITevrinDiagram, ITevrinInMemoryDiagram, ISpatialIn
   std::vector<ComPtr<Node>> nodes_;
   std::vector<ComPtr<Link>> links_;
   std::vector<ComPtr<Node>> drawings_;
+  const ComPtr<ElementClass> crossMarkClass_ = MakeObject<ElementClass>(ElementType::NodeOnLink, reference.Get());
+  std::vector<ComPtr<NodeOnLink>> crossMarks_;
 };
 
 // Lets the relation controller reach the layer that it refreshes.

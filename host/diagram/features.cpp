@@ -35,6 +35,15 @@ Projection ProjectionFrom(IUnknown* geometry, ISpatialReference* target) {
   return {Fetch(Query<IGeometry>(geometry), &IGeometry::GetSpatialReference).Get(), target};
 }
 
+// A point in the target reference; a failure stores nothing.
+HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
+  if (!point) return E_INVALIDARG;
+  WKSPoint at;
+  RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
+  at = ProjectionFrom(point, target)(at);
+  return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
+}
+
 // The points of a line in the target reference. The line itself stays as it is.
 HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points) {
   if (!line) return E_INVALIDARG;
@@ -74,15 +83,7 @@ HRESULT Node::GetShape(IGeometry** shape) { return NewPoint(position, Reference(
 HRESULT Node::GetShape(IShapePoint** point) { return NewPoint(position, Reference()).CopyTo(point); }
 HRESULT Node::SetShape(IGeometry* shape) { return SetShape(Query<IShapePoint>(shape).Get()); }
 
-HRESULT Node::SetShape(IShapePoint* point) {
-  if (!point) return E_INVALIDARG;
-  WKSPoint at;
-  RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-  at = ProjectionFrom(point, Reference())(at);
-  if (!at.IsFinite()) return E_INVALIDARG;
-  position = at;
-  return S_OK;
-}
+HRESULT Node::SetShape(IShapePoint* point) { return ReadPoint(point, Reference(), position); }
 
 HRESULT Node::RestoreSavedPosition() {
   position = savedPosition;
@@ -167,6 +168,15 @@ HRESULT Link::PutVertices(IShapeVertexList* list) {
 
 HRESULT Link::RemoveVertices() {
   vertices.clear();
+  return S_OK;
+}
+
+HRESULT NodeOnLink::GetShape(IGeometry** shape) { return NewPoint(Position(), hostLink->Reference()).CopyTo(shape); }
+
+HRESULT NodeOnLink::SetShape(IGeometry* shape) {
+  WKSPoint at;
+  RETURN_IF_FAILED(ReadPoint(Query<IShapePoint>(shape).Get(), hostLink->Reference(), at));
+  ratio = RatioNearest(hostLink->Points(), at);
   return S_OK;
 }
 

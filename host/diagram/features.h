@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/diagram/element_class.h"
+#include "host/diagram/link_ratio.h"
 
 namespace tevrin::host {
 
@@ -131,6 +132,28 @@ class Link : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IA
 
  protected:
   void* FindInterface(const GUID& iid) override;
+};
+
+// A node placed on a link, such as a crossing mark. It keeps its ratio along the link, so it follows every change.
+class NodeOnLink : public FeatureObject<ITevrinInMemoryFeature, IAttachedNode> {
+ public:
+  NodeOnLink(ElementClass* elementClass, String id, Link& link, double ratioAlongLink)
+      : FeatureObject(elementClass, std::move(id)), hostLink(&link), ratio(ratioAlongLink) {}
+
+  // In the spatial reference of the link.
+  WKSPoint Position() const { return PointAtRatio(hostLink->Points(), ratio); }
+
+  void SavePosition() override {}
+
+  HRESULT GetShape(IGeometry** shape) override;
+  // Slides to the nearest place on the link.
+  HRESULT SetShape(IGeometry* shape) override;
+  HRESULT RestoreSavedPosition() override { return S_OK; }
+  HRESULT ResetToInitialPosition() override { return S_OK; }
+  HRESULT GetHostFeature(ITevrinInMemoryFeatureLink** out) override { return hostLink.CopyTo(out); }
+
+  const ComPtr<Link> hostLink;
+  double ratio;
 };
 
 // A cursor over the features as they are now.

@@ -12,21 +12,24 @@ ObjectMapEntry Algorithm() {
   return {T::kInfo.classId, T::kInfo.className, MakeObject<ClassFactory<T>>(), {LayoutAlgorithmCategory}};
 }
 
-const ObjectMapEntry kObjectMap[] = {
-    Algorithm<TevrinAlgoForceDirected>(),
-    Algorithm<TevrinAlgoReduceVertices>(),
-};
-
 }  // namespace
 
-std::span<const ObjectMapEntry> ObjectMap() { return kObjectMap; }
+std::span<const ObjectMapEntry> ObjectMap() {
+  static const ObjectMapEntry entries[] = {
+      Algorithm<TevrinAlgoForceDirected>(),
+      Algorithm<TevrinAlgoReduceVertices>(),
+  };
+  return entries;
+}
 
 HRESULT GetServerClassObject(const GUID& classId, const GUID& iid, void** out) {
   RETURN_IF_FAILED(HandOut(nullptr, out));
-  for (const ObjectMapEntry& entry : ObjectMap()) {
-    if (entry.classId == classId) return entry.factory->QueryInterface(iid, out);
-  }
-  return CLASS_E_CLASSNOTAVAILABLE;
+  return Guarded([&] {
+    for (const ObjectMapEntry& entry : ObjectMap()) {
+      if (entry.classId == classId) return entry.factory->QueryInterface(iid, out);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+  });
 }
 
 }  // namespace tevrin

@@ -18,7 +18,7 @@ struct ObjectMapEntry {
   ThreadingModel threadingModel = ThreadingModel::Apartment;
 };
 
-// The factories are made when the module is loaded, and released when it is unloaded.
+// The factories are made at the first call, and released when the module is unloaded.
 std::span<const ObjectMapEntry> ObjectMap();
 
 HRESULT GetServerClassObject(const GUID& classId, const GUID& iid, void** out);

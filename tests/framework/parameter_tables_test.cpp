@@ -1,0 +1,116 @@
+// The stored form of every class's parameters. Hosts keep these, so names, order, types and defaults must not drift.
+#include "host/services/json_records.h"
+#include "support/matchers.h"
+
+namespace tevrin::test {
+namespace {
+
+struct StoredForm {
+  std::string algorithm;
+  Settings properties;
+  Settings json;
+};
+
+std::vector<StoredForm> StoredForms() {
+  return {
+      {"ForceDirected",
+       {{"Number of iterations", 20},
+        {"Repel Factor", 1.0},
+        {"Layout type", 1},
+        {"Filter", false},
+        {"Heed containers", false}},
+       {{"NumberOfIterations", 20}, {"RepelFactor", 1.0}, {"DegreeOfFreedom", 1}}},
+      {"ReduceVertices",
+       {{"Angle", 160.0}, {"Segment Ratio", 0.5}, {"Number of iterations", 1}, {"Heed containers", false}},
+       {{"AngleTreshold", 160.0}, {"SegmentRatio", 0.5}, {"NumberOfIterations", 1}}},
+  };
+}
+
+// One line for each value, with its type, so that a difference is easy to read.
+template <class Values>
+std::string Describe(const Values& values) {
+  std::string text;
+  for (const auto& [name, value] : values) {
+    text += Narrow(name) + " (type " + std::to_string(value.vt) + ") = " + Narrow(value.ToText().value_or(u"")) + '\n';
+  }
+  return text;
+}
+
+std::string AsJsonText(const Settings& records) {
+  const std::map<VARTYPE, std::u16string_view> typeWords = {
+      {VT_I4, u"Long"}, {VT_R8, u"Double"}, {VT_BOOL, u"Boolean"}, {VT_BSTR, u"String"}};
+  const auto list = MakeObject<host::JsonRecordList>();
+  for (const auto& [name, value] : records) {
+    const auto record = MakeObject<host::JsonRecord>();
+    record->PutString(BString(u"name").Get(), BString(name).Get());
+    record->PutString(BString(u"type").Get(), BString(typeWords.at(value.vt)).Get());
+    const BString key(u"value");
+    if (value.vt == VT_I4) record->PutLong(key.Get(), value.lVal);
+    if (value.vt == VT_R8) record->PutDouble(key.Get(), value.dblVal);
+    if (value.vt == VT_BOOL) record->PutBoolean(key.Get(), value.boolVal);
+    if (value.vt == VT_BSTR) record->PutString(key.Get(), value.bstrVal);
+    list->AppendRecord(record.Get());
+  }
+  return list->ToText();
+}
+
+std::string JsonTextOf(const ComPtr<ITevrinAlgorithm>& algorithm) {
+  const auto list = Fetch(Query<ITevrinJSONParameters>(algorithm), &ITevrinJSONParameters::WriteJSONParameters);
+  return list ? Query<host::IJsonText>(list)->ToText() : "no list";
+}
+
+// Values near the given one; a parameter that takes only some values takes at least one of them.
+std::vector<Variant> OtherValues(const Variant& value) {
+  if (value.vt == VT_I4) return {Variant(value.lVal + 1), Variant(value.lVal - 1), Variant(value.lVal / 2)};
+  if (value.vt == VT_R8) return {Variant(value.dblVal + 0.1)};
+  if (value.vt == VT_BOOL) return {Variant(!value.boolVal)};
+  if (value.vt == VT_I2) return {Variant(ToVariantBool(!value.iVal))};
+  return {Variant(u"rectangle")};
+}
+
+// Changes one value of the settings at a time, and expects that change, and no other, to come back.
+template <class Expected, class RoundTrip>
+void ExpectEachChangeComesBack(const Settings& defaults, Expected expected, RoundTrip roundTrip) {
+  for (size_t i = 0; i < defaults.size(); ++i) {
+    const bool comesBack = std::ranges::any_of(OtherValues(defaults[i].value), [&](const Variant& other) {
+      Settings changed = defaults;
+      changed[i].value = other;
+      return roundTrip(changed) == expected(changed);
+    });
+    EXPECT_TRUE(comesBack) << Narrow(defaults[i].name);
+  }
+}
+
+class ParameterTables : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    const std::vector<StoredForm> forms = StoredForms();
+    const auto row = std::ranges::find(forms, GetParam(), &StoredForm::algorithm);
+    ASSERT_NE(row, forms.end()) << "the table has no row for this class";
+    form = *row;
+  }
+
+  StoredForm form;
+};
+
+TEST_P(ParameterTables, ThePropertySetHoldsTheDefaultsInOrderAndEveryChange) {
+  EXPECT_EQ(Describe(ParametersOf(MakeAlgorithm(GetParam()))), Describe(form.properties));
+  ExpectEachChangeComesBack(form.properties, Describe<Settings>, [&](const Settings& changed) {
+    return Describe(ParametersOf(MakeAlgorithm(GetParam(), changed)));
+  });
+}
+
+TEST_P(ParameterTables, JsonHoldsTheDefaultsInOrderAndEveryChange) {
+  EXPECT_EQ(JsonTextOf(MakeAlgorithm(GetParam())), GetParam() == "Composite" ? "no list" : AsJsonText(form.json));
+  ExpectEachChangeComesBack(form.json, AsJsonText, [&](const Settings& changed) {
+    const auto algorithm = MakeAlgorithm(GetParam());
+    const auto list = host::JsonRecordList::FromText(AsJsonText(changed));
+    EXPECT_EQ(Query<ITevrinJSONParameters>(algorithm)->ReadJSONParameters(list.Get()), S_OK);
+    return JsonTextOf(algorithm);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ParameterTables, testing::ValuesIn(AlgorithmNames()), NameOfAlgorithm);
+
+}  // namespace
+}  // namespace tevrin::test
