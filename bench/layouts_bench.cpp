@@ -26,8 +26,11 @@ struct Row {
 
 std::vector<Row> Rows() {
   return {
+      {"Composite", "map", Map},
       {"ForceDirected", "map", Map},
+      {"InitialPositions", "winding", WindingMap},
       {"ReduceVertices", "winding", WindingMap},
+      {"RestoreSavedPositions", "winding", WindingMap},
   };
 }
 

@@ -1,5 +1,7 @@
 #include "server/object_map.h"
 
+#include "framework/composite.h"
+#include "framework/positions.h"
 #include "geographic/force_directed/force_directed.h"
 #include "linktools/reduce_vertices.h"
 #include "server/class_factory.h"
@@ -12,12 +14,21 @@ ObjectMapEntry Algorithm() {
   return {T::kInfo.classId, T::kInfo.className, MakeObject<ClassFactory<T>>(), {LayoutAlgorithmCategory}};
 }
 
+ObjectMapEntry Enumerator() {
+  return {
+      CLSID_EnumTevrinAlgorithm, EnumTevrinAlgorithm::kClassName, MakeObject<ClassFactory<EnumTevrinAlgorithm>>(), {}};
+}
+
 }  // namespace
 
 std::span<const ObjectMapEntry> ObjectMap() {
   static const ObjectMapEntry entries[] = {
+      Algorithm<TevrinAlgoComposite>(),
       Algorithm<TevrinAlgoForceDirected>(),
+      Algorithm<TevrinAlgoInitialPositions>(),
       Algorithm<TevrinAlgoReduceVertices>(),
+      Algorithm<TevrinAlgoRestoreSavedPositions>(),
+      Enumerator(),
   };
   return entries;
 }

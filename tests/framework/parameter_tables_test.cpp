@@ -13,6 +13,7 @@ struct StoredForm {
 
 std::vector<StoredForm> StoredForms() {
   return {
+      {"Composite", {}, {}},
       {"ForceDirected",
        {{"Number of iterations", 20},
         {"Repel Factor", 1.0},
@@ -20,9 +21,11 @@ std::vector<StoredForm> StoredForms() {
         {"Filter", false},
         {"Heed containers", false}},
        {{"NumberOfIterations", 20}, {"RepelFactor", 1.0}, {"DegreeOfFreedom", 1}}},
+      {"InitialPositions", {}, {}},
       {"ReduceVertices",
        {{"Angle", 160.0}, {"Segment Ratio", 0.5}, {"Number of iterations", 1}, {"Heed containers", false}},
        {{"AngleTreshold", 160.0}, {"SegmentRatio", 0.5}, {"NumberOfIterations", 1}}},
+      {"RestoreSavedPositions", {}, {}},
   };
 }
 

@@ -33,6 +33,11 @@ std::vector<std::string> AlgorithmNames();
 // What the property set holds now.
 host::NamedValues ParametersOf(const ComPtr<ITevrinAlgorithm>& algorithm);
 
+inline uint32_t ReferenceCount(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
 // Lets so many polls pass and asks for a stop at the next.
 class CancelAfter final : public Object<ICancelSignal> {
  public:

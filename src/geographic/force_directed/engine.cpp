@@ -25,8 +25,12 @@ struct PointLanes {
   Lanes y{};
 };
 
-// A node is among its own neighbours here: at no distance, it adds nothing.
-PointLanes SumRepulsion(const PointLanes& at, std::span<const WKSPoint> others, double strength) {
+// A node is among its own neighbours here: at no distance, it adds nothing. The wider instructions give the same bits.
+#ifdef __x86_64__
+[[gnu::target_clones("avx2", "default")]]
+#endif
+PointLanes
+SumRepulsion(const PointLanes& at, std::span<const WKSPoint> others, double strength) {
   PointLanes push;
   for (const WKSPoint other : others) {
     for (int lane = 0; lane < kLanes; ++lane) {

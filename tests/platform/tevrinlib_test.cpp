@@ -1,0 +1,90 @@
+#include "support/matchers.h"
+#include "support/probe.h"
+#include "tevrinlib/feature_queries.h"
+#include "tevrinlib/rings.h"
+
+namespace tevrin::test {
+namespace {
+
+template <class List>
+std::string FeatureNames(const List& features) {
+  std::string names;
+  for (auto* feature : features) names += Narrow(NameOf(feature).View()).back();
+  return names;
+}
+
+TEST(Gathering, FollowsTheSelection) {
+  const struct {
+    std::string selected;
+    GatherOptions options;
+    std::string gathered;
+    Selection selection;
+  } cases[] = {
+      {"", {}, "abcdk 012 ", Selection::None},
+      {"", {.heedContainers = true}, "abcdk 012 k", Selection::None},
+      {"abd", {}, "abd 0 ", Selection::NodesOnly},
+      {"a1", {}, "abc 1 ", Selection::Mixed},
+      {"1", {.addEndNodes = false}, " 1 ", Selection::Mixed},
+      {"1", {.linksNarrow = false}, "abcdk 012 ", Selection::Mixed},
+      {"k", {}, "k  ", Selection::NodesOnly},
+      {"k", {.heedContainers = true}, "kcd 2 k", Selection::NodesOnly},
+  };
+  for (const auto& [selected, options, gathered, expectedSelection] : cases) {
+    const TestDiagram diagram({{"a", {0, 0}}, {"b", {1, 0}}, {"c", {2, 0}}, {"d", {3, 0}}}, "a>b b>c c>d d>a");
+    diagram.Link(3).displayed = false;
+    diagram.diagram->AddContainer(u"k", {}, {&diagram["c"], &diagram["d"]});
+    for (host::Feature* feature : diagram.diagram->Features()) {
+      feature->selected = selected.find(static_cast<char>(feature->name.back())) != std::string::npos;
+    }
+    GatheredFeatures found;
+    Selection selection{};
+    EXPECT_EQ(GetSelectedElements(diagram.layer.Get(), found.nodes, found.links, found.others, options, selection),
+              S_OK);
+    EXPECT_EQ(FeatureNames(found.nodes) + ' ' + FeatureNames(found.links) + ' ' + FeatureNames(found.others), gathered);
+    EXPECT_EQ(selection, expectedSelection) << selected;
+  }
+}
+
+TEST(AverageLength, IsAlwaysPositive) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {2, 0}}, {"c", {2, 6}}}, "a>b b>c");
+  NodeFeatures nodes;
+  EXPECT_EQ(AverageLength(diagram.layer.Get(), nullptr, nodes), 4);
+  EXPECT_EQ(AverageLength(TestDiagram().layer.Get(), nullptr, nodes), 1);
+  nodes.Add(&diagram["a"]);
+  EXPECT_EQ(AverageLength(diagram.layer.Get(), nullptr, nodes), 2);
+}
+
+TEST(LayoutLink, BendsEachStepOfALongLink) {
+  LayoutGraph graph;
+  AlgTevLink& link = *graph.NewLink();
+  link.Attach(graph.NewNode(), graph.NewNode());
+  link.to->position = {8, 2};
+  link.vertices = {{4, 2}};
+  link.InsertLinkPoints(true, 0.25, vexoTevrinAlgoDirection::TowardPositiveX);
+  EXPECT_THAT(link.vertices, ArePoints({{1, 0}, {1, 2}, {4, 2}}));
+  link.vertices.clear();
+  link.InsertLinkPoints(false, 0.5, vexoTevrinAlgoDirection::TowardNegativeY);
+  EXPECT_THAT(link.vertices, ArePoints({{8, 1}}));
+  EXPECT_THAT(link.GetLastSegment(nullptr, 0.1).start, IsAt(8, 1));
+}
+
+TEST(Rings, ComeLargestFirstAndOnceEach) {
+  const TestDiagram diagram({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}, {"f", {}}},
+                            "a>b a>b a>c d>b d>e c>e e>f");
+  InsideRun(diagram, [](Probe& probe, const GatheredFeatures& features) {
+    LayoutGraph graph;
+    probe.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph);
+    NodeList component = {graph.nodes.front()};
+    LinkList closing;
+    GetClosingLinksAndConnexGraph(component, closing);
+    EXPECT_EQ(component.size(), 6);
+    closing.append(LinkList(closing));
+    const std::vector<Ring> rings = FindRings(component, closing);
+    ASSERT_EQ(rings.size(), 2);
+    EXPECT_EQ(NamesOf(rings[0]), "a b d e c a");
+    EXPECT_EQ(NamesOf(rings[1]), "a b a");
+  });
+}
+
+}  // namespace
+}  // namespace tevrin::test
