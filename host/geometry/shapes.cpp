@@ -1,47 +1,13 @@
 #include "host/geometry/shapes.h"
 
-#include <span>
+#include <array>
 
 #include "component/creation.h"
-#include "host/geometry/spatial_reference.h"
+#include "host/geometry/polyline.h"
+#include "host/geometry/shape_base.h"
 
 namespace tevrin::host {
 namespace {
-
-// What every geometry has: a spatial reference, and the points that define it.
-template <class... Interfaces>
-class Shape : public Object<Interfaces...> {
- public:
-  HRESULT GetSpatialReference(ISpatialReference** reference) override { return reference_.CopyTo(reference); }
-
-  HRESULT SetSpatialReference(ISpatialReference* reference) override {
-    reference_ = reference;
-    return S_OK;
-  }
-
-  HRESULT IsEmpty(VARIANT_BOOL* isEmpty) override {
-    return HandOut(ToVariantBool(Points().empty() || Points().front().IsEmpty()), isEmpty);
-  }
-
-  HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return NewExtent(WKSEnvelope::Of(Points()), reference_.Get()).CopyTo(envelope);
-  }
-
-  HRESULT Project(ISpatialReference* reference) override {
-    if (!reference) return E_INVALIDARG;
-    const Projection project(reference_.Get(), reference);
-    for (WKSPoint& point : Points()) point = project(point);
-    if (std::ranges::any_of(Points(), &WKSPoint::IsEmpty)) this->SetEmpty();
-    return SetSpatialReference(reference);
-  }
-
- protected:
-  explicit Shape(ISpatialReference* reference) : reference_(reference) {}
-
-  virtual std::span<WKSPoint> Points() = 0;
-
-  ComPtr<ISpatialReference> reference_;
-};
 
 class Point final : public Shape<IShapePoint> {
  public:
@@ -120,57 +86,46 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   Corners corners_;
 };
 
-class Polyline final : public Shape<IShapeCurve, IShapeVertexList> {
+class Line final : public Shape<IShapeLine> {
  public:
-  explicit Polyline(std::vector<WKSPoint> points = {}, ISpatialReference* reference = nullptr)
-      : Shape(reference), points_(std::move(points)) {}
+  Line() : Shape(nullptr) {}
 
-  HRESULT SetEmpty() override {
-    points_.clear();
+  HRESULT SetEmpty() override { return PutEnds(WKSPoint::Empty(), WKSPoint::Empty()); }
+
+  HRESULT PutEnds(WKSPoint from, WKSPoint to) override {
+    ends_ = {from, to};
     return S_OK;
   }
 
-  HRESULT GetLength(double* length) override {
-    double sum = 0;
-    for (size_t i = 1; i < points_.size(); ++i) sum += points_[i].Distance(points_[i - 1]);
-    return HandOut(sum, length);
-  }
-
-  HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(points_.size()), count); }
-
-  HRESULT AddPoint(IShapePoint* point, const VARIANT& before, const VARIANT& after) override {
-    if (!point) return E_INVALIDARG;
-    int64_t place = std::ssize(points_);
-    if (before.vt == VT_I4) place = before.lVal;
-    if (after.vt == VT_I4) place = int64_t{after.lVal} + 1;
-    if (place < 0 || place > std::ssize(points_)) return E_INVALIDARG;
-    WKSPoint at;
-    RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-    points_.insert(points_.begin() + place, at);
-    return S_OK;
-  }
-
-  HRESULT ResetPoints(int32_t count, const WKSPoint* points) override {
-    if (count < 0) return E_INVALIDARG;
-    points_.assign(points, points + count);
-    return S_OK;
-  }
-
-  HRESULT QueryPoints(int32_t first, int32_t count, WKSPoint* points) override {
-    if (first < 0 || count < 0 || int64_t{first} + count > std::ssize(points_)) return E_INVALIDARG;
-    std::copy_n(points_.begin() + first, count, points);
-    return S_OK;
+  HRESULT GetDirectionAngle(double* angle) override {
+    const WKSPoint direction = ends_[1] - ends_[0];
+    return direction.IsEmpty() ? E_FAIL : HandOut(std::atan2(direction.y, direction.x), angle);
   }
 
  private:
-  std::span<WKSPoint> Points() override { return points_; }
+  std::span<WKSPoint> Points() override { return ends_; }
 
-  std::vector<WKSPoint> points_;
+  std::array<WKSPoint, 2> ends_ = {WKSPoint::Empty(), WKSPoint::Empty()};
+};
+
+class Ring final : public VertexShape<IGeometry, IShapeArea> {
+ public:
+  Ring() : VertexShape({}, nullptr) {}
+
+  HRESULT GetArea(double* area) override {
+    double twice = 0;
+    for (size_t i = 2; i < points_.size(); ++i) twice += (points_[i] - points_[0]).Cross(points_[i - 1] - points_[0]);
+    return HandOut(twice / 2, area);
+  }
 };
 
 }  // namespace
 
 ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference) { return MakeObject<Point>(at, reference); }
+
+ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference* reference) {
+  return MakeObject<VertexShape<IGeometry>>(std::move(points), reference);
+}
 
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference) {
   return MakeObject<Polyline>(std::move(points), reference);
@@ -183,6 +138,8 @@ ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* referen
 void RegisterGeometryClasses() {
   RegisterClass<Point>(ShapePointObject);
   RegisterClass<Polyline>(ShapePolylineObject);
+  RegisterClass<Line>(ShapeLineObject);
+  RegisterClass<Ring>(RingShapeObject);
   RegisterClass<Extent>(ExtentRectObject);
 }
 

@@ -9,6 +9,7 @@
 namespace tevrin::host {
 
 ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference);
+ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference* reference);
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference);
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference);
 

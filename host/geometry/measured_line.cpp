@@ -1,0 +1,154 @@
+#include "host/geometry/measured_line.h"
+
+#include <bit>
+
+namespace tevrin::host {
+namespace {
+
+double DistanceToBox(WKSPoint point, const WKSEnvelope& box) {
+  if (box.IsEmpty()) return std::numeric_limits<double>::infinity();
+  return point.Distance({std::clamp(point.x, box.xMin, box.xMax), std::clamp(point.y, box.yMin, box.yMax)});
+}
+
+bool Straddles(const Segment& segment, const Segment& line) {
+  const WKSPoint direction = line.to - line.from;
+  return (direction.Cross(segment.from - line.from) < 0) != (direction.Cross(segment.to - line.from) < 0);
+}
+
+// A query within the noise of its foot lies on the line, and on neither side.
+Foot MakeFoot(WKSPoint query, WKSPoint at, double along, WKSPoint heading, double noise) {
+  const double distance = query.Distance(at);
+  if (distance <= noise) return {at, along, 0, false};
+  return {at, along, distance, heading.Cross(query - at) < -noise};
+}
+
+}  // namespace
+
+double RoundingNoise(std::initializer_list<WKSPoint> points) {
+  constexpr double kRelativeNoise = 64 * std::numeric_limits<double>::epsilon();
+  double magnitude = 0;
+  for (const WKSPoint point : points) magnitude = std::max({magnitude, std::abs(point.x), std::abs(point.y)});
+  return magnitude * kRelativeNoise;
+}
+
+WKSEnvelope Segment::Box() const {
+  return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
+      .Expanded(RoundingNoise({from, to}));
+}
+
+WKSPoint Segment::PointAt(double along) const {
+  const double noise = RoundingNoise({from, to, {End(), 0}});
+  if (along - start <= std::min(noise, length / 2)) return from;
+  if (End() - along <= noise) return to;
+  return from + (to - from) * (along - start) / length;
+}
+
+std::optional<Stretch> Segment::Contact(const Segment& other) const {
+  const double noise = RoundingNoise({from, to, other.from, other.to});
+  std::optional<Stretch> contact;
+  const auto touchAt = [&](WKSPoint end, const Segment& touched) {
+    if (!(end.DistanceToSegment(touched.from, touched.to) <= noise)) return;
+    const double along = Locate(end);
+    contact = contact ? Stretch{std::min(contact->from, along), std::max(contact->to, along)} : Stretch{along, along};
+  };
+  touchAt(from, other);
+  touchAt(to, other);
+  touchAt(other.from, *this);
+  touchAt(other.to, *this);
+  if (contact || !Straddles(*this, other) || !Straddles(other, *this)) return contact;
+
+  const WKSPoint across = other.to - other.from;
+  const double along = start + length * (other.from - from).Cross(across) / (to - from).Cross(across);
+  // Segments of one straight line may seem to straddle each other, however far apart they are.
+  const double slack = 4 * (noise + RoundingNoise({{End(), 0}}));
+  if (!(along >= start && along <= End() && PointAt(along).DistanceToSegment(other.from, other.to) <= slack)) return {};
+  return Stretch{along, along};
+}
+
+MeasuredLine::MeasuredLine(const Paths& parts) {
+  for (size_t part = 0; part < parts.size(); ++part) {
+    const Path& path = parts[part];
+    for (size_t i = 1; i < path.size(); ++i) {
+      const double length = path[i].Distance(path[i - 1]);
+      if (length != 0) segments_.push_back({path[i - 1], path[i], Length(), length, part});
+    }
+  }
+  if (IsEmpty() && !parts.empty() && !parts[0].empty()) segments_.push_back({parts[0][0], parts[0][0]});
+
+  firstLeaf_ = std::bit_ceil(segments_.size());
+  boxes_.resize(2 * firstLeaf_);
+  std::ranges::transform(segments_, boxes_.begin() + firstLeaf_, &Segment::Box);
+  for (size_t node = boxes_.size() - 1; node > 1; --node) boxes_[node / 2].Unite(boxes_[node]);
+}
+
+const Segment& MeasuredLine::SegmentAt(double along) const {
+  return *std::ranges::lower_bound(segments_.begin(), segments_.end() - 1, along, {}, &Segment::End);
+}
+
+Paths MeasuredLine::Extract(Stretch stretch) const {
+  const Segment* first = &SegmentAt(stretch.from);
+  const Segment* last = &SegmentAt(stretch.to);
+  Paths paths;
+  size_t part = 0;
+  for (const Segment* segment = first; segment <= last; ++segment) {
+    const WKSPoint from = segment == first ? segment->PointAt(stretch.from) : segment->from;
+    const WKSPoint to = segment == last ? segment->PointAt(stretch.to) : segment->to;
+    if (from == to) continue;
+    if (paths.empty() || segment->part != part) paths.push_back({from});
+    paths.back().push_back(to);
+    part = segment->part;
+  }
+  if (paths.empty()) paths.emplace_back(2, first->PointAt(stretch.from));
+  return paths;
+}
+
+Foot MeasuredLine::Nearest(WKSPoint query, CurveExtension extension) const {
+  Candidate best;
+  FindNearestSegment(query, 1, best);
+  const Segment& segment = segments_[best.segment];
+  const double noise = RoundingNoise({query, segment.from, segment.to, {Length(), 0}});
+  const double along = segment.Locate(query);
+  const WKSPoint at = segment.PointAt(along);
+  Foot foot = MakeFoot(query, at,
+                       at == segment.from ? segment.start
+                       : at == segment.to ? segment.End()
+                                          : along,
+                       HeadingAt(best.segment, at), noise);
+
+  const auto tryTangent = [&](CurveExtension tangent, WKSPoint end, double endAlong, WKSPoint heading, double outward) {
+    if (extension != tangent && extension != CurveExtension::BothTangents) return;
+    const double reach = (query - end).Dot(heading);
+    if (reach * outward <= noise) return;
+    const Foot beyond = MakeFoot(query, end + heading * reach, endAlong + reach, heading, noise);
+    if (beyond.distance < foot.distance - noise || foot.along == endAlong) foot = beyond;
+  };
+  tryTangent(CurveExtension::StartTangent, segments_.front().from, 0, segments_.front().Direction(), -1);
+  tryTangent(CurveExtension::EndTangent, segments_.back().to, Length(), segments_.back().Direction(), 1);
+  return foot;
+}
+
+void MeasuredLine::FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const {
+  if (boxes_[node].IsEmpty() || DistanceToBox(query, boxes_[node]) > best.distance) return;
+  if (node >= firstLeaf_) {
+    const size_t index = node - firstLeaf_;
+    const double distance = query.DistanceToSegment(segments_[index].from, segments_[index].to);
+    if (distance < best.distance || (distance == best.distance && index < best.segment)) best = {index, distance};
+    return;
+  }
+  const size_t nearer =
+      2 * node + (DistanceToBox(query, boxes_[2 * node + 1]) < DistanceToBox(query, boxes_[2 * node]));
+  FindNearestSegment(query, nearer, best);
+  FindNearestSegment(query, nearer ^ 1, best);
+}
+
+// At a corner neither segment alone tells left from right, but the sum of their directions does.
+WKSPoint MeasuredLine::HeadingAt(size_t segment, WKSPoint foot) const {
+  WKSPoint heading = segments_[segment].Direction();
+  if (segment > 0 && segments_[segment - 1].to == foot) heading += segments_[segment - 1].Direction();
+  if (segment + 1 < segments_.size() && segments_[segment + 1].from == foot) {
+    heading += segments_[segment + 1].Direction();
+  }
+  return heading;
+}
+
+}  // namespace tevrin::host

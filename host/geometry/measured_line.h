@@ -1,0 +1,90 @@
+// A line of one or more parts, prepared for work along it: its segments with their distances from the start, under a
+// tree of boxes. Segments of no length are left out, but a line that is a single point keeps one.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "interfaces/geometry.h"
+
+namespace tevrin::host {
+
+using Path = std::vector<WKSPoint>;
+using Paths = std::vector<Path>;
+
+// How far rounding may have moved a point that was worked out from these.
+double RoundingNoise(std::initializer_list<WKSPoint> points);
+
+// A stretch of a line, by the distances of its ends from the line's start.
+struct Stretch {
+  double from = 0;
+  double to = 0;
+};
+
+struct Segment {
+  WKSPoint from;
+  WKSPoint to;
+  double start = 0;
+  double length = 0;
+  size_t part = 0;
+
+  double End() const { return start + length; }
+  WKSPoint Direction() const { return (to - from).Unit(); }
+  WKSEnvelope Box() const;
+  // The point at a distance from the line's start. Within rounding noise of an end it is exactly that end.
+  WKSPoint PointAt(double along) const;
+  // The distance from the line's start of the segment's point nearest to the given one.
+  double Locate(WKSPoint point) const { return start + point.FractionOnSegment(from, to) * length; }
+  // Where the other segment crosses, touches or runs along this one.
+  std::optional<Stretch> Contact(const Segment& other) const;
+};
+
+struct Foot {
+  WKSPoint at;
+  double along = 0;
+  double distance = 0;
+  bool isOnRight = false;
+};
+
+class MeasuredLine {
+ public:
+  explicit MeasuredLine(const Paths& parts);
+
+  bool IsEmpty() const { return segments_.empty(); }
+  double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }
+  WKSEnvelope Box() const { return boxes_[1]; }
+  const std::vector<Segment>& Segments() const { return segments_; }
+
+  // The three below need a line that is not empty.
+
+  // The first segment that reaches the place.
+  const Segment& SegmentAt(double along) const;
+  // The stretch must not run backwards. It has one path for each part of the line that it covers.
+  Paths Extract(Stretch stretch) const;
+  Foot Nearest(WKSPoint query, CurveExtension extension) const;
+
+  // Visits, in line order, the segments that may meet the box.
+  template <class Visitor>
+  void ForEachNear(const WKSEnvelope& box, const Visitor& visit, size_t node = 1) const {
+    if (boxes_[node].IsEmpty() || !boxes_[node].Intersects(box)) return;
+    if (node >= firstLeaf_) return visit(segments_[node - firstLeaf_]);
+    ForEachNear(box, visit, 2 * node);
+    ForEachNear(box, visit, 2 * node + 1);
+  }
+
+ private:
+  struct Candidate {
+    size_t segment = 0;
+    double distance = std::numeric_limits<double>::infinity();
+  };
+
+  void FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const;
+  WKSPoint HeadingAt(size_t segment, WKSPoint foot) const;
+
+  std::vector<Segment> segments_;
+  // A complete binary tree: node n has the children 2n and 2n + 1, and the leaves are the segments in order.
+  std::vector<WKSEnvelope> boxes_;
+  size_t firstLeaf_ = 1;
+};
+
+}  // namespace tevrin::host

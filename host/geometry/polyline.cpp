@@ -1,0 +1,153 @@
+#include "host/geometry/polyline.h"
+
+#include "host/geometry/line_operations.h"
+
+namespace tevrin::host {
+namespace {
+
+double DistanceAlong(const MeasuredLine& line, double place, VARIANT_BOOL asRatio) {
+  return IsTrue(asRatio) ? std::clamp(place, 0.0, 1.0) * line.Length() : std::clamp(place, 0.0, line.Length());
+}
+
+Paths WholeOf(const MeasuredLine& line) { return line.IsEmpty() ? Paths() : line.Extract({0, line.Length()}); }
+
+}  // namespace
+
+const MeasuredLine* MeasuredCurve(IGeometry* shape) {
+  const auto figure = Query<IFigure>(Query<IShapeCurve>(shape));
+  return figure ? figure->Measured() : nullptr;
+}
+
+ComPtr<Polyline> Polyline::Of(const Paths& parts, ISpatialReference* reference) {
+  auto line = MakeObject<Polyline>(Path(), reference);
+  line->SetParts(parts);
+  return line;
+}
+
+HRESULT Polyline::GetLength(double* length) {
+  double sum = 0;
+  for (const Path& part : Parts()) {
+    for (size_t i = 1; i < part.size(); ++i) sum += part[i].Distance(part[i - 1]);
+  }
+  return HandOut(sum, length);
+}
+
+HRESULT Polyline::GetIsClosed(VARIANT_BOOL* isClosed) {
+  return HandOut(ToVariantBool(points_.size() > 1 && points_.front() == points_.back()), isClosed);
+}
+
+HRESULT Polyline::ReverseOrientation() {
+  Paths parts = Parts();
+  Reverse(parts);
+  return SetParts(parts);
+}
+
+HRESULT Polyline::GetSubcurve(double from, double to, VARIANT_BOOL asRatio, IShapeCurve** subcurve) {
+  const MeasuredLine* line = Measured();
+  if (!line || std::isnan(from) || std::isnan(to)) return E_INVALIDARG;
+  Paths parts;
+  if (!line->IsEmpty()) {
+    parts = line->Extract(
+        {DistanceAlong(*line, std::min(from, to), asRatio), DistanceAlong(*line, std::max(from, to), asRatio)});
+  }
+  if (from > to) Reverse(parts);
+  return Of(parts, reference_.Get()).CopyTo(subcurve);
+}
+
+HRESULT Polyline::QueryNearestPoint(CurveExtension extension, IShapePoint* query, VARIANT_BOOL asRatio,
+                                    IShapePoint* nearest, double* along, double* distance, VARIANT_BOOL* isOnRight) {
+  if (!query || !nearest) return E_INVALIDARG;
+  WKSPoint at;
+  RETURN_IF_FAILED(query->QueryCoords(&at.x, &at.y));
+  const MeasuredLine* line = Measured();
+  if (!line || line->IsEmpty() || !std::isfinite(at.NormSquared())) return E_FAIL;
+  const Foot foot = line->Nearest(at, extension);
+  RETURN_IF_FAILED(nearest->PutCoords(foot.at.x, foot.at.y));
+  RETURN_IF_FAILED(HandOut(IsTrue(asRatio) && line->Length() > 0 ? foot.along / line->Length() : foot.along, along));
+  RETURN_IF_FAILED(HandOut(foot.distance, distance));
+  return HandOut(ToVariantBool(foot.isOnRight), isOnRight);
+}
+
+HRESULT Polyline::GetTangentLine(double along, VARIANT_BOOL asRatio, double length, IShapeLine* tangent) {
+  if (!tangent || std::isnan(along)) return E_INVALIDARG;
+  const MeasuredLine* line = Measured();
+  if (!line || line->Length() == 0) return E_FAIL;
+  const double place = DistanceAlong(*line, along, asRatio);
+  const Segment& segment = line->SegmentAt(place);
+  return tangent->PutEnds(segment.PointAt(place), segment.PointAt(place) + segment.Direction() * length);
+}
+
+HRESULT Polyline::Generalize(double maxOffset) {
+  if (!(maxOffset > 0)) return S_OK;
+  if (!IsWorkable()) return E_FAIL;
+  Paths parts = Parts();
+  for (Path& part : parts) {
+    const int count = static_cast<int>(part.size());
+    WKSPoint::DouglasPoiker(count, part.data(), maxOffset);
+    part.resize(WKSPoint::MoveNonEmptyPoints(count, part.data()));
+  }
+  return SetParts(parts);
+}
+
+HRESULT Polyline::GetPartCount(int32_t* count) { return HandOut(static_cast<int32_t>(PartCount()), count); }
+
+HRESULT Polyline::GetPart(int32_t index, IGeometry** part) {
+  if (index < 0 || std::cmp_greater_equal(index, PartCount())) return E_INVALIDARG;
+  return NewPolyline(PartAt(index), reference_.Get()).CopyTo(part);
+}
+
+HRESULT Polyline::BuildOffset(IShapeCurve* source, double distance) {
+  const MeasuredLine* line = MeasuredCurve(source);
+  if (!line || !std::isfinite(distance * distance * distance)) return E_INVALIDARG;
+  Paths parts = WholeOf(*line);
+  for (Path& part : parts) part = Offset(part, distance);
+  return SetParts(parts);
+}
+
+HRESULT Polyline::BuildExtension(IShapeCurve* source, IShapeCurve* target, CurveEnd end, VARIANT_BOOL* done) {
+  const MeasuredLine* line = MeasuredCurve(source);
+  const MeasuredLine* obstacle = MeasuredCurve(target);
+  if (!line || !obstacle) return E_INVALIDARG;
+  const std::optional<WKSPoint> hit = TangentHit(*line, end, *obstacle);
+  if (hit) {
+    Paths parts = WholeOf(*line);
+    (end == CurveEnd::End ? parts.back().back() : parts.front().front()) = *hit;
+    SetParts(parts);
+  }
+  return HandOut(ToVariantBool(hit.has_value()), done);
+}
+
+HRESULT Polyline::Simplify() { return IsWorkable() ? SetParts(Untangle(Parts())) : E_FAIL; }
+
+HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) {
+  if (dimension != ShapeDimension::Points) return E_NOTIMPL;
+  const auto line = Query<IFigure>(Query<IShapeCurve>(other));
+  if (!line) return E_INVALIDARG;
+  std::optional<Path> points = Geos().Intersection(line->Geos()).Points();
+  return points ? NewMultipoint(std::move(*points), reference_.Get()).CopyTo(common) : E_FAIL;
+}
+
+HRESULT Polyline::Subtract(IGeometry* other, IGeometry** rest) {
+  const MeasuredLine* taken = MeasuredCurve(other);
+  if (!taken || !Measured()) return E_INVALIDARG;
+  return Of(StretchesApartFrom(*Measured(), *taken), reference_.Get()).CopyTo(rest);
+}
+
+HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
+  if (!extent || !Measured()) return E_INVALIDARG;
+  WKSPoint low;
+  WKSPoint high;
+  RETURN_IF_FAILED(extent->QueryCorners(&low, &high));
+  if (!std::isfinite(low.DistanceSquared(high))) return E_INVALIDARG;
+  const MeasuredLine border({{low, {low.x, high.y}, high, {high.x, low.y}, low}});
+  return Of(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
+}
+
+HRESULT Polyline::Clone(IExtentSource** copy) { return Of(Parts(), reference_.Get()).CopyTo(copy); }
+
+HRESULT Polyline::IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) {
+  const MeasuredLine* theirs = MeasuredCurve(Query<IGeometry>(other).Get());
+  return HandOut(ToVariantBool(theirs && Measured() && WholeOf(*theirs) == WholeOf(*Measured())), isEqual);
+}
+
+}  // namespace tevrin::host

@@ -1,0 +1,42 @@
+// The polyline of the stand-in host. It holds any coordinates, but its operations fail on those that are not finite.
+#pragma once
+
+#include "host/geometry/figure.h"
+
+namespace tevrin::host {
+
+class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCurveBuilder, IExtentSource> {
+ public:
+  explicit Polyline(Path points = {}, ISpatialReference* reference = nullptr) : Figure(std::move(points), reference) {}
+
+  static ComPtr<Polyline> Of(const Paths& parts, ISpatialReference* reference);
+
+  HRESULT GetLength(double* length) override;
+  HRESULT GetIsClosed(VARIANT_BOOL* isClosed) override;
+  HRESULT ReverseOrientation() override;
+  HRESULT GetSubcurve(double from, double to, VARIANT_BOOL asRatio, IShapeCurve** subcurve) override;
+  HRESULT QueryNearestPoint(CurveExtension extension, IShapePoint* query, VARIANT_BOOL asRatio, IShapePoint* nearest,
+                            double* along, double* distance, VARIANT_BOOL* isOnRight) override;
+  HRESULT GetTangentLine(double along, VARIANT_BOOL asRatio, double length, IShapeLine* tangent) override;
+  HRESULT Generalize(double maxOffset) override;
+
+  HRESULT GetPartCount(int32_t* count) override;
+  HRESULT GetPart(int32_t index, IGeometry** part) override;
+
+  HRESULT BuildOffset(IShapeCurve* source, double distance) override;
+  HRESULT BuildExtension(IShapeCurve* source, IShapeCurve* target, CurveEnd end, VARIANT_BOOL* done) override;
+
+  HRESULT Simplify() override;
+  HRESULT Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) override;
+  HRESULT Union(IGeometry* /*other*/, IGeometry** /*both*/) override { return E_NOTIMPL; }
+  HRESULT Subtract(IGeometry* other, IGeometry** rest) override;
+  HRESULT ClipToExtent(IExtentRect* extent, IGeometry** inside) override;
+
+  HRESULT Clone(IExtentSource** copy) override;
+  HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override;
+
+ private:
+  GeosGeometry ToGeos() const override { return GeosGeometry::Lines(Parts()); }
+};
+
+}  // namespace tevrin::host

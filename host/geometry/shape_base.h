@@ -1,0 +1,122 @@
+// What the geometry classes of the stand-in host have in common.
+#pragma once
+
+#include <span>
+
+#include "component/object.h"
+#include "host/geometry/shapes.h"
+#include "host/geometry/spatial_reference.h"
+
+namespace tevrin::host {
+
+// A spatial reference, and the points that define the shape.
+template <class... Interfaces>
+class Shape : public Object<Interfaces...> {
+ public:
+  HRESULT GetSpatialReference(ISpatialReference** reference) override { return reference_.CopyTo(reference); }
+
+  HRESULT SetSpatialReference(ISpatialReference* reference) override {
+    reference_ = reference;
+    return S_OK;
+  }
+
+  HRESULT IsEmpty(VARIANT_BOOL* isEmpty) override {
+    return HandOut(ToVariantBool(Points().empty() || Points().front().IsEmpty()), isEmpty);
+  }
+
+  HRESULT GetEnvelope(IExtentRect** envelope) override {
+    return NewExtent(WKSEnvelope::Of(Points()), reference_.Get()).CopyTo(envelope);
+  }
+
+  HRESULT Project(ISpatialReference* reference) override {
+    if (!reference) return E_INVALIDARG;
+    const Projection project(reference_.Get(), reference);
+    for (WKSPoint& point : Points()) point = project(point);
+    ForgetDerived();
+    if (std::ranges::any_of(Points(), &WKSPoint::IsEmpty)) this->SetEmpty();
+    return SetSpatialReference(reference);
+  }
+
+ protected:
+  explicit Shape(ISpatialReference* reference) : reference_(reference) {}
+
+  virtual std::span<WKSPoint> Points() = 0;
+  // Called when the points have changed, for a shape that keeps something worked out from them.
+  virtual void ForgetDerived() {}
+
+  ComPtr<ISpatialReference> reference_;
+};
+
+// A shape of any number of points, which may be divided into parts.
+template <class... Interfaces>
+class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
+ public:
+  VertexShape(std::vector<WKSPoint> points, ISpatialReference* reference)
+      : Shape<Interfaces..., IShapeVertexList>(reference), points_(std::move(points)) {}
+
+  HRESULT SetEmpty() override { return ResetPoints(0, nullptr); }
+
+  HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(points_.size()), count); }
+
+  HRESULT AddPoint(IShapePoint* point, const VARIANT& before, const VARIANT& after) override {
+    if (!point) return E_INVALIDARG;
+    int64_t place = std::ssize(points_);
+    if (before.vt == VT_I4) place = before.lVal;
+    if (after.vt == VT_I4) place = int64_t{after.lVal} + 1;
+    if (place < 0 || place > std::ssize(points_)) return E_INVALIDARG;
+    WKSPoint at;
+    RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
+    points_.insert(points_.begin() + place, at);
+    for (size_t& start : laterParts_) start += std::cmp_greater_equal(start, place);
+    this->ForgetDerived();
+    return S_OK;
+  }
+
+  HRESULT ResetPoints(int32_t count, const WKSPoint* points) override {
+    if (count < 0) return E_INVALIDARG;
+    points_.assign(points, points + count);
+    laterParts_.clear();
+    this->ForgetDerived();
+    return S_OK;
+  }
+
+  HRESULT QueryPoints(int32_t first, int32_t count, WKSPoint* points) override {
+    if (first < 0 || count < 0 || int64_t{first} + count > std::ssize(points_)) return E_INVALIDARG;
+    std::copy_n(points_.begin() + first, count, points);
+    return S_OK;
+  }
+
+ protected:
+  using Part = std::vector<WKSPoint>;
+
+  std::span<WKSPoint> Points() override { return points_; }
+
+  size_t PartCount() const { return points_.empty() ? 0 : laterParts_.size() + 1; }
+
+  Part PartAt(size_t index) const {
+    return {points_.begin() + (index == 0 ? 0 : laterParts_[index - 1]),
+            points_.begin() + (index < laterParts_.size() ? laterParts_[index] : points_.size())};
+  }
+
+  std::vector<Part> Parts() const {
+    std::vector<Part> parts;
+    for (size_t i = 0; i < PartCount(); ++i) parts.push_back(PartAt(i));
+    return parts;
+  }
+
+  HRESULT SetParts(const std::vector<Part>& parts) {
+    SetEmpty();
+    for (const Part& part : parts) {
+      if (!points_.empty() && !part.empty()) laterParts_.push_back(points_.size());
+      points_.insert(points_.end(), part.begin(), part.end());
+    }
+    return S_OK;
+  }
+
+  std::vector<WKSPoint> points_;
+
+ private:
+  std::vector<size_t> laterParts_;  // where the second and every later part starts
+};
+
+}  // namespace tevrin::host

@@ -1,0 +1,184 @@
+#include "tevrinlib/curve.h"
+
+#include "component/creation.h"
+#include "tevrinlib/shapes.h"
+
+namespace tevrin {
+namespace {
+
+// Calls an operation of interface I, if the object is there and answers that.
+template <class I, class... Parameters, class Pointer, class... Arguments>
+bool Call(const Pointer& object, HRESULT (I::*operation)(Parameters...), Arguments... arguments) {
+  const auto target = Query<I>(object);
+  return target && Succeeded(((*target).*operation)(arguments...));
+}
+
+// The shape that an operation hands out through its last parameter.
+template <class Result = IGeometry, class Pointer, class Operation, class... Arguments>
+ComPtr<IGeometry> ShapeFrom(const Pointer& object, Operation operation, Arguments... arguments) {
+  ComPtr<Result> result;
+  return Call(object, operation, arguments..., result.Put()) ? result : nullptr;
+}
+
+template <class Pointer, class Operation, class... Arguments>
+std::optional<bool> Ask(const Pointer& object, Operation operation, Arguments... arguments) {
+  VARIANT_BOOL answer = VARIANT_FALSE;
+  if (!Call(object, operation, arguments..., &answer)) return {};
+  return IsTrue(answer);
+}
+
+// A copy of the curve, after an operation that works in place.
+template <class Operation, class... Arguments>
+Curve ChangedCopy(const Curve& curve, Operation operation, Arguments... arguments) {
+  const auto copy = Query<IGeometry>(Fetch(Query<IExtentSource>(curve.Shape()), &IExtentSource::Clone));
+  return Call(copy, operation, arguments...) ? Curve(copy) : Curve();
+}
+
+// A new polyline in the spatial reference of the model.
+ComPtr<IShapeCurve> MakePolylineLike(const Curve& model, std::span<const WKSPoint> points = {}) {
+  ComPtr<ISpatialReference> reference;
+  if (!model || Failed(model.Shape()->GetSpatialReference(reference.Put()))) return nullptr;
+  return MakePolyline(points, reference.Get());
+}
+
+std::optional<std::vector<WKSPoint>> ReadPoints(const ComPtr<IGeometry>& shape) {
+  const auto vertices = Query<IShapeVertexList>(shape);
+  int32_t count = 0;
+  if (!vertices || Failed(vertices->GetCount(&count)) || count < 0) return {};
+  std::vector<WKSPoint> points(count);
+  if (count > 0 && Failed(vertices->QueryPoints(0, count, points.data()))) return {};
+  return points;
+}
+
+}  // namespace
+
+Curve::Curve(const ComPtr<IGeometry>& shape) {
+  auto curve = Query<IShapeCurve>(shape);
+  double length = 0;
+  if (!curve || Failed(curve->GetLength(&length)) || !std::isfinite(length)) return;
+  if (auto points = ReadPoints(shape)) {
+    state_ = std::make_shared<State>(State{std::move(curve), std::move(*points), length});
+  }
+}
+
+Curve::Curve(std::span<const WKSPoint> points, ISpatialReference* reference) : Curve(MakePolyline(points, reference)) {}
+
+std::optional<bool> Curve::IsClosed() const { return Ask(Shape(), &IShapeCurve::GetIsClosed); }
+
+std::optional<std::vector<Curve>> Curve::Parts() const {
+  int32_t count = 0;
+  if (!Call(Shape(), &IShapeCollection::GetPartCount, &count)) return {};
+  if (count == 1) return std::vector{*this};
+  std::vector<Curve> parts;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!parts.emplace_back(ShapeFrom(Shape(), &IShapeCollection::GetPart, i))) return {};
+  }
+  return parts;
+}
+
+Curve Curve::WithPoints(std::span<const WKSPoint> points) const { return Curve(MakePolylineLike(*this, points)); }
+
+Curve Curve::Reversed() const { return ChangedCopy(*this, &IShapeCurve::ReverseOrientation); }
+
+Curve Curve::Generalized(double maxOffset) const { return ChangedCopy(*this, &IShapePolyline::Generalize, maxOffset); }
+
+Curve Curve::Simplified() const { return ChangedCopy(*this, &IShapeTopology::Simplify); }
+
+Curve Curve::Offset(double distance) const {
+  const auto offset = MakePolylineLike(*this);
+  return Call(offset, &IShapeCurveBuilder::BuildOffset, Shape(), distance) ? Curve(offset) : Curve();
+}
+
+Curve Curve::Subcurve(double fromRatio, double toRatio) const {
+  return Curve(ShapeFrom<IShapeCurve>(Shape(), &IShapeCurve::GetSubcurve, fromRatio, toRatio, VARIANT_TRUE));
+}
+
+Curve Curve::SubcurveByLength(double from, double to) const {
+  return Curve(ShapeFrom<IShapeCurve>(Shape(), &IShapeCurve::GetSubcurve, from, to, VARIANT_FALSE));
+}
+
+Curve Curve::ClippedTo(const WKSEnvelope& box) const {
+  const auto extent = MakeExtent(box, nullptr);
+  return extent ? Curve(ShapeFrom(Shape(), &IShapeTopology::ClipToExtent, extent.Get())) : Curve();
+}
+
+Curve Curve::Without(const Curve& stretches) const {
+  return stretches ? Curve(ShapeFrom(Shape(), &IShapeTopology::Subtract, stretches.Shape())) : Curve();
+}
+
+Area Curve::Buffer(double distance) const {
+  const auto area = ShapeFrom(Shape(), &IShapeTopology::Buffer, distance);
+  return Call(area, &IShapeTopology::Simplify) ? Area(area) : Area();
+}
+
+std::optional<CurvePoint> Curve::ProjectPoint(WKSPoint point, CurveExtension extension) const {
+  const auto query = MakePoint(point, nullptr);
+  const auto nearest = CreateObject<IShapePoint>(ShapePointObject);
+  if (!*this || !query || !nearest) return {};
+  CurvePoint found;
+  VARIANT_BOOL isOnRight = VARIANT_FALSE;
+  if (Failed(Shape()->QueryNearestPoint(extension, query.Get(), VARIANT_FALSE, nearest.Get(), &found.along,
+                                        &found.distance, &isOnRight)) ||
+      Failed(nearest->QueryCoords(&found.at.x, &found.at.y))) {
+    return {};
+  }
+  found.ratio = Length() > 0 ? found.along / Length() : 0;
+  found.isOnRight = IsTrue(isOnRight);
+  return found;
+}
+
+std::optional<double> Curve::TangentAngle(double ratio) const {
+  const auto tangent = CreateObject<IShapeLine>(ShapeLineObject);
+  double angle = 0;
+  if (!tangent || !Call(Shape(), &IShapeCurve::GetTangentLine, ratio, VARIANT_TRUE, 1.0, tangent.Get()) ||
+      Failed(tangent->GetDirectionAngle(&angle))) {
+    return {};
+  }
+  return angle;
+}
+
+std::optional<WKSPoint> Curve::ExtensionTo(const Curve& target, CurveEnd end) const {
+  const auto built = target ? MakePolylineLike(*this) : nullptr;
+  if (Ask(built, &IShapeCurveBuilder::BuildExtension, Shape(), target.Shape(), end) != true) return {};
+  const Curve extended(built);
+  return extended.IsEmpty() ? std::nullopt : std::optional(extended.PointAt(end));
+}
+
+std::optional<std::vector<WKSPoint>> Curve::CrossingsWith(const Curve& other) const {
+  if (!other) return {};
+  return ReadPoints(ShapeFrom(Shape(), &IShapeTopology::Intersect, other.Shape(), ShapeDimension::Points));
+}
+
+std::optional<bool> Curve::Crosses(const Curve& other) const {
+  return other ? Ask(Shape(), &IShapeRelations::Crosses, other.Shape()) : std::nullopt;
+}
+
+WKSEnvelope Area::Envelope() const { return BoxIn(Fetch(shape_, &IGeometry::GetEnvelope).Get(), nullptr); }
+
+Area Area::Union(const Area& other) const {
+  return other ? Area(ShapeFrom(shape_, &IShapeTopology::Union, other.shape_.Get())) : Area();
+}
+
+Curve Area::Clip(const Curve& curve) const {
+  return curve ? Curve(ShapeFrom(shape_, &IShapeTopology::Intersect, curve.Shape(), ShapeDimension::Lines)) : Curve();
+}
+
+bool Area::Intersects(const Area& other) const {
+  return other && Ask(shape_, &IShapeRelations::Disjoint, other.shape_.Get()) == false;
+}
+
+bool Area::Contains(const Curve& curve) const {
+  return curve && Ask(shape_, &IShapeRelations::Contains, curve.Shape()) == true;
+}
+
+std::optional<double> EnclosedArea(std::span<const WKSPoint> ring) {
+  const auto shape = CreateObject<IShapeArea>(RingShapeObject);
+  double area = 0;
+  if (!Call(shape, &IShapeVertexList::ResetPoints, static_cast<int32_t>(ring.size()), ring.data()) ||
+      Failed(shape->GetArea(&area))) {
+    return {};
+  }
+  return std::abs(area);
+}
+
+}  // namespace tevrin
