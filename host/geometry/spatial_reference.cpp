@@ -32,6 +32,10 @@ class SpatialReference final : public Object<ISpatialReference, ISpatialReferenc
 
   HRESULT GetKind(ReferenceKind* kind) override { return HandOut(settings_.kind, kind); }
 
+  HRESULT GetWorkingTolerance(double* tolerance) override {
+    return settings_.kind == ReferenceKind::ValidTolerance ? HandOut(settings_.tolerance / 10, tolerance) : E_FAIL;
+  }
+
   HRESULT ValidateTolerance() override {
     if (!HasTolerance() || !(settings_.tolerance > 0)) SetDefaultTolerance();
     settings_.kind = ReferenceKind::ValidTolerance;

@@ -18,6 +18,8 @@ enum class ReferenceKind : int32_t { NoTolerance = 1, UncheckedTolerance = 2, Va
 struct ISpatialReferenceKind : Interface<"ISpatialReferenceKind"> {
   virtual HRESULT ValidateTolerance() = 0;
   virtual HRESULT GetKind(ReferenceKind* kind) = 0;
+  // The distance within which geometry operations take two points as one. Fails until the tolerance is valid.
+  virtual HRESULT GetWorkingTolerance(double* tolerance) = 0;
 };
 
 struct ISpatialTolerance : Interface<"ISpatialTolerance"> {
