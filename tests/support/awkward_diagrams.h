@@ -85,6 +85,9 @@ inline const AwkwardDiagram kAwkwardDiagrams[] = {
 };
 
 // The least that an algorithm needs in order to run at all.
-inline Settings RequiredSettings(std::string_view /*algorithm*/) { return {}; }
+inline Settings RequiredSettings(std::string_view algorithm) {
+  if (algorithm == "RelativeMainLine") return {{"Lines attribute name", u"line"}};
+  return {};
+}
 
 }  // namespace tevrin::test

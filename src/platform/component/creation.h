@@ -27,12 +27,14 @@ HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t context,
 // Starts an object that needs starting.
 HRESULT OleRun(IUnknown* object);
 
-// Creates an object, starts it and queries it for I. Null when any step fails.
+// Creates an object, starts it and queries it for I. Null when any step fails, but lack of memory throws
+// std::bad_alloc: a run must end there, not go on as if the host had no such class.
 template <class I>
 ComPtr<I> CreateObject(const GUID& classId) {
   ComPtr<IUnknown> object;
-  if (Failed(BmCreateInstance(classId, nullptr, CLSCTX_ALL, IUnknown::kIid, object.PutVoid()))) return nullptr;
-  if (Failed(OleRun(object.Get()))) return nullptr;
+  const HRESULT status = BmCreateInstance(classId, nullptr, CLSCTX_ALL, IUnknown::kIid, object.PutVoid());
+  if (status == E_OUTOFMEMORY) throw std::bad_alloc();
+  if (Failed(status) || Failed(OleRun(object.Get()))) return nullptr;
   return Query<I>(object);
 }
 
