@@ -16,6 +16,13 @@ using MakeNetwork = TestDiagram (*)(int nodeCount);
 TestDiagram Map(int nodeCount) { return MapNetwork(nodeCount, {.extraLinks = nodeCount / 10}); }
 TestDiagram WindingMap(int nodeCount) { return MapNetwork(nodeCount, {.verticesPerLink = 10}); }
 
+// Every link has one horizontal and one vertical leg, and crosses about one other.
+TestDiagram Elbows(int nodeCount) {
+  TestDiagram map = MapNetwork(nodeCount, {.reach = 1.5});
+  for (const auto& link : map.diagram->Links()) link->vertices = {{link->to->position.x, link->from->position.y}};
+  return map;
+}
+
 struct Row {
   std::string algorithm;
   std::string networkName;
@@ -29,8 +36,10 @@ std::vector<Row> Rows() {
       {"Composite", "map", Map},
       {"ForceDirected", "map", Map},
       {"InitialPositions", "winding", WindingMap},
+      {"MarkCrossings", "elbows", Elbows},
       {"ReduceVertices", "winding", WindingMap},
       {"RestoreSavedPositions", "winding", WindingMap},
+      {"RotateNodesAlongLinks", "map", Map},
   };
 }
 
@@ -46,6 +55,18 @@ class BareFrame final : public TevrinAlgorithm {
     return FitAndApply(graph, VertexCleanUp::Off);
   }
 };
+
+// Not a run: the marks are kept up to date while the user drags one node to and fro.
+void RemarkAfterAnEdit(benchmark::State& state) {
+  const TestDiagram diagram = Elbows(10'000);
+  const auto algorithm = MakeAlgorithm("MarkCrossings", {{"Interactive", true}});
+  diagram.Run(algorithm);
+  state.counters["marks"] = static_cast<double>(diagram.diagram->CrossMarks().size());
+  host::Node& node = diagram[NodeName(5'050)];
+  WKSPoint step = {3, 4};
+  for ([[maybe_unused]] const auto edit : state) diagram.layer->MoveNode(node, node.position + (step = -step));
+}
+BENCHMARK(RemarkAfterAnEdit)->Name("MarkCrossings/edit/10000")->Unit(benchmark::kMillisecond);
 
 void Register(const Row& row, const std::function<ComPtr<ITevrinAlgorithm>()>& makeAlgorithm) {
   const auto measure = [network = row.network, makeAlgorithm](benchmark::State& state) {

@@ -2,6 +2,8 @@
 
 #include "component/categories.h"
 #include "component/creation.h"
+#include "host/diagram/events.h"
+#include "host/diagram/field.h"
 #include "host/diagram/relation_controller.h"
 #include "host/geometry/shapes.h"
 #include "host/services/error_service.h"
@@ -12,6 +14,9 @@ namespace tevrin::host {
 void RegisterHostClasses() {
   RegisterCategoriesManager();
   RegisterGeometryClasses();
+  RegisterEventClasses();
+  RegisterClass<FeatureSet>(FeatureSetObject);
+  RegisterClass<Field>(FieldObject);
   RegisterClass<RelationController>(RelationControllerObject);
   RegisterClass<NamedValueSet>(NamedValueSetObject);
   RegisterClass<ObjectHolder>(ObjectHolderObject);

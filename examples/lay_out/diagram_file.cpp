@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "bad_input.h"
+#include "host/diagram/link_ratio.h"
 
 namespace tevrin::example {
 namespace {

@@ -8,6 +8,7 @@
 #include "component/categories.h"
 #include "component/registry.h"
 #include "diagram_file.h"
+#include "host/diagram/layer.h"
 #include "host/host_classes.h"
 #include "host/loaded_module.h"
 #include "host/services/error_service.h"

@@ -3,8 +3,10 @@
 namespace tevrin::host {
 namespace {
 
-template <class Kind>
-void AppendTo(std::vector<Feature*>& features, const std::vector<ComPtr<Kind>>& list) {
+constexpr std::u16string_view kCrossMarkClassName = u"CrossMark";
+
+template <class List>
+void AppendTo(std::vector<Feature*>& features, const List& list) {
   for (const auto& feature : list) features.push_back(feature.Get());
 }
 
@@ -13,11 +15,18 @@ void AppendTo(std::vector<Feature*>& features, const std::vector<ComPtr<Kind>>& 
 Diagram::Diagram(const ReferenceSettings& settings)
     : reference(MakeSpatialReference(settings)),
       nodeClass(MakeObject<ElementClass>(ElementType::Node, reference.Get())),
-      linkClass(MakeObject<ElementClass>(ElementType::Link, reference.Get())) {}
+      linkClass(MakeObject<ElementClass>(ElementType::Link, reference.Get())) {
+  diagramClass->AddElementClass(linkClass.Get());
+  diagramClass->AddElementClass(nodeClass.Get());
+}
 
 Diagram::~Diagram() {
   for (const auto& node : nodes_) node->LeaveDiagram();
+  for (const auto& link : links_) link->LeaveDiagram();
   for (const auto& drawing : drawings_) drawing->LeaveDiagram();
+  for (const auto& [place, list] : nodesOnLinks_) {
+    for (const auto& node : list) node->LeaveDiagram();
+  }
 }
 
 Node& Diagram::AddNode(String id, WKSPoint at) {
@@ -40,16 +49,56 @@ Node& Diagram::AddContainer(String id, WKSPoint at, std::vector<Feature*> conten
   return container;
 }
 
+NodeOnLink& Diagram::AddNodeOnLink(ElementClass& elementClass, String id, Link& link, double ratio) {
+  diagramClass->AddElementClass(&elementClass);
+  const auto node = MakeObject<NodeOnLink>(&elementClass, std::move(id), link, ratio);
+  node->Enter(nodesOnLinks_[*diagramClass->PlaceOf(&elementClass)]);
+  return *node;
+}
+
 NodeOnLink& Diagram::AddCrossMark(String id, Link& link, double ratio) {
-  return *crossMarks_.emplace_back(MakeObject<NodeOnLink>(crossMarkClass_.Get(), std::move(id), link, ratio));
+  ComPtr<ElementClass>& markClass = diagramClass->dataset->namedClasses[kCrossMarkClassName];
+  if (!markClass) markClass = MakeObject<ElementClass>(ElementType::NodeOnLink, reference.Get());
+  return AddNodeOnLink(*markClass, std::move(id), link, ratio);
+}
+
+std::vector<ComPtr<NodeOnLink>> Diagram::CrossMarks() const {
+  std::vector<ComPtr<NodeOnLink>> marks;
+  for (Feature* mark : FeaturesOf(diagramClass->dataset->ClassNamed(kCrossMarkClassName).Get())) {
+    marks.emplace_back(static_cast<NodeOnLink*>(mark));
+  }
+  return marks;
+}
+
+std::vector<Feature*> Diagram::FeaturesOf(ElementType type) const {
+  std::vector<Feature*> features;
+  if (type == ElementType::Node) AppendTo(features, nodes_);
+  if (type == ElementType::Link) AppendTo(features, links_);
+  if (type == ElementType::Drawing) AppendTo(features, drawings_);
+  if (type == ElementType::NodeOnLink) {
+    for (const auto& [place, list] : nodesOnLinks_) AppendTo(features, list);
+  }
+  return features;
+}
+
+std::vector<Feature*> Diagram::FeaturesOf(IElementClass* elementClass) const {
+  const std::optional<size_t> place = diagramClass->PlaceOf(elementClass);
+  if (!place) return {};
+  std::vector<Feature*> features;
+  if (const auto list = nodesOnLinks_.find(*place); list != nodesOnLinks_.end()) {
+    AppendTo(features, list->second);
+  } else {
+    features = FeaturesOf(diagramClass->ClassAt(*place).type);
+    std::erase_if(features, [&](const Feature* feature) { return feature->table.Get() != elementClass; });
+  }
+  return features;
 }
 
 std::vector<Feature*> Diagram::Features() const {
   std::vector<Feature*> features;
-  AppendTo(features, nodes_);
-  AppendTo(features, links_);
-  AppendTo(features, drawings_);
-  AppendTo(features, crossMarks_);
+  for (const ElementType type : {ElementType::Node, ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
+    std::ranges::copy(FeaturesOf(type), std::back_inserter(features));
+  }
   return features;
 }
 
@@ -58,28 +107,29 @@ void Diagram::SavePositions() {
 }
 
 HRESULT Diagram::OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** cursor) {
-  std::vector<Feature*> features;
-  if (type == ElementType::Node) AppendTo(features, nodes_);
-  if (type == ElementType::Link) AppendTo(features, links_);
-  if (type == ElementType::Drawing) AppendTo(features, drawings_);
-  if (type == ElementType::NodeOnLink) AppendTo(features, crossMarks_);
-  return OpenCursorOver(features, cursor);
+  return OpenCursorOver(FeaturesOf(type), cursor);
+}
+
+HRESULT Diagram::OpenClassCursor(IElementClass* elementClass, ITevrinFeatureCursor** cursor) {
+  return OpenCursorOver(FeaturesOf(elementClass), cursor);
+}
+
+HRESULT Diagram::GetElementClassData(IElementClass* elementClass, IUnknown** data) {
+  return diagramClass->PlaceOf(elementClass) ? Query<IUnknown>(elementClass).CopyTo(data) : E_INVALIDARG;
+}
+
+HRESULT Diagram::CreateNodeOnLink(IElementClassHandle* elementClass, ITevrinInMemoryFeatureLink* link, double along,
+                                  VARIANT_BOOL asRatio, double offset, ITevrinInMemoryFeature** node) {
+  if (!IsTrue(asRatio) || offset != 0) return E_NOTIMPL;
+  const std::optional<size_t> place = diagramClass->PlaceOf(Query<IElementClass>(elementClass).Get());
+  auto* hostLink = dynamic_cast<Link*>(Feature::Behind(link));
+  if (!place || !hostLink || !(along >= 0 && along <= 1)) return E_INVALIDARG;
+  return ComPtr(AddNodeOnLink(diagramClass->ClassAt(*place), {}, *hostLink, along).AsInterface()).CopyTo(node);
 }
 
 HRESULT Diagram::PutLastAlgorithm(BSTR classIdText) {
   lastAlgorithm = TextOf(classIdText);
   return S_OK;
-}
-
-HRESULT Layer::Refresh() {
-  ++refreshCount;
-  return S_OK;
-}
-
-HRESULT Layer::OpenCursor(LayerFeatures /*which*/, ITevrinFeatureCursor** cursor) {
-  std::vector<Feature*> features = diagram->Features();
-  std::erase_if(features, [](const Feature* feature) { return !feature->selected || !feature->displayed; });
-  return OpenCursorOver(features, cursor);
 }
 
 }  // namespace tevrin::host

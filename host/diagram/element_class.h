@@ -6,12 +6,12 @@
 
 #include "brimlet/variant.h"
 #include "component/object.h"
-#include "interfaces/attributes.h"
-#include "interfaces/features.h"
+#include "interfaces/schema.h"
 
 namespace tevrin::host {
 
-class ElementClass final : public Object<IElementClass, IContainerElementClass, ISpatialInfo, IFields> {
+class ElementClass final : public Object<IElementClass, IContainerElementClass, ISpatialInfo, IFields,
+                                         IElementClassData, IElementClassHandle, IElementClassIdentity> {
  public:
   ElementClass(ElementType elementType, ISpatialReference* spatialReference)
       : type(elementType), reference(spatialReference) {}
@@ -23,6 +23,11 @@ class ElementClass final : public Object<IElementClass, IContainerElementClass, 
   void NameCode(const String& field, Variant code, String name);
 
   HRESULT GetElementType(ElementType* out) override { return HandOut(type, out); }
+  // A shape field gives the class its spatial reference.
+  HRESULT AddField(IField* field) override;
+  HRESULT GetTable(IFields** out) override { return ComPtr<IFields>(this).CopyTo(out); }
+  HRESULT GetShapeFieldName(BSTR* out) override { return HandOutText(kShapeFieldName, out); }
+  HRESULT GetField(int32_t index, IField** field) override;
   HRESULT GetSpatialReference(ISpatialReference** out) override { return reference.CopyTo(out); }
   HRESULT FindField(BSTR name, int32_t* index) override;
   HRESULT GetCodeName(int32_t index, const VARIANT& code, BSTR* name) override;
@@ -32,6 +37,10 @@ class ElementClass final : public Object<IElementClass, IContainerElementClass, 
   bool isContainer = false;
 
  private:
+  // The key field and the shape field have names that no attribute has.
+  static constexpr std::u16string_view kKeyFieldName = u"\1key";
+  static constexpr std::u16string_view kShapeFieldName = u"\1shape";
+
   struct CodedValue {
     int field;
     Variant code;
@@ -40,8 +49,7 @@ class ElementClass final : public Object<IElementClass, IContainerElementClass, 
 
   void* FindInterface(const GUID& iid) override;
 
-  // The key field has a name that no attribute can have.
-  std::map<String, int> fields_ = {{String(1, u'\0'), 0}};
+  std::map<String, int> fields_ = {{kKeyFieldName, 0}, {kShapeFieldName, 1}};
   std::vector<CodedValue> codedValues_;
 };
 

@@ -6,36 +6,12 @@
 namespace tevrin::host {
 namespace {
 
-class FeatureCursor final : public Object<ITevrinFeatureCursor> {
- public:
-  explicit FeatureCursor(const std::vector<Feature*>& features) {
-    features_.reserve(features.size());
-    for (Feature* feature : features) features_.emplace_back(feature->AsInterface());
-  }
-
-  HRESULT Next(ITevrinInMemoryFeature** feature) override {
-    if (!feature) return E_POINTER;
-    *feature = nullptr;
-    return next_ < features_.size() ? features_[next_++].CopyTo(feature) : S_FALSE;
-  }
-
-  HRESULT Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-
-  HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(features_.size()), count); }
-
- private:
-  std::vector<ComPtr<ITevrinInMemoryFeature>> features_;
-  size_t next_ = 0;
-};
-
 Projection ProjectionFrom(IUnknown* geometry, ISpatialReference* target) {
   return {Fetch(Query<IGeometry>(geometry), &IGeometry::GetSpatialReference).Get(), target};
 }
 
-// A point in the target reference; a failure stores nothing.
+}  // namespace
+
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
   if (!point) return E_INVALIDARG;
   WKSPoint at;
@@ -44,7 +20,6 @@ HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& resul
   return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
 }
 
-// The points of a line in the target reference. The line itself stays as it is.
 HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points) {
   if (!line) return E_INVALIDARG;
   int32_t count = 0;
@@ -55,10 +30,23 @@ HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vecto
   return std::ranges::all_of(points, &WKSPoint::IsFinite) ? S_OK : E_INVALIDARG;
 }
 
-}  // namespace
+FeatureSet::FeatureSet(const std::vector<Feature*>& features) {
+  features_.reserve(features.size());
+  for (Feature* feature : features) features_.emplace_back(feature->AsInterface());
+}
+
+HRESULT FeatureSet::Next(ITevrinInMemoryFeature** feature) {
+  RETURN_IF_FAILED(HandOut(nullptr, feature));
+  return next_ < features_.size() ? features_[next_++].CopyTo(feature) : S_FALSE;
+}
+
+HRESULT FeatureSet::AddFeature(ITevrinInMemoryFeature* feature) {
+  if (feature) features_.emplace_back(feature);
+  return S_OK;
+}
 
 HRESULT OpenCursorOver(const std::vector<Feature*>& features, ITevrinFeatureCursor** cursor) {
-  return MakeObject<FeatureCursor>(features).CopyTo(cursor);
+  return MakeObject<FeatureSet>(features).CopyTo(cursor);
 }
 
 Feature* Feature::Behind(IUnknown* feature) {
@@ -72,6 +60,10 @@ Node::Node(ElementClass* elementClass, String id, WKSPoint at)
 void* Node::FindInterface(const GUID& iid) {
   if (iid == ITevrinInMemoryFeatureNode::kIid && table->type == ElementType::Drawing) return nullptr;
   return FeatureObject::FindInterface(iid);
+}
+
+WKSEnvelope Node::BoxIn(ISpatialReference* target) const {
+  return WKSEnvelope::Around(Projection(Reference(), target)(position), 0, 0);
 }
 
 void Node::LeaveDiagram() {
@@ -104,6 +96,15 @@ HRESULT Node::OpenLinkCursor(LinkSide side, ITevrinFeatureCursor** cursor) {
   return OpenCursorOver(found, cursor);
 }
 
+HRESULT Node::OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** cursor) {
+  std::vector<Feature*> found;
+  for (Link* link : links) {
+    if (side != LinkSide::Incoming && link->from.Get() == this) found.push_back(link);
+    if (side != LinkSide::Outgoing && link->to.Get() == this) found.push_back(link);
+  }
+  return OpenCursorOver(found, cursor);
+}
+
 HRESULT Node::GetSymbolBox(ITevrinLayer* /*layer*/, IExtentRect** box) {
   return size ? NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()).CopyTo(box) : E_FAIL;
 }
@@ -124,6 +125,17 @@ Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::v
 
 void* Link::FindInterface(const GUID& iid) {
   return iid == IAttachedLink::kIid && !hostLink ? nullptr : FeatureObject::FindInterface(iid);
+}
+
+WKSEnvelope Link::BoxIn(ISpatialReference* target) const {
+  std::vector<WKSPoint> points = Points();
+  std::ranges::transform(points, points.begin(), Projection(Reference(), target));
+  return WKSEnvelope::Of(points);
+}
+
+void Link::LeaveDiagram() {
+  Feature::LeaveDiagram();
+  attachedNodes.clear();
 }
 
 std::vector<WKSPoint> Link::Points() const {
@@ -171,13 +183,12 @@ HRESULT Link::RemoveVertices() {
   return S_OK;
 }
 
-HRESULT NodeOnLink::GetShape(IGeometry** shape) { return NewPoint(Position(), hostLink->Reference()).CopyTo(shape); }
+HRESULT Link::OpenAttachmentCursor(ITevrinFeatureCursor** cursor) { return OpenCursorOver(attachedNodes, cursor); }
 
-HRESULT NodeOnLink::SetShape(IGeometry* shape) {
-  WKSPoint at;
-  RETURN_IF_FAILED(ReadPoint(Query<IShapePoint>(shape).Get(), hostLink->Reference(), at));
-  ratio = RatioNearest(hostLink->Points(), at);
-  return S_OK;
+HRESULT Link::GetExtent(ILayer* /*layer*/, IExtentRect** extent) {
+  WKSEnvelope box = WKSEnvelope::Of(Points());
+  box.Unite(extentBeforeEdit);
+  return NewExtent(box, Reference()).CopyTo(extent);
 }
 
 }  // namespace tevrin::host

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "host/diagram/element_class.h"
-#include "host/diagram/link_ratio.h"
+#include "interfaces/events.h"
 
 namespace tevrin::host {
 
@@ -21,6 +21,8 @@ class Feature : public Row {
   // The host's side of a feature; null for one of another host.
   static Feature* Behind(IUnknown* feature);
 
+  // The box around its shape.
+  virtual WKSEnvelope BoxIn(ISpatialReference* target) const = 0;
   // Makes the present place the saved one.
   virtual void SavePosition() = 0;
   // Drops the pointers to other features, for the library may hold a feature longer than its diagram lives.
@@ -57,6 +59,7 @@ class FeatureObject : public RowObject<Feature, Primary, Interfaces..., IRelated
   HRESULT GetElementClass(IElementClass** out) override { return this->table.CopyTo(out); }
   HRESULT GetIsDisplayed(VARIANT_BOOL* out) override { return HandOut(this->displayed, out); }
   HRESULT GetName(BSTR* out) override { return HandOutText(this->name, out); }
+  HRESULT Delete() override { return E_NOTIMPL; }
   HRESULT GetRelatedObject(IUnknown** out) override { return Query<IUnknown>(this->relatedObject).CopyTo(out); }
 };
 
@@ -65,6 +68,7 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
  public:
   Node(ElementClass* elementClass, String id, WKSPoint at);
 
+  WKSEnvelope BoxIn(ISpatialReference* target) const override;
   void SavePosition() override { savedPosition = position; }
   void LeaveDiagram() override;
 
@@ -73,6 +77,7 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
   HRESULT RestoreSavedPosition() override;
   HRESULT ResetToInitialPosition() override;
   HRESULT OpenLinkCursor(LinkSide side, ITevrinFeatureCursor** cursor) override;
+  HRESULT OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** cursor) override;
   HRESULT GetShape(IShapePoint** point) override;
   HRESULT SetShape(IShapePoint* point) override;
   HRESULT GetSymbolBox(ITevrinLayer* layer, IExtentRect** box) override;
@@ -96,14 +101,17 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
   void* FindInterface(const GUID& iid) override;
 };
 
-class Link : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IAttachedLink> {
+class Link
+    : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IAttachedLink, IAttachmentHost, IFeatureExtent> {
  public:
   Link(ElementClass* elementClass, String id, Node& start, Node& end, std::vector<WKSPoint> innerVertices);
 
   // From the from-node through the inner vertices to the to-node.
   std::vector<WKSPoint> Points() const;
 
+  WKSEnvelope BoxIn(ISpatialReference* target) const override;
   void SavePosition() override { savedVertices = vertices; }
+  void LeaveDiagram() override;
 
   HRESULT GetShape(IGeometry** shape) override;
   HRESULT SetShape(IGeometry* shape) override;
@@ -120,6 +128,8 @@ class Link : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IA
   HRESULT PutVertices(IShapeVertexList* list) override;
   HRESULT RemoveVertices() override;
   HRESULT GetHostFeature(ITevrinInMemoryFeatureLink** out) override { return hostLink.CopyTo(out); }
+  HRESULT OpenAttachmentCursor(ITevrinFeatureCursor** cursor) override;
+  HRESULT GetExtent(ILayer* layer, IExtentRect** extent) override;
 
   const ComPtr<Node> from;
   const ComPtr<Node> to;
@@ -129,31 +139,32 @@ class Link : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IA
   FlowDirection flowDirection = FlowDirection::Unknown;
   // The link that this one is placed on, if any.
   ComPtr<Link> hostLink;
+  std::vector<Feature*> attachedNodes;
+  // What the link covered before the edit that is being reported; empty otherwise.
+  WKSEnvelope extentBeforeEdit;
 
  protected:
   void* FindInterface(const GUID& iid) override;
 };
 
-// A node placed on a link, such as a crossing mark. It keeps its ratio along the link, so it follows every change.
-class NodeOnLink : public FeatureObject<ITevrinInMemoryFeature, IAttachedNode> {
+// A point in the target reference; a failure stores nothing.
+HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result);
+// The points of a line in the target reference. The line itself stays as it is.
+HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points);
+
+// A list of features with a cursor.
+class FeatureSet final : public Object<ITevrinFeatureCursor, IFeatureSetBuild> {
  public:
-  NodeOnLink(ElementClass* elementClass, String id, Link& link, double ratioAlongLink)
-      : FeatureObject(elementClass, std::move(id)), hostLink(&link), ratio(ratioAlongLink) {}
+  explicit FeatureSet(const std::vector<Feature*>& features = {});
 
-  // In the spatial reference of the link.
-  WKSPoint Position() const { return PointAtRatio(hostLink->Points(), ratio); }
+  HRESULT Next(ITevrinInMemoryFeature** feature) override;
+  HRESULT Reset() override { return HandOut(size_t{0}, &next_); }
+  HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(features_.size()), count); }
+  HRESULT AddFeature(ITevrinInMemoryFeature* feature) override;
 
-  void SavePosition() override {}
-
-  HRESULT GetShape(IGeometry** shape) override;
-  // Slides to the nearest place on the link.
-  HRESULT SetShape(IGeometry* shape) override;
-  HRESULT RestoreSavedPosition() override { return S_OK; }
-  HRESULT ResetToInitialPosition() override { return S_OK; }
-  HRESULT GetHostFeature(ITevrinInMemoryFeatureLink** out) override { return hostLink.CopyTo(out); }
-
-  const ComPtr<Link> hostLink;
-  double ratio;
+ private:
+  std::vector<ComPtr<ITevrinInMemoryFeature>> features_;
+  size_t next_ = 0;
 };
 
 // A cursor over the features as they are now.

@@ -1,7 +1,7 @@
 // Knows what the containers of a diagram hold.
 #pragma once
 
-#include "host/diagram/diagram.h"
+#include "host/diagram/layer.h"
 
 namespace tevrin::host {
 

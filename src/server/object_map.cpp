@@ -3,6 +3,8 @@
 #include "framework/composite.h"
 #include "framework/positions.h"
 #include "geographic/force_directed/force_directed.h"
+#include "geographic/rotate_nodes_along_links.h"
+#include "linktools/mark_crossings/mark_crossings.h"
 #include "linktools/reduce_vertices.h"
 #include "server/class_factory.h"
 
@@ -26,8 +28,10 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoComposite>(),
       Algorithm<TevrinAlgoForceDirected>(),
       Algorithm<TevrinAlgoInitialPositions>(),
+      Algorithm<TevrinAlgoMarkCrossings>(),
       Algorithm<TevrinAlgoReduceVertices>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),
+      Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
       Enumerator(),
   };
   return entries;

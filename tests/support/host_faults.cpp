@@ -23,10 +23,21 @@ using HostInterfaces =
                   INodeShape, INodeSymbol, ITreeNodeRole, ILinkEndPoints, IAttachedNode, IGeometry, IExtentRect,
                   IShapePoint, IShapeLine, IShapePolyline, IShapeVertexList, IShapeCollection, IShapeCurveBuilder,
                   IShapeTopology, IShapeRelations, IShapeArea, IErrorRaiser, ISpatialReference, ISpatialReferenceKind,
-                  ISpatialTolerance, ISpatialReferenceMatch, ISpatialInfo, IExtentSource>;
+                  ISpatialTolerance, ISpatialReferenceMatch, ISpatialInfo, IExtentSource, IAttachmentHost,
+                  IFeatureExtent, INamedObject, IDiagramProperties, ILayerSearch, ILayerUpdate, IEventConnector, IField,
+                  IFieldCopy, IFieldDefinitionEdit, IGeometryDefinitionEdit, IElementClassData, IEnumElementClass,
+                  IElementClassFinder, ITevrinDiagramTemplate, IElementClassAccess, INodeOnLinkFactory>;
 
-constexpr GUID kHostClasses[] = {ShapePointObject, ShapePolylineObject,      ShapeLineObject,  RingShapeObject,
-                                 ExtentRectObject, RelationControllerObject, ErrorRaiserObject};
+constexpr GUID kHostClasses[] = {ShapePointObject,
+                                 ShapePolylineObject,
+                                 ShapeLineObject,
+                                 RingShapeObject,
+                                 ExtentRectObject,
+                                 RelationControllerObject,
+                                 ErrorRaiserObject,
+                                 FieldObject,
+                                 DatasetEventConnectorObject,
+                                 AlgorithmEventConnectorObject};
 
 constexpr size_t kAddRefSlot = 1;
 constexpr size_t kReleaseSlot = 2;
@@ -90,7 +101,7 @@ HostFaults::HostFaults(const TestDiagram& sample) {
   host::OpenCursorOver({}, cursor.Put());
   ComPtr<IGeometry> area;
   Query<IShapeTopology>(host::NewPolyline({{0, 0}, {1, 1}}, nullptr))->Buffer(1, area.Put());
-  objects.insert(objects.end(), {cursor, area});
+  objects.insert(objects.end(), {cursor, area, Fetch(sample.diagram, &IElementClassAccess::OpenElementClasses)});
 
   active = this;
   for (const auto& object : objects) StepIn(object.Get());

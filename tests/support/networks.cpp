@@ -57,7 +57,7 @@ TestDiagram MapNetwork(int nodeCount, MapShape shape) {
   const int side = static_cast<int>(std::ceil(std::sqrt(nodeCount)));
   TestDiagram map = WithNodes(nodeCount, [&](int i) {
     const auto [row, column] = std::div(i, side);
-    return WKSPoint{column * kSpacing, row * kSpacing} + random.Within(0.35 * kSpacing);
+    return WKSPoint{column * kSpacing, row * kSpacing} + random.Within(shape.reach * kSpacing);
   });
   const auto join = [&](int from, int to) {
     const WKSPoint start = map.At(NodeName(from));

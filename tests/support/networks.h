@@ -35,6 +35,8 @@ struct MapShape {
   int extraLinks = 0;
   int verticesPerLink = 0;
   uint32_t seed = 1;
+  // How far a node may lie from its place in the grid, in spacings.
+  double reach = 0.35;
 };
 TestDiagram MapNetwork(int nodeCount, MapShape shape = {});
 

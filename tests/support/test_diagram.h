@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/diagram/diagram.h"
+#include "host/diagram/layer.h"
 #include "tevrin/algorithm.h"
 
 namespace tevrin {

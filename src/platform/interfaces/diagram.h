@@ -6,13 +6,26 @@
 namespace tevrin {
 
 struct ITevrinAlgorithm;
+struct ITevrinDiagramTemplate;
 
 inline constexpr GUID RelationControllerObject = GuidFromName("RelationControllerObject");
 
 // Any layer of the map.
 struct ILayer : Interface<"ILayer"> {};
 
-struct ITevrinDataset : Interface<"ITevrinDataset"> {};
+enum class DefinitionChange : int32_t { ElementClasses = 5 };
+
+struct ITevrinDataset : Interface<"ITevrinDataset"> {
+  virtual HRESULT GetDesignMode(VARIANT_BOOL* isOn) = 0;
+  virtual HRESULT PutDesignMode(VARIANT_BOOL isOn) = 0;
+  // Only in design mode.
+  virtual HRESULT CreateElementClass(BSTR name, ElementType type, IElementClass** elementClass) = 0;
+  virtual HRESULT CommitDefinitionChange(DefinitionChange change, IUnknown* detail) = 0;
+};
+
+struct INamedObject : Interface<"INamedObject"> {
+  virtual HRESULT GetName(BSTR* name) = 0;
+};
 
 // Answered by a dataset whose listeners want to know about runs.
 struct IAlgorithmRunNotifier : Interface<"IAlgorithmRunNotifier"> {
@@ -31,6 +44,11 @@ struct ITevrinDiagram : Interface<"ITevrinDiagram"> {
   virtual HRESULT GetDiagramName(BSTR* name) = 0;
 };
 
+struct IDiagramProperties : Interface<"IDiagramProperties"> {
+  // The diagram class that owns the diagram. It answers INamedObject.
+  virtual HRESULT GetClassObject(IUnknown** classObject) = 0;
+};
+
 struct IDiagramOptions : Interface<"IDiagramOptions"> {
   // Whether the diagram has saved positions to go back to.
   virtual HRESULT GetRestoreEnabled(VARIANT_BOOL* isEnabled) = 0;
@@ -45,6 +63,8 @@ struct IDiagramCompanion : Interface<"IDiagramCompanion"> {
 struct ITevrinInMemoryDiagram : Interface<"ITevrinInMemoryDiagram"> {
   // Every feature of the type, hidden ones too, in diagram order.
   virtual HRESULT OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** features) = 0;
+  virtual HRESULT OpenClassCursor(IElementClass* elementClass, ITevrinFeatureCursor** features) = 0;
+  virtual HRESULT GetDiagramTemplate(ITevrinDiagramTemplate** diagramTemplate) = 0;
 };
 
 struct IDiagramAlgorithmInfo : Interface<"IDiagramAlgorithmInfo"> {
@@ -64,6 +84,23 @@ enum class LayerFeatures : int32_t { Selected = 0 };
 struct ILayerFeatureSet : Interface<"ILayerFeatureSet"> {
   // In diagram order.
   virtual HRESULT OpenCursor(LayerFeatures which, ITevrinFeatureCursor** features) = 0;
+};
+
+// The displayed features that meet the area inside a closed ring, in diagram order. The host may add features that
+// only come near it.
+struct ILayerSearch : Interface<"ILayerSearch"> {
+  virtual HRESULT SearchByElementClass(IElementClass* elementClass, IGeometry* ring, ITevrinFeatureCursor** found) = 0;
+  virtual HRESULT SearchByElementType(ElementType type, IGeometry* ring, ITevrinFeatureCursor** found) = 0;
+};
+
+// Answered by a layer that wants to know before elements are made or deleted.
+struct ILayerUpdate : Interface<"ILayerUpdate"> {
+  virtual HRESULT PrepareUpdate() = 0;
+};
+
+struct ILayerSymbols : Interface<"ILayerSymbols"> {
+  // Whether the layer draws node symbols with their rotation.
+  virtual HRESULT GetRotatesNodes(VARIANT_BOOL* rotates) = 0;
 };
 
 struct ITevrinRelationController : Interface<"ITevrinRelationController"> {

@@ -6,6 +6,8 @@
 
 namespace tevrin {
 
+struct IField;
+struct ILayer;
 struct ITevrinLayer;
 struct ITevrinInMemoryFeature;
 
@@ -26,6 +28,7 @@ struct ITevrinFeatureCursor : Interface<"ITevrinFeatureCursor"> {
 
 struct IElementClass : Interface<"IElementClass"> {
   virtual HRESULT GetElementType(ElementType* type) = 0;
+  virtual HRESULT AddField(IField* field) = 0;
 };
 
 // Marks an element class whose features hold other features.
@@ -42,11 +45,15 @@ struct ITevrinInMemoryFeature : Interface<"ITevrinInMemoryFeature"> {
   virtual HRESULT ResetToInitialPosition() = 0;
   virtual HRESULT GetIsDisplayed(VARIANT_BOOL* isDisplayed) = 0;
   virtual HRESULT GetName(BSTR* name) = 0;
+  // Only a node placed on a link can be deleted.
+  virtual HRESULT Delete() = 0;
 };
 
 struct ITevrinInMemoryFeatureNode : Interface<"ITevrinInMemoryFeatureNode", ITevrinInMemoryFeature> {
   // Hidden links too. A self loop comes once.
   virtual HRESULT OpenLinkCursor(LinkSide side, ITevrinFeatureCursor** links) = 0;
+  // Likewise, but a self loop comes once for each of its ends that is asked for.
+  virtual HRESULT OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** links) = 0;
 };
 
 struct ITevrinInMemoryFeatureLink : Interface<"ITevrinInMemoryFeatureLink", ITevrinInMemoryFeature> {
@@ -85,6 +92,18 @@ struct ILinkEndPoints : Interface<"ILinkEndPoints"> {
   virtual HRESULT PutVertices(IShapeVertexList* vertices) = 0;
   virtual HRESULT RemoveVertices() = 0;
 };
+
+struct IFeatureExtent : Interface<"IFeatureExtent"> {
+  // While an edit is reported, it covers the feature's place both before and after.
+  virtual HRESULT GetExtent(ILayer* layer, IExtentRect** extent) = 0;
+};
+
+// Answered by a link, for the nodes that are placed on it.
+struct IAttachmentHost : Interface<"IAttachmentHost"> {
+  virtual HRESULT OpenAttachmentCursor(ITevrinFeatureCursor** attached) = 0;
+};
+
+struct INodeOnLink : Interface<"INodeOnLink"> {};
 
 // A node placed on a link, where it keeps its ratio along that link.
 struct IAttachedNode : Interface<"IAttachedNode"> {

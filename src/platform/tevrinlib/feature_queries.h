@@ -19,6 +19,10 @@ HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, IT
 // length the whole diagram is measured, and failing that the answer is 1.
 double AverageLength(ITevrinLayer* layer, ISpatialReference* reference, const NodeFeatures& nodes);
 
+inline bool IsSymbolRotationOn(ITevrinLayer* layer) {
+  return Affirms(Query<ILayerSymbols>(layer), &ILayerSymbols::GetRotatesNodes);
+}
+
 // Nothing is a container without a controller.
 bool IsContainer(ITevrinRelationController* controller, ITevrinInMemoryFeature* feature);
 

@@ -26,6 +26,12 @@ HRESULT GetAll(ITevrinLayer* layer, ElementType type, FeatureList<Feature>& list
   return AddGatherable<Feature>(cursor.Get(), list);
 }
 
+HRESULT AddNodesOnLinks(ITevrinFeatureCursor* cursor, NodeFeatures& nodes) {
+  return ForEachFeature<ITevrinInMemoryFeatureNode>(cursor, [&](ITevrinInMemoryFeatureNode* node) {
+    if (Query<IAttachedNode>(node) && IsDisplayed(node)) nodes.Add(node);
+  });
+}
+
 template <class Source, class Target>
 void AddAll(const Source& source, Target& target) {
   for (auto* feature : source) target.Add(feature);
@@ -104,6 +110,12 @@ HRESULT OpenAllFeatures(ITevrinLayer* layer, ElementType type, ComPtr<ITevrinFea
 HRESULT GetAllNodes(ITevrinLayer* layer, NodeFeatures& nodes) { return GetAll(layer, ElementType::Node, nodes); }
 HRESULT GetAllLinks(ITevrinLayer* layer, LinkFeatures& links) { return GetAll(layer, ElementType::Link, links); }
 
+HRESULT GetAllNodesOnLinks(ITevrinLayer* layer, NodeFeatures& nodes) {
+  ComPtr<ITevrinFeatureCursor> cursor;
+  RETURN_IF_FAILED(OpenAllFeatures(layer, ElementType::NodeOnLink, cursor));
+  return AddNodesOnLinks(cursor.Get(), nodes);
+}
+
 HRESULT GetSelectedElements(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatures& links, OtherFeatures& others,
                             GatherOptions options, Selection& selection) {
   ComPtr<ITevrinFeatureCursor> cursor;
@@ -143,7 +155,11 @@ HRESULT GetListSelectedNodes(ITevrinLayer* layer, NodeFeatures& nodes) {
   LinkFeatures links;
   OtherFeatures others;
   Selection selection{};
-  return GetSelectedElements(layer, nodes, links, others, {}, selection);
+  RETURN_IF_FAILED(GetSelectedElements(layer, nodes, links, others, {}, selection));
+  if (selection == Selection::None) return GetAllNodesOnLinks(layer, nodes);
+  ComPtr<ITevrinFeatureCursor> cursor;
+  RETURN_IF_FAILED(OpenSelection(layer, cursor));
+  return AddNodesOnLinks(cursor.Get(), nodes);
 }
 
 HRESULT GetSelectedLinks(ITevrinLayer* layer, LinkFeatures& links, bool& fromSelection) {

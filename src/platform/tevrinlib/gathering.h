@@ -1,6 +1,6 @@
 // Gathers the features that an algorithm is to work on.
 //
-// Only displayed features are gathered, and none that is placed on a link: those follow their link. An empty selection
+// Only displayed features are gathered, and unless a function says so none that is placed on a link. An empty selection
 // stands for the whole diagram. Every function appends to the lists that it is given.
 #pragma once
 
@@ -25,8 +25,9 @@ struct GatherOptions {
 HRESULT GetSelectedElements(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatures& links, OtherFeatures& others,
                             GatherOptions options, Selection& selection);
 
-// The same gathering, for a caller that wants one kind, or everything in one list.
+// The nodes of that gathering, followed by the nodes on links that are selected, or all of them.
 HRESULT GetListSelectedNodes(ITevrinLayer* layer, NodeFeatures& nodes);
+// The same gathering, for a caller that wants only links, or everything in one list.
 HRESULT GetSelectedLinks(ITevrinLayer* layer, LinkFeatures& links, bool& fromSelection);
 HRESULT GetSelectedFeatures(ITevrinLayer* layer, OtherFeatures& features);
 
@@ -36,6 +37,7 @@ HRESULT GetSelectedBlockades(ITevrinLayer* layer, LinkSet& blockades);
 // The whole diagram, whatever is selected.
 HRESULT GetAllNodes(ITevrinLayer* layer, NodeFeatures& nodes);
 HRESULT GetAllLinks(ITevrinLayer* layer, LinkFeatures& links);
+HRESULT GetAllNodesOnLinks(ITevrinLayer* layer, NodeFeatures& nodes);
 
 // Cursors over the layer's selection, and over all features of a type, just as the host gives them.
 HRESULT OpenSelection(ITevrinLayer* layer, ComPtr<ITevrinFeatureCursor>& cursor);
