@@ -42,6 +42,50 @@ void AlgTevNode::SetDegrees() {
   inDegree = inLinks.size();
 }
 
+bool AlgTevNode::Loopback(Visits& visits) const {
+  if (!visits.emplace(this, Visit::Open).second) return false;
+  std::vector<std::pair<const AlgTevNode*, int>> path = {{this, 0}};
+  while (!path.empty()) {
+    auto& [node, nextLink] = path.back();
+    if (nextLink == node->outLinks.size()) {
+      visits[node] = Visit::Closed;
+      path.pop_back();
+      continue;
+    }
+    const AlgTevNode* next = node->outLinks[nextLink++]->to;
+    const auto [entry, isNew] = visits.emplace(next, Visit::Open);
+    if (isNew) {
+      path.emplace_back(next, 0);
+    } else if (entry->second == Visit::Open) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AlgTevNode::ReverseLinks() {
+  for (AlgTevLink* link : outLinks) {
+    if (link->to->order <= order) continue;
+    link->to->RemoveLink(link, LinkEnds::Incoming);
+    link->Reverse();
+    link->Attach(link->from, this);
+  }
+  DropTurnedLinks();
+}
+
+void AlgTevNode::DropTurnedLinks() {
+  const auto outgoing = std::ranges::remove_if(outLinks, [&](const AlgTevLink* link) { return link->from != this; });
+  outLinks.resize(static_cast<int>(outgoing.begin() - outLinks.begin()));
+  const auto incoming = std::ranges::remove_if(inLinks, [&](const AlgTevLink* link) { return link->to != this; });
+  inLinks.resize(static_cast<int>(incoming.begin() - inLinks.begin()));
+}
+
+void AlgTevNode::MarkShortPaths(const AlgTevNode* origin) {
+  for (AlgTevLink* link : inLinks) {
+    if (link->from == origin) link->state = mark::kShortPath;
+  }
+}
+
 AlgTevLink* AlgTevNode::GetConnectingLink(const AlgTevNode* other) const {
   for (const LinkList* list : {&outLinks, &inLinks, &links}) {
     for (AlgTevLink* link : *list) {

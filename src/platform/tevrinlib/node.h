@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 
 #include "component/com_ptr.h"
 #include "containers/simple_array.h"
@@ -15,6 +16,17 @@ namespace tevrin {
 
 enum class LinkEnds { Outgoing, Incoming };
 enum class Move { To, By };
+
+// How far a search for directed cycles has got with each node that it met.
+enum class Visit { Open, Closed };
+using Visits = std::unordered_map<const AlgTevNode*, Visit>;
+
+namespace mark {
+
+// A link between two nodes that a longer path joins too.
+constexpr int32_t kShortPath = 7;
+
+}  // namespace mark
 
 // Selects the constructors that make a working copy.
 struct CopyOf {};
@@ -31,6 +43,8 @@ class AlgTevNode : public AlgTevElement {
 
   void AddLink(AlgTevLink* link, LinkEnds side) { LinksOn(side).push_back(link); }
   void RemoveLink(AlgTevLink* link, LinkEnds side);
+  // Takes the links that were reversed out of the list that they stood in before, all in one pass.
+  void DropTurnedLinks();
   // Equal names keep the order in which they came.
   void AddLinkByName(AlgTevLink* link);
   void AddLinkByName(AlgTevLink* link, LinkEnds side);
@@ -38,6 +52,13 @@ class AlgTevNode : public AlgTevElement {
 
   // Sets inDegree and outDegree; degree is the caller's.
   void SetDegrees();
+
+  // Whether a directed cycle can be reached from here. Calls that share their visits search no node twice.
+  bool Loopback(Visits& visits) const;
+  // Turns round the out-links that lead to a node of a higher `order`.
+  void ReverseLinks();
+  // Marks the links that come straight from the origin, for a node that a longer path from there has reached.
+  void MarkShortPaths(const AlgTevNode* origin);
 
   // Links that join the two nodes, either way: from outLinks, then inLinks, then links.
   AlgTevLink* GetConnectingLink(const AlgTevNode* other) const;
