@@ -14,6 +14,7 @@ namespace {
 using MakeNetwork = TestDiagram (*)(int nodeCount);
 
 TestDiagram Map(int nodeCount) { return MapNetwork(nodeCount, {.extraLinks = nodeCount / 10}); }
+TestDiagram Tree(int nodeCount) { return RandomTree(nodeCount); }
 TestDiagram WindingMap(int nodeCount) { return MapNetwork(nodeCount, {.verticesPerLink = 10}); }
 
 // Every link has one horizontal and one vertical leg, and crosses about one other.
@@ -33,13 +34,18 @@ struct Row {
 
 std::vector<Row> Rows() {
   return {
+      {"CompactTree", "tree", Tree},
+      {"CompactTree", "map", Map},
       {"Composite", "map", Map},
       {"ForceDirected", "map", Map},
       {"InitialPositions", "winding", WindingMap},
+      {"MainLineTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"MarkCrossings", "elbows", Elbows},
+      {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"ReduceVertices", "winding", WindingMap},
       {"RestoreSavedPositions", "winding", WindingMap},
       {"RotateNodesAlongLinks", "map", Map},
+      {"SmartTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
   };
 }
 

@@ -4,6 +4,10 @@
 #include "framework/positions.h"
 #include "geographic/force_directed/force_directed.h"
 #include "geographic/rotate_nodes_along_links.h"
+#include "hierarchical/compact_tree.h"
+#include "hierarchical/main_line_tree/main_line_tree.h"
+#include "hierarchical/radial_tree.h"
+#include "hierarchical/smart_tree.h"
 #include "linktools/mark_crossings/mark_crossings.h"
 #include "linktools/reduce_vertices.h"
 #include "server/class_factory.h"
@@ -25,13 +29,18 @@ ObjectMapEntry Enumerator() {
 
 std::span<const ObjectMapEntry> ObjectMap() {
   static const ObjectMapEntry entries[] = {
+      Algorithm<TevrinAlgoCompactTree>(),
       Algorithm<TevrinAlgoComposite>(),
       Algorithm<TevrinAlgoForceDirected>(),
       Algorithm<TevrinAlgoInitialPositions>(),
+      Algorithm<TevrinAlgoMainLineTree>(),
       Algorithm<TevrinAlgoMarkCrossings>(),
+      Algorithm<TevrinAlgoRadialTree>(),
       Algorithm<TevrinAlgoReduceVertices>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),
       Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
+      Algorithm<TevrinAlgoSmartTree>(),
+      // The one class that is no algorithm.
       Enumerator(),
   };
   return entries;

@@ -1,0 +1,112 @@
+#include "hierarchical/radial_tree.h"
+
+#include <ranges>
+
+#include "framework/angles.h"
+#include "hierarchical/tree_layout.h"
+
+namespace tevrin {
+namespace {
+
+// Borrowed: the number of leaves below a node, and 1 for a leaf.
+double& LeafCountOf(AlgTevNode* node) { return node->width; }
+
+// The room of a node and its subtree.
+struct Wedge {
+  double Middle() const { return (start + end) * 0.5; }
+
+  AlgTevNode* node;
+  double radius;
+  double start;
+  double end;
+  // The way to the next circle, in radius steps.
+  double stepFactor;
+};
+
+// The start and the width of the angles for a node's children. They stay beyond the tangent to the node's own circle,
+// so that the links to them cut no circle further in.
+std::pair<double, double> RangeOfChildren(const Wedge& wedge, double nextRadius) {
+  const double width = wedge.end - wedge.start;
+  if (wedge.radius == 0) return {wedge.start, width};
+  const double ratio = wedge.radius / nextRadius;
+  // No number, and so no limit, when the circles do not grow.
+  const double limit = 2 * std::atan2(std::sqrt(1 - ratio * ratio), ratio);
+  return width > limit ? std::pair(wedge.Middle() - limit / 2, limit) : std::pair(wedge.start, width);
+}
+
+}  // namespace
+
+ParameterTable TevrinAlgoRadialTree::Parameters() {
+  return {
+      .properties =
+          {
+              {u"Radius factor", radiusFactor_},
+              {u"Initial radius", initialRadius_},
+              {kPropAbsoluteParameters, absoluteUnits},
+              {kPropHeedContainers, heedContainers},
+          },
+      .json =
+          {
+              {u"InitialRadius", initialRadius_},
+              {u"RadiusFactor", radiusFactor_},
+              {kJsonAbsoluteUnits, absoluteUnits},
+          },
+  };
+}
+
+HRESULT TevrinAlgoRadialTree::Layout(const GatheredFeatures& features) {
+  if (features.nodes.empty()) return S_OK;
+  LayoutGraph graph;
+  RETURN_IF_FAILED(BuildLayoutGraph(features, Edges::Undirected, NodeOrder::ByName, graph));
+  if (Cancelled()) return S_OK;
+  const double scale = UnitScale(graph);
+  RETURN_IF_FAILED(ReportScaleWarning(initialRadius_ * scale, scale));
+
+  if (AlgTevNode* virtualRoot = AddVirtualRoot(graph)) {
+    // Undirected like the rest, and in the name order of the roots.
+    for (AlgTevLink* link : virtualRoot->outLinks | std::views::reverse) virtualRoot->links.push_back(link);
+  }
+  for (AlgTevNode* root : WhileRunning(graph.nodes)) {
+    if (IsReached(root)) continue;
+    BuildChildLists(root);
+    PlaceInWedges(root, initialRadius_ * scale);
+  }
+  return FitAndApply(graph, VertexCleanUp::Off);
+}
+
+void TevrinAlgoRadialTree::BuildChildLists(AlgTevNode* root) {
+  root->state = mark::kReached;
+  NodeList tree = {root};
+  for (AlgTevNode* node : WhileRunning(tree)) {
+    for (const AlgTevLink* link : WhileRunning(node->links)) {
+      AlgTevNode* other = link->OtherEnd(node);
+      if (IsReached(other)) continue;
+      other->state = mark::kReached;
+      other->parent = node;
+      node->children.Add(other);
+      tree.push_back(other);
+    }
+    LeafCountOf(node) = node->children.size() == 0 ? 1 : 0;
+  }
+  for (AlgTevNode* node : tree | std::views::drop(1) | std::views::reverse) {
+    LeafCountOf(node->parent) += LeafCountOf(node);
+  }
+}
+
+void TevrinAlgoRadialTree::PlaceInWedges(AlgTevNode* root, double radiusStep) {
+  const WKSPoint centre = root->position;
+  std::vector<Wedge> wedges = {{root, 0, 0, 2 * kPi, 1.0}};
+  for (const Wedge wedge : WhileRunning(wedges)) {
+    wedge.node->position = centre + wedge.radius * WKSPoint{std::cos(wedge.Middle()), std::sin(wedge.Middle())};
+    const double nextRadius = wedge.radius + wedge.stepFactor * radiusStep;
+    auto [start, width] = RangeOfChildren(wedge, nextRadius);
+    const double perLeaf = width / LeafCountOf(wedge.node);
+    for (AlgTevNode* child : wedge.node->children) {
+      const double end = start + perLeaf * LeafCountOf(child);
+      wedges.push_back({child, nextRadius, start, end, wedge.stepFactor * radiusFactor_});
+      start = end;
+    }
+  }
+}
+
+}  // namespace tevrin
