@@ -163,6 +163,11 @@ class BaseArray {
   void pop_back() noexcept { --count_; }
   void clear() noexcept { count_ = 0; }
 
+  template <class Predicate>
+  void erase_if(Predicate isUnwanted) {
+    count_ = static_cast<int>(std::remove_if(begin(), end(), isUnwanted) - begin());
+  }
+
   void swap(BaseArray& other) noexcept {
     std::swap(owned_, other.owned_);
     std::swap(data_, other.data_);

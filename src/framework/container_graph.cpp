@@ -139,7 +139,7 @@ void MoveOutExcludedLinks(LinkList& links, LinkList& setAside) {
   for (AlgTevLink* link : links | std::views::reverse) {
     if (isExcluded(link)) setAside.push_back(link);
   }
-  links.resize(static_cast<int>(std::remove_if(links.begin(), links.end(), isExcluded) - links.begin()));
+  links.erase_if(isExcluded);
 }
 
 }  // namespace tevrin

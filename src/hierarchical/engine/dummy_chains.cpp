@@ -7,11 +7,6 @@ namespace {
 
 bool IsLong(const AlgTevLink* link) { return LayerOf(link->to) - LayerOf(link->from) >= 2; }
 
-template <class Element, class Predicate>
-void EraseIf(BaseArray<Element>& list, Predicate predicate) {
-  list.resize(static_cast<int>(std::remove_if(list.begin(), list.end(), predicate) - list.begin()));
-}
-
 }  // namespace
 
 void DummyChains::InsertDummyNodes(NodeList& nodes) {
@@ -21,7 +16,7 @@ void DummyChains::InsertDummyNodes(NodeList& nodes) {
     }
   }
   if (dummies_.empty()) return;
-  for (AlgTevNode* node : nodes) EraseIf(node->inLinks, IsLong);
+  for (AlgTevNode* node : nodes) node->inLinks.erase_if(IsLong);
   for (AlgTevNode& dummy : dummies_) nodes.push_back(&dummy);
 }
 
@@ -56,7 +51,7 @@ void DummyChains::ReplaceDummyChains(NodeList& nodes) {
   for (const AlgTevNode& dummy : dummies_) {
     dummy.inLinks.front()->replacedLink->vertices.push_back({dummy.layerPosition, dummy.layer});
   }
-  EraseIf(nodes, IsDummy);
+  nodes.erase_if(IsDummy);
   for (AlgTevNode* node : nodes) {
     for (LinkList* list : {&node->inLinks, &node->outLinks}) {
       for (AlgTevLink*& link : *list) {

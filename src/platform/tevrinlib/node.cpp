@@ -74,10 +74,8 @@ void AlgTevNode::ReverseLinks() {
 }
 
 void AlgTevNode::DropTurnedLinks() {
-  const auto outgoing = std::ranges::remove_if(outLinks, [&](const AlgTevLink* link) { return link->from != this; });
-  outLinks.resize(static_cast<int>(outgoing.begin() - outLinks.begin()));
-  const auto incoming = std::ranges::remove_if(inLinks, [&](const AlgTevLink* link) { return link->to != this; });
-  inLinks.resize(static_cast<int>(incoming.begin() - inLinks.begin()));
+  outLinks.erase_if([&](const AlgTevLink* link) { return link->from != this; });
+  inLinks.erase_if([&](const AlgTevLink* link) { return link->to != this; });
 }
 
 void AlgTevNode::MarkShortPaths(const AlgTevNode* origin) {
