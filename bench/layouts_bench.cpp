@@ -21,6 +21,21 @@ TestDiagram WindingMap(int nodeCount) { return MapNetwork(nodeCount, {.verticesP
 TestDiagram Elbows(int nodeCount) {
   TestDiagram map = MapNetwork(nodeCount, {.reach = 1.5});
   for (const auto& link : map.diagram->Links()) link->vertices = {{link->to->position.x, link->from->position.y}};
+// Every fifth node has a further link that passes some of its neighbours, whose symbols are large.
+TestDiagram CrossedMap(int nodeCount) {
+  TestDiagram map = Map(nodeCount);
+  for (const auto& node : map.diagram->Nodes()) node->size = {3, 3};
+  for (int i = 0; i + 4 < nodeCount; i += 5) map.AddLink(NodeName(i), NodeName(i + 4));
+  return map;
+}
+
+// Every link lies on a twin.
+TestDiagram DoubledMap(int nodeCount) {
+  TestDiagram map = MapNetwork(nodeCount, {.verticesPerLink = 3});
+  for (int i = 0; i < nodeCount - 1; ++i) {
+    const host::Link& link = map.Link(i);
+    map.AddLink(Narrow(link.from->name), Narrow(link.to->name), link.vertices);
+  }
   return map;
 }
 
@@ -34,10 +49,13 @@ struct Row {
 
 std::vector<Row> Rows() {
   return {
+      {"BypassNode", "crossed", CrossedMap},
       {"CompactTree", "tree", Tree},
       {"CompactTree", "map", Map},
       {"Composite", "map", Map},
       {"ForceDirected", "map", Map},
+      {"Grid", "map", Map},
+      {"Grid", "crowded", Map, {{"Horizontal step", 20.0}, {"Vertical step", 20.0}}},
       {"InitialPositions", "winding", WindingMap},
       {"MainLineTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"MarkCrossings", "elbows", Elbows},
@@ -45,7 +63,10 @@ std::vector<Row> Rows() {
       {"ReduceVertices", "winding", WindingMap},
       {"RestoreSavedPositions", "winding", WindingMap},
       {"RotateNodesAlongLinks", "map", Map},
+      {"SeparateOverlappingLinks", "doubled", DoubledMap},
       {"SmartTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
+      {"SquareLinks", "map", Map},
+      {"SquareLinks", "winding", WindingMap},
   };
 }
 

@@ -8,8 +8,12 @@
 #include "hierarchical/main_line_tree/main_line_tree.h"
 #include "hierarchical/radial_tree.h"
 #include "hierarchical/smart_tree.h"
+#include "linktools/bypass_node/bypass_node.h"
+#include "linktools/grid/grid.h"
 #include "linktools/mark_crossings/mark_crossings.h"
 #include "linktools/reduce_vertices.h"
+#include "linktools/separate_overlapping_links/separate_overlapping_links.h"
+#include "linktools/square_links/square_links.h"
 #include "server/class_factory.h"
 
 namespace tevrin {
@@ -29,9 +33,11 @@ ObjectMapEntry Enumerator() {
 
 std::span<const ObjectMapEntry> ObjectMap() {
   static const ObjectMapEntry entries[] = {
+      Algorithm<TevrinAlgoBypassNode>(),
       Algorithm<TevrinAlgoCompactTree>(),
       Algorithm<TevrinAlgoComposite>(),
       Algorithm<TevrinAlgoForceDirected>(),
+      Algorithm<TevrinAlgoGrid>(),
       Algorithm<TevrinAlgoInitialPositions>(),
       Algorithm<TevrinAlgoMainLineTree>(),
       Algorithm<TevrinAlgoMarkCrossings>(),
@@ -39,7 +45,9 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoReduceVertices>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),
       Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
+      Algorithm<TevrinAlgoSeparateOverlappingLinks>(),
       Algorithm<TevrinAlgoSmartTree>(),
+      Algorithm<TevrinAlgoSquareLinks>(),
       // The one class that is no algorithm.
       Enumerator(),
   };

@@ -13,6 +13,7 @@ struct StoredForm {
 
 std::vector<StoredForm> StoredForms() {
   return {
+      {"BypassNode", {{"Heed containers", false}}, {}},
       {"CompactTree",
        {{"Distance along nodes", 2.0},
         {"Distance perpendicular to nodes", 2.0},
@@ -35,6 +36,14 @@ std::vector<StoredForm> StoredForms() {
         {"Filter", false},
         {"Heed containers", false}},
        {{"NumberOfIterations", 20}, {"RepelFactor", 1.0}, {"DegreeOfFreedom", 1}}},
+      {"Grid",
+       {{"Origin X", 0.0},
+        {"Origin Y", 0.0},
+        {"Horizontal step", 2.0},
+        {"Vertical step", 2.0},
+        {"Absolute parameters", true},
+        {"Heed containers", false}},
+       {{"OriginX", 0.0}, {"OriginY", 0.0}, {"XStep", 2.0}, {"YStep", 2.0}, {"AbsoluteUnits", true}}},
       {"InitialPositions", {}, {}},
       {"MainLineTree",
        {{"Distance perpendicular to nodes", 2.0},
@@ -73,6 +82,14 @@ std::vector<StoredForm> StoredForms() {
         {"Userdata name", u"_Flow"},
         {"Heed containers", false}},
        {{"FlowDirected", false}, {"AngleOffset", 0.0}}},
+      {"SeparateOverlappingLinks",
+       {{"Break point", 0.5},
+        {"Shift between links", 0.5},
+        {"Step", 0.0},
+        {"Use origin links", false},
+        {"Absolute parameters", true},
+        {"Heed containers", false}},
+       {{"ShiftBetweenLinks", 0.5}, {"UseOriginLinks", false}, {"AbsoluteUnits", true}}},
       {"SmartTree",
        {{"Distance perpendicular to nodes", 2.0},
         {"Distance along nodes", 2.0},
@@ -89,6 +106,13 @@ std::vector<StoredForm> StoredForms() {
         {"BreakPoint", 0.5},
         {"OrthogonalDisplay", false},
         {"AbsoluteUnits", true}}},
+      {"SquareLinks",
+       {{"Number of iterations", 4},
+        {"Preserve path", true},
+        {"Break point", 0.0},
+        {"Distance between links", 0.0},
+        {"Heed containers", false}},
+       {{"PreservePath", true}}},
   };
 }
 

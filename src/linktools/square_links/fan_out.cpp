@@ -1,0 +1,152 @@
+#include "linktools/square_links/fan_out.h"
+
+#include <optional>
+
+#include "framework/angles.h"
+
+namespace tevrin::squaring {
+namespace {
+
+// For each port of a node, the quadrant that it moves into.
+using Slots = std::vector<std::optional<Quadrant>>;
+
+struct SlotsOfSide {
+  Side side;
+  Quadrant before;
+  Quadrant after;
+};
+
+constexpr SlotsOfSide kSlotsOfSides[] = {
+    {Side::Top, Quadrant::UpRight, Quadrant::UpLeft},
+    {Side::Left, Quadrant::UpLeft, Quadrant::DownLeft},
+    {Side::Bottom, Quadrant::DownLeft, Quadrant::DownRight},
+    {Side::Right, Quadrant::DownRight, Quadrant::UpRight},
+};
+
+// The ports of a node that have something in common.
+struct PortGroup {
+  size_t count = 0;
+  // Those of them that follow the first without another port between, counter-clockwise. Rerouting can scatter a
+  // group, and only this run is worked on.
+  std::vector<size_t> run;
+};
+
+template <class IsMember>
+PortGroup FindGroup(size_t portCount, IsMember isMember) {
+  PortGroup group;
+  for (size_t port = 0; port < portCount; ++port) group.count += isMember(port);
+  if (group.count == 0) return group;
+
+  size_t start = 0;
+  while (!isMember(start)) ++start;
+  // A run may straddle the angle 0, and then starts near the end of the list.
+  if (start == 0) {
+    for (start = portCount; start > 0 && isMember(start - 1);) --start;
+  }
+  for (size_t i = 0; i < group.count && isMember((start + i) % portCount); ++i)
+    group.run.push_back((start + i) % portCount);
+  return group;
+}
+
+// Less than any length for a route that cannot be bent.
+double EndSegmentLengthSquared(const RoutePort& port) {
+  const LinkRoute& route = *port.route;
+  if (route.BendCount() > kMostBends) return -1.0;
+  const size_t segment = port.isToEnd ? route.BendCount() : 0;
+  return route.points[segment].DistanceSquared(route.points[segment + 1]);
+}
+
+void SplitSidePorts(const std::vector<RoutePort>& ports, const SlotsOfSide& of, Slots& slots) {
+  const auto [count, run] = FindGroup(ports.size(), [&](size_t port) { return ports[port].EndSide() == of.side; });
+  if (count < 2) return;
+  // Of two middle ports, the one with the longer end segment stays.
+  size_t middle = (count - 1) / 2;
+  if (count % 2 == 0 && middle < run.size()) {
+    const RoutePort& next = ports[(run[middle] + 1) % ports.size()];
+    if (EndSegmentLengthSquared(next) > EndSegmentLengthSquared(ports[run[middle]])) ++middle;
+  }
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (i != middle) slots[run[i]] = i < middle ? of.before : of.after;
+  }
+}
+
+void SpreadSlotPorts(const std::vector<RoutePort>& ports, const Slots& slots, Quadrant slot, double unitLength) {
+  const auto [count, run] = FindGroup(ports.size(), [&](size_t port) { return slots[port] == slot; });
+  for (size_t i = 0; i < run.size(); ++i) {
+    const double inQuadrant = static_cast<double>(i + 1) * (kPi / 2) / static_cast<double>(count + 1);
+    BendPortToAngle(ports[run[i]], inQuadrant + static_cast<int>(slot) * (kPi / 2), unitLength);
+  }
+}
+
+void Transpose(WKSPoint& point) { std::swap(point.x, point.y); }
+
+// The two below see a route from the port, with its end segment vertical. The direction is a unit vector.
+
+void BendStraightRoute(std::vector<WKSPoint>& points, WKSPoint direction, double unitLength, bool hasRoom) {
+  const WKSPoint end = points[0];
+  const double halfway = (points[1].y + end.y) * 0.5;
+  const WKSPoint tip =
+      hasRoom ? end + unitLength * direction : WKSPoint{end.x + (halfway - end.y) / direction.y * direction.x, halfway};
+  points.insert(points.begin() + 1, {tip, {end.x, tip.y}});
+}
+
+void BendFirstCorner(std::vector<WKSPoint>& points, WKSPoint direction, double unitLength) {
+  const WKSPoint end = points[0];
+  const WKSPoint corner = points[1];
+  const WKSPoint next = points[2];
+  const auto reachTo = [&](double x) { return (x - end.x) / direction.x; };
+
+  // The third leg runs close beside the first, on the ray's side: the ray goes straight to it.
+  if (points.size() > 3 && std::abs(next.x - corner.x) <= unitLength && reachTo(next.x) > 0 && points[3].x == next.x) {
+    points[2].y = end.y + reachTo(next.x) * direction.y;
+    points.erase(points.begin() + 1);
+    return;
+  }
+
+  // The ray meets the second leg, and cuts the corner.
+  const double meeting = end.x + (corner.y - end.y) / direction.y * direction.x;
+  if (std::min(corner.x, next.x) < meeting && meeting < std::max(corner.x, next.x)) {
+    points[1].x = meeting;
+    return;
+  }
+
+  // The ray ends level with the middle of the second leg, or after one unit when it leads away from there. A new leg
+  // joins it to the second.
+  const double halfway = (next.x + corner.x) * 0.5;
+  const double reach = reachTo(halfway);
+  points[1] = reach > 0 ? WKSPoint{halfway, end.y + reach * direction.y} : end + unitLength * direction;
+  points.insert(points.begin() + 2, {points[1].x, corner.y});
+}
+
+}  // namespace
+
+void FanOutPorts(const RouteNode& node, double unitLength) {
+  Slots slots(node.ports.size());
+  for (const SlotsOfSide& of : kSlotsOfSides) SplitSidePorts(node.ports, of, slots);
+  for (const SlotsOfSide& of : kSlotsOfSides) SpreadSlotPorts(node.ports, slots, of.before, unitLength);
+}
+
+void BendPortToAngle(const RoutePort& port, double angle, double unitLength) {
+  if (port.route->BendCount() > kMostBends) return;
+  std::vector<WKSPoint> points = port.route->points;
+  WKSPoint direction = {std::cos(angle), std::sin(angle)};
+  if (port.isToEnd) std::ranges::reverse(points);
+  const bool isVertical = points[0].x == points[1].x;
+  if (!isVertical) {
+    std::ranges::for_each(points, Transpose);
+    Transpose(direction);
+  }
+
+  if (points.size() == 2) {
+    const double length = std::abs(points[1].y - points[0].y);
+    BendStraightRoute(points, direction, unitLength, isVertical ? unitLength <= length : unitLength < length);
+  } else {
+    BendFirstCorner(points, direction, unitLength);
+  }
+
+  if (!isVertical) std::ranges::for_each(points, Transpose);
+  if (port.isToEnd) std::ranges::reverse(points);
+  port.route->points = std::move(points);
+}
+
+}  // namespace tevrin::squaring

@@ -1,0 +1,252 @@
+#include "tevrin/algorithms/square_links.h"
+
+#include <deque>
+
+#include "framework/angles.h"
+#include "linktools/square_links/conflicts.h"
+#include "linktools/square_links/fan_out.h"
+#include "linktools/square_links/router.h"
+#include "support/matchers.h"
+#include "support/networks.h"
+
+namespace tevrin::test {
+namespace {
+
+using namespace squaring;
+using enum Side;
+
+LinkRoute RouteAlong(Points points) {
+  LinkRoute route;
+  route.points = std::move(points);
+  return route;
+}
+
+bool IsSquare(std::span<const WKSPoint> points) {
+  return std::ranges::adjacent_find(points, [](WKSPoint a, WKSPoint b) { return a.x != b.x && a.y != b.y; }) ==
+         points.end();
+}
+
+WKSPoint Outward(Side side) {
+  return std::array<WKSPoint, 4>{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}}[static_cast<int>(side)];
+}
+
+void ExpectRouteUsesItsSides(WKSPoint end, Side fromSide, Side toSide, Pass pass) {
+  SCOPED_TRACE(testing::Message() << end << " from side " << int(fromSide) << " to side " << int(toSide));
+  LinkRoute route = RouteAlong({{0, 0}, end});
+  if (!RouteByCase(route, fromSide, toSide, pass, 1.0)) {
+    EXPECT_EQ(pass, Pass::Conflict);
+    return;
+  }
+  EXPECT_TRUE(IsSquare(route.points));
+  EXPECT_THAT(route.points[1].Unit(), IsNear(Outward(fromSide)));
+  EXPECT_THAT((route.points[route.BendCount()] - end).Unit(), IsNear(Outward(toSide)));
+}
+
+TEST(SquareLinks, EveryRouteOfTheTablesIsSquareAndUsesItsSides) {
+  const double reaches[] = {-7, -3, -1.5, -0.97, -0.5, 0.5, 0.97, 1.5, 3, 7};
+  for (const double x : reaches) {
+    for (const double y : reaches) {
+      for (int sides = 0; sides < 16; ++sides) {
+        ExpectRouteUsesItsSides({x, y}, kSides[sides / 4], kSides[sides % 4], Pass::First);
+        ExpectRouteUsesItsSides({x, y}, kSides[sides / 4], kSides[sides % 4], Pass::Conflict);
+      }
+    }
+  }
+}
+
+TEST(SquareLinks, TheRouterChoosesByPassAndSpan) {
+  const struct {
+    WKSPoint end;
+    Side fromSide, toSide;
+    Pass pass;
+    Points bends;
+  } cases[] = {
+      {{10, 3}, Right, Left, Pass::First, {{5, 0}, {5, 3}}},
+      {{0, 10}, Left, Top, Pass::First, {}},
+      {{0.5, 0.5}, Right, Left, Pass::Conflict, {{0.25, 0}, {0.25, 0.5}}},
+      {{3, 0.5}, Right, Right, Pass::First, {{4, 0}, {4, 0.5}}},
+      {{3, 0.5}, Right, Right, Pass::Conflict, {{1.5, 0}, {1.5, -0.5}, {4, -0.5}, {4, 0.5}}},
+      {{0.5, 7}, Top, Bottom, Pass::Conflict, {{0, 1}, {1, 1}, {1, 6}, {0.5, 6}}},
+  };
+  for (const auto& [end, fromSide, toSide, pass, bends] : cases) {
+    LinkRoute route = RouteAlong({{0, 0}, end});
+    EXPECT_TRUE(RouteByCase(route, fromSide, toSide, pass, 1.0));
+    EXPECT_THAT(route.Bends(), ArePoints(bends)) << end;
+  }
+  LinkRoute cramped = RouteAlong({{0, 0}, {1.5, 0}, {1.5, 0.5}});
+  EXPECT_FALSE(RouteByCase(cramped, Right, Right, Pass::Conflict, 1.0));
+  EXPECT_EQ(cramped.BendCount(), 1);
+}
+
+TEST(SquareLinks, ADiagonalBelongsToTheSideCounterClockwiseFromIt) {
+  const std::pair<WKSPoint, Side> cases[] = {{{3, 3}, Top},    {{-3, 3}, Left},  {{-3, -3}, Bottom},
+                                             {{3, -3}, Right}, {{10, 1}, Right}, {{0, 0}, Right}};
+  for (const auto& [toward, side] : cases) EXPECT_EQ(SideFromAngle(SegmentAngle({}, toward)), side) << toward;
+}
+
+TEST(SquareLinks, SquaresAPreservedPath) {
+  const struct {
+    const char* what;
+    Points path;
+    Points bends;
+  } cases[] = {
+      {"one corner", {{0, 0}, {4, 1}, {5, 5}}, {{5, 0}}},
+      {"like segments merge", {{0, 0}, {1, 4}, {2, 8}, {6, 9}}, {{0, 9}}},
+      {"into a straight link", {{0, 0}, {1, 4}, {0, 8}}, {}},
+      {"or one with a step", {{0, 0}, {1, 4}, {2, 8}}, {{0, 4}, {2, 4}}},
+      {"a U-turn", {{0, 0}, {5, 0.2}, {0, 0.4}}, {{5, 0}, {5, 0.4}}},
+      {"legs lie halfway", {{0, 0}, {3, 0.1}, {3.1, -1}, {6, -1.1}}, {{3.05, 0}, {3.05, -1.1}}},
+      {"a start the wrong way", {{0, 0}, {0.1, -1}, {5, 0.5}, {5.1, 4}}, {{0, -1}, {2.5, -1}, {2.5, 0.5}, {5.1, 0.5}}},
+      {"an end the wrong way", {{5.1, 4}, {5, 0.5}, {0.1, -1}, {0, 0}}, {{5.1, 0.5}, {2.5, 0.5}, {2.5, -1}, {0, -1}}},
+      {"vertices on the ends are no path", {{0, 0}, {1e-5, 0}, {10, 3.00001}, {10, 3}}, {{0, 3}}},
+  };
+  for (const auto& [what, path, bends] : cases) {
+    TestDiagram diagram;
+    const host::Link& link = diagram.AddPath(path);
+    EXPECT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+    EXPECT_THAT(link.vertices, ArePoints(bends)) << what;
+  }
+}
+
+TEST(SquareLinks, APathMayGainManyPointsOrBeRoutedAnew) {
+  for (const bool preservePath : {true, false}) {
+    TestDiagram diagram;
+    const host::Link& link = diagram.AddPath({{6, 5}, {2, 1}, {4, 4}});
+    ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks", {{"Preserve path", preservePath}})), S_OK);
+    EXPECT_TRUE(IsSquare(link.Points()));
+    EXPECT_EQ(link.Points().size(), preservePath ? 7u : 3u);
+  }
+}
+
+TEST(SquareLinks, SharedEndsAreNoConflictExceptBetweenStraightLinks) {
+  const Points straight = {{0, 0}, {4, 0}};
+  const std::pair<Points, int> cases[] = {
+      {{{2, -1}, {2, 1}}, 1},
+      {{{3, 0}, {9, 0}}, 1},
+      {{{5, 0}, {9, 0}}, 0},
+      {{{0, 0}, {0, 4}}, 0},
+      {straight, 2},
+      {{{4, 0}, {9, 0}}, 2},
+      {{{4, 0}, {9, 0}, {9, 9}}, 0},
+      {{{0, 0}, {0, 2}, {4, 2}, {4, 0}}, 0},
+  };
+  for (const auto& [other, count] : cases) {
+    EXPECT_EQ(CountRouteCrossings(RouteAlong(straight), RouteAlong(other), 99, 1e-4), count) << other.front();
+  }
+}
+
+TEST(SquareLinks, ALinkTakesTheSidesThatAvoidItsNeighbours) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 8}}, {"c", {2, 3}}, {"d", {2, 20}}}, "a>b c>d");
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{{10, 0}}, {}}));
+}
+
+TEST(SquareLinks, ALinkKeepsItsRouteWhenNoOtherIsBetter) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 1}}, {"c", {50, 0}}, {"d", {51, 0}}}, "a>b c>d");
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  EXPECT_THAT(diagram.Link(0).vertices, ArePoints({{1.5, 0}, {1.5, 1}}));
+}
+
+TEST(SquareLinks, BendsAPortToItsAngle) {
+  const double unit = std::sqrt(0.5);
+  const struct {
+    const char* what;
+    Points route;
+    Points bends;
+  } cases[] = {
+      {"a straight link", {{0, 0}, {0, 10}}, {{unit, unit}, {0, unit}}},
+      {"a short one", {{0, 0}, {0, 0.5}}, {{0.25, 0.25}, {0, 0.25}}},
+      {"on to a leg close by", {{0, 0}, {0, 5}, {0.5, 5}, {0.5, 9}}, {{0.5, 0.5}}},
+      {"but not to one behind the ray", {{0, 0}, {0, 5}, {-0.5, 5}, {-0.5, 9}}, {{unit, unit}, {unit, 5}, {-0.5, 5}}},
+      {"nor to a slanted one", {{0, 0}, {0, 5}, {0.5, 5}, {3, 9}}, {{0.25, 0.25}, {0.25, 5}, {0.5, 5}}},
+      {"across the corner", {{0, 0}, {0, 2}, {9, 2}}, {{2, 2}}},
+      {"with a new leg just before the far end", {{0, 0}, {0, 9}, {4, 9}}, {{2, 2}, {2, 9}}},
+  };
+  // Each case also holds from the to end, and mirrored about the ray.
+  for (auto [what, points, bends] : cases) {
+    for (const bool isToEnd : {false, true}) {
+      LinkRoute route = RouteAlong(points);
+      BendPortToAngle({&route, 0, isToEnd}, kPi / 4, 1.0);
+      EXPECT_THAT(route.Bends(), ArePoints(bends)) << what;
+      for (Points* list : {&points, &bends}) {
+        std::ranges::reverse(*list);
+        for (WKSPoint& point : *list) std::swap(point.x, point.y);
+      }
+    }
+  }
+}
+
+// The directions, in degrees, in which straight links leave a node after its fan-out. They are given by rising angle.
+std::vector<int> FannedOut(const std::vector<std::pair<Side, double>>& sidesAndLengths) {
+  std::deque<LinkRoute> routes;
+  RouteNode node;
+  for (const auto& [side, length] : sidesAndLengths) {
+    routes.push_back(RouteAlong({{0, 0}, Outward(side) * length}));
+    routes.back().fromSide = side;
+    node.ports.push_back({&routes.back()});
+  }
+  FanOutPorts(node, 1.0);
+  std::vector<int> directions;
+  for (const LinkRoute& route : routes) directions.push_back(std::lround(ToDegrees(SegmentAngle({}, route.points[1]))));
+  return directions;
+}
+
+TEST(SquareLinks, TheLinksOfASideFanOutAroundTheMiddleOne) {
+  using testing::ElementsAre;
+  EXPECT_THAT(FannedOut({{Top, 3}, {Top, 3}, {Top, 3}, {Left, 3}}), ElementsAre(45, 90, 135, 180));
+  EXPECT_THAT(FannedOut({{Right, 5}, {Top, 3}, {Right, 3}}), ElementsAre(0, 90, 315)) << "the longer of two stays";
+  EXPECT_THAT(FannedOut({{Right, 3}, {Top, 3}, {Top, 5}, {Right, 5}}), ElementsAre(30, 60, 90, 0));
+  EXPECT_THAT(FannedOut({{Top, 3}, {Left, 3}, {Top, 3}, {Top, 3}, {Bottom, 3}}), ElementsAre(45, 180, 90, 90, 270))
+      << "the walk stops at a port of another side";
+}
+
+TEST(SquareLinks, OnlyTheEndsAtANodeWithMoreThanFourLinksAreSlanted) {
+  int fans = 0;
+  for (uint32_t seed = 0; seed < 40; ++seed) {
+    const TestDiagram diagram = RandomTree(12, 8, seed);
+    ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+    for (const auto& link : diagram.diagram->Links()) {
+      const Points points = link->Points();
+      const bool fansAtStart = link->from->links.size() > 4;
+      const bool fansAtEnd = link->to->links.size() > 4;
+      EXPECT_TRUE(IsSquare({points.begin() + fansAtStart, points.end() - fansAtEnd})) << "seed " << seed;
+      fans += !IsSquare(points);
+    }
+  }
+  EXPECT_GT(fans, 0);
+}
+
+TEST(SquareLinks, TheLinksOfAHugeHubAreFannedOutWithoutASearch) {
+  const TestDiagram star = Star(5'000);
+  ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  for (const auto& link : star.diagram->Links()) {
+    const Points points = link->Points();
+    EXPECT_TRUE(IsSquare(std::span(points).subspan(1)));
+  }
+}
+
+TEST(SquareLinks, ACancelKeepsTheRoutesMadeSoFarAndLeavesTheOtherLinksAlone) {
+  const Points detour = {{77, 99}};
+  bool sawBoth = false;
+  for (int polls = 0;; ++polls) {
+    const TestDiagram star = Star(8);
+    for (const auto& link : star.diagram->Links()) link->vertices = detour;
+    const auto cancel = MakeObject<CancelAfter>(polls);
+    ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks", {{"Preserve path", false}}), cancel.Get()), S_OK);
+    if (!cancel->Fired()) break;
+    for (const auto& link : star.diagram->Links()) EXPECT_TRUE(link->vertices == detour || IsSquare(link->Points()));
+    sawBoth |= std::ranges::count(star.State().vertices, detour) == 3;
+  }
+  EXPECT_TRUE(sawBoth);
+}
+
+TEST(SquareLinks, ReadsTheDistanceUnderItsFormerNameToo) {
+  const auto algorithm = Query<ITevrinAlgoSquareLinks>(MakeAlgorithm("SquareLinks"));
+  double distance = 0;
+  algorithm->PutParameterSet(MakeSet({{"Distance betwen links", 3.5}}).Get());
+  algorithm->GetDistanceBetweenLinks(&distance);
+  EXPECT_EQ(distance, 3.5);
+}
+
+}  // namespace
+}  // namespace tevrin::test
