@@ -227,7 +227,7 @@ HRESULT RaiseError(HRESULT code, const GUID& sourceInterface, const BString& tex
 HRESULT ReadFeatureAttribute(IRowBuffer* row, const BString& name, Variant& value, RelatedFallback fallback);
 
 // Enters the members and their inner links into their containers, and gives each link that crosses a border a proxy,
-// which runs to the container's node and takes over the vertices.
+// which runs to the node of the outermost container and takes over the vertices.
 void BuildContainerProxyLinks(LayoutGraph& graph, const NodeList& members);
 // Moves the links inside a container or across its border to the other list, last first.
 void MoveOutExcludedLinks(LinkList& links, LinkList& setAside);

@@ -8,10 +8,6 @@
 namespace tevrin {
 namespace {
 
-// Links that a layout has already dealt with: one that it cut, and one that it walked inside a cluster.
-constexpr int32_t kCutLink = 2;
-constexpr int32_t kClusterLink = 11;
-
 using Contents = FeatureSet<ITevrinInMemoryFeature>;
 
 // What a container holds, at any depth.
@@ -33,30 +29,45 @@ bool LiesWithin(const AlgTevNode* node, const AlgTevNode* outer) {
   return node != nullptr;
 }
 
-// Makes the nodes among the contents members, and answers the box that they span.
-WKSEnvelope TakeMembers(AlgTevNode* containerNode, const Contents& contents, const LayoutGraph& graph,
-                        NodeList& members) {
-  WKSEnvelope box;
-  const auto take = [&](AlgTevNode* node) {
-    // Containers that hold one another would leave no block to carry them.
-    if (LiesWithin(containerNode, node)) return false;
-    node->state = mark::kInsideContainer;
-    node->containerNode = containerNode;
-    members.push_back(node);
-    box.Include(node->position);
-    return true;
-  };
+// The node that carries this one: the outermost container around it, or the node itself.
+AlgTevNode* BlockOf(AlgTevNode* node) {
+  while (node->containerNode) node = node->containerNode;
+  return node;
+}
+
+// The nodes among the contents, and the ends of the links among them.
+NodeList NodesAmong(const Contents& contents, const LayoutGraph& graph) {
+  NodeList nodes;
   for (ITevrinInMemoryFeature* member : contents) {
     if (Query<IAttachedNode>(member) || Query<IAttachedLink>(member)) continue;
     if (AlgTevNode* node = graph.NodeOf(member)) {
-      if (node->state < mark::kInsideContainer && take(node) && contents.size() == 1) box = node->Box();
+      nodes.push_back(node);
     } else if (const auto link = Query<ITevrinInMemoryFeatureLink>(member)) {
       const std::array ends = {graph.NodeOf(FromNodeOf(link.Get()).Get()), graph.NodeOf(ToNodeOf(link.Get()).Get())};
-      if (!ends[0] || !ends[1]) continue;
-      for (AlgTevNode* end : ends) {
-        if (end->state == mark::kNone) take(end);
-      }
+      if (ends[0] && ends[1]) nodes.append(ends);
     }
+  }
+  return nodes;
+}
+
+// Makes members of the nodes that no other container has taken. Answers the box of all that the container carries,
+// which includes the members of the containers inside it.
+WKSEnvelope TakeMembers(AlgTevNode* containerNode, const Contents& contents, const LayoutGraph& graph,
+                        NodeList& members) {
+  const NodeList nodes = NodesAmong(contents, graph);
+  for (AlgTevNode* node : nodes) {
+    // Containers that hold one another would leave no block to carry them.
+    if (node->state >= mark::kInsideContainer || LiesWithin(containerNode, node)) continue;
+    node->state = mark::kInsideContainer;
+    node->containerNode = containerNode;
+    members.push_back(node);
+  }
+
+  const bool holdsOneNode = contents.size() == 1 && nodes.size() == 1;
+  WKSEnvelope box;
+  for (const AlgTevNode* node : nodes) {
+    if (!LiesWithin(node->containerNode, containerNode)) continue;
+    box.Unite(holdsOneNode ? node->Box() : WKSEnvelope::Around(node->position, 0, 0));
   }
   return box;
 }
@@ -74,21 +85,17 @@ void AddProxy(LayoutGraph& graph, AlgTevLink& link, AlgTevNode* start, AlgTevNod
 }
 
 void SortOutLinks(LayoutGraph& graph, AlgTevNode& member, LinkEnds side) {
-  AlgTevNode* containerNode = member.containerNode;
-  const LinkList& links = member.LinksOn(side);
-  for (AlgTevLink* link : links) {
-    AlgTevNode* other = side == LinkEnds::Incoming ? link->from : link->to;
-    if (link->state >= mark::kInsideContainer || link->state == kCutLink || !other) continue;
-    if (other->containerNode == containerNode) {
-      if (link->state != kClusterLink) link->state = mark::kInsideContainer;
-      containerNode->container->AddLink(link);
-      continue;
-    }
-    AlgTevNode* outside = other->containerNode ? other->containerNode : other;
-    if (side == LinkEnds::Incoming) {
-      AddProxy(graph, *link, outside, containerNode);
-    } else {
-      AddProxy(graph, *link, containerNode, outside);
+  for (AlgTevLink* link : member.LinksOn(side)) {
+    if (link->state >= mark::kInsideContainer || link->state == mark::kCut) continue;
+    AlgTevNode* start = BlockOf(link->from);
+    AlgTevNode* end = BlockOf(link->to);
+    if (start != end) {
+      AddProxy(graph, *link, start, end);
+    } else if (link->state != mark::kClustered) {
+      link->state = mark::kInsideContainer;
+      start->container->AddLink(link);
+    } else if (side == LinkEnds::Outgoing) {  // it keeps its mark, and so is met from both ends
+      start->container->AddLink(link);
     }
   }
 }
@@ -98,17 +105,19 @@ void SortOutLinks(LayoutGraph& graph, AlgTevNode& member, LinkEnds side) {
 void TevrinAlgorithm::BuildContainerGraph(ITevrinRelationController* controller, const OtherFeatures& containers,
                                           LayoutGraph& graph, ContainerGraph& result) {
   if (containers.empty()) return;
+  // The drawings get their nodes first, so that a container finds those inside it whichever of them comes first.
   for (ITevrinInMemoryFeature* feature : WhileRunning(containers)) {
-    const bool isNodeFeature = static_cast<bool>(Query<ITevrinInMemoryFeatureNode>(feature));
-    AlgTevNode* node = isNodeFeature ? graph.NodeOf(feature) : NewNodeFor(feature, graph);
+    AlgTevNode* node = Query<ITevrinInMemoryFeatureNode>(feature) ? nullptr : NewNodeFor(feature, graph);
     if (!node) continue;
-    if (!isNodeFeature) {
-      WKSEnvelope ownBox;
-      GetNodeBoundingBox(layer.Get(), spatialReference.Get(), feature, ownBox);
-      node->SetEnvelope(ownBox);
-      result.containerNodes.push_back(node);
-    }
+    WKSEnvelope ownBox;
+    GetNodeBoundingBox(layer.Get(), spatialReference.Get(), feature, ownBox);
+    node->SetEnvelope(ownBox);
+    result.containerNodes.push_back(node);
+  }
 
+  for (ITevrinInMemoryFeature* feature : WhileRunning(containers)) {
+    AlgTevNode* node = graph.NodeOf(feature);
+    if (!node) continue;
     Contents contents;
     CollectContainerContents(*this, feature, controller, contents);
     // A container without a usable member keeps its own place and size.

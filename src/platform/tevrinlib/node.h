@@ -70,6 +70,10 @@ class AlgTevNode : public AlgTevElement {
   // To newPosition.
   void MoveNode() { position = newPosition; }
 
+  // Makes the contents of the node's container, at every depth, follow the node, and appends the members to the list.
+  // The vertices that travel go back from their proxies to the links that these stand for.
+  void ApplyModificationsToContents(NodeList& listed);
+
   // Takes the size of the box, and a radius that encloses it. The node does not move.
   void SetEnvelope(const WKSEnvelope& box);
   WKSEnvelope Box() const { return WKSEnvelope::Around(position, width, height); }
