@@ -49,14 +49,18 @@ struct Row {
 
 std::vector<Row> Rows() {
   return {
+      {"AngleDirected", "map", Map},
       {"BypassNode", "crossed", CrossedMap},
       {"CompactTree", "tree", Tree},
       {"CompactTree", "map", Map},
       {"Composite", "map", Map},
+      {"Compression", "map", Map},
       {"ForceDirected", "map", Map},
       {"Grid", "map", Map},
       {"Grid", "crowded", Map, {{"Horizontal step", 20.0}, {"Vertical step", 20.0}}},
       {"InitialPositions", "winding", WindingMap},
+      {"LinearDispatch", "map", Map},
+      {"LinearDispatch", "winding", WindingMap},
       {"MainLineTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"MarkCrossings", "elbows", Elbows},
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
@@ -65,6 +69,7 @@ std::vector<Row> Rows() {
       {"RotateNodesAlongLinks", "map", Map},
       {"SeparateOverlappingLinks", "doubled", DoubledMap},
       {"SmartTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
+      {"SpatialDispatch", "map", Map},
       {"SquareLinks", "map", Map},
       {"SquareLinks", "winding", WindingMap},
   };

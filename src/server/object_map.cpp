@@ -2,8 +2,12 @@
 
 #include "framework/composite.h"
 #include "framework/positions.h"
+#include "geographic/angle_directed.h"
+#include "geographic/compression/compression.h"
 #include "geographic/force_directed/force_directed.h"
+#include "geographic/linear_dispatch/linear_dispatch.h"
 #include "geographic/rotate_nodes_along_links.h"
+#include "geographic/spatial_dispatch.h"
 #include "hierarchical/compact_tree.h"
 #include "hierarchical/main_line_tree/main_line_tree.h"
 #include "hierarchical/radial_tree.h"
@@ -33,12 +37,15 @@ ObjectMapEntry Enumerator() {
 
 std::span<const ObjectMapEntry> ObjectMap() {
   static const ObjectMapEntry entries[] = {
+      Algorithm<TevrinAlgoAngleDirected>(),
       Algorithm<TevrinAlgoBypassNode>(),
       Algorithm<TevrinAlgoCompactTree>(),
       Algorithm<TevrinAlgoComposite>(),
+      Algorithm<TevrinAlgoCompression>(),
       Algorithm<TevrinAlgoForceDirected>(),
       Algorithm<TevrinAlgoGrid>(),
       Algorithm<TevrinAlgoInitialPositions>(),
+      Algorithm<TevrinAlgoLinearDispatch>(),
       Algorithm<TevrinAlgoMainLineTree>(),
       Algorithm<TevrinAlgoMarkCrossings>(),
       Algorithm<TevrinAlgoRadialTree>(),
@@ -47,6 +54,7 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
       Algorithm<TevrinAlgoSeparateOverlappingLinks>(),
       Algorithm<TevrinAlgoSmartTree>(),
+      Algorithm<TevrinAlgoSpatialDispatch>(),
       Algorithm<TevrinAlgoSquareLinks>(),
       // The one class that is no algorithm.
       Enumerator(),

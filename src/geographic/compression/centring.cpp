@@ -1,0 +1,142 @@
+#include "geographic/compression/centring.h"
+
+#include "geographic/compression/clusters.h"
+#include "geographic/compression/disc_row.h"
+
+namespace tevrin::compression {
+namespace {
+
+// The bisection ends at this share of a node's way.
+constexpr double kPrecision = 1e-11;
+// Covers the rounding of a test that only picks candidates.
+constexpr double kRoundingMargin = 1e-12;
+
+Disc DiscOf(const AlgTevNode* node) { return {node->position, node->radius}; }
+
+bool Collide(Disc a, Disc b, double gap) {
+  const WKSPoint offset = a.centre - b.centre;
+  const double reach = a.radius + b.radius + gap;
+  return std::abs(offset.x) <= reach && std::abs(offset.y) <= reach && offset.Norm() <= reach;
+}
+
+bool IsOverlapCluster(const AlgTevNode* node) { return HasContainerOfKind(node, kOverlap); }
+
+void KeepFreeNodes(NodeList& nodes) {
+  const auto others = std::ranges::remove_if(nodes, std::not_fn(IsFree));
+  nodes.resize(nodes.size() - static_cast<int>(others.size()));
+}
+
+// A new cluster goes to the end of the list.
+void MergeNodePair(LayoutGraph& graph, AlgTevNode* a, AlgTevNode* b) {
+  if (IsOverlapCluster(a)) {
+    if (IsOverlapCluster(b)) b->state = kFrozen;
+    a->container->Absorb(b);
+  } else if (IsOverlapCluster(b)) {
+    b->container->Absorb(a);
+  } else {
+    WKSEnvelope box = a->Box();
+    box.Unite(b->Box());
+    AlgTevNode* cluster = NewCluster(graph, box, kOverlap);
+    cluster->container->AddNode(a);
+    cluster->container->AddNode(b);
+    graph.nodes.push_back(cluster);
+  }
+}
+
+// Merges each node with the first one behind it that it overlaps, from the given place on. Answers whether any did.
+bool SweepOverlaps(CancelPoller& poller, LayoutGraph& graph, int firstPartner) {
+  const NodeList nodes = graph.nodes;
+  std::vector<Disc> discs(nodes.size());
+  std::ranges::transform(nodes, discs.begin(), DiscOf);
+  bool hasMerged = false;
+  for (int i = 0; i < nodes.size() && poller.Poll(); ++i) {
+    if (!IsFree(nodes[i])) continue;
+    for (int j = std::max(i + 1, firstPartner); j < nodes.size(); ++j) {
+      if (!Collide(discs[i], discs[j], 0) || !IsFree(nodes[j])) continue;
+      MergeNodePair(graph, nodes[i], nodes[j]);
+      discs[j] = DiscOf(nodes[j]);
+      hasMerged = true;
+      break;
+    }
+  }
+  return hasMerged;
+}
+
+// The nodes that outlast the first sweep are clear of each other. From then on only the clusters can be partners.
+void MergeOverlaps(CancelPoller& poller, LayoutGraph& graph) {
+  KeepFreeNodes(graph.nodes);
+  for (int firstPartner = 0; SweepOverlaps(poller, graph, firstPartner);) {
+    KeepFreeNodes(graph.nodes);
+    firstPartner = static_cast<int>(std::ranges::find_if(graph.nodes, IsOverlapCluster) - graph.nodes.begin());
+  }
+}
+
+// The way of one node. Share 0 of it lies the gap away from the centre, and share 1 where the node stands.
+class Ray {
+ public:
+  Ray(AlgTevNode* traveller, WKSPoint centre, double gap)
+      : node(traveller),
+        length(std::max(0.0, node->position.Distance(centre) - gap)),
+        centre_(centre),
+        direction_((node->position - centre).Unit()),
+        gap_(gap) {}
+
+  WKSPoint At(double share) const { return centre_ + (share * length + gap_) * direction_; }
+
+  // A share at which the node just clears the placed discs.
+  double FindClearShare(const std::vector<Disc>& placed) const {
+    const std::vector<Disc> obstacles = DiscsAlong(placed);
+    const auto collidesWithPlaced = [&](double share) {
+      const Disc own = {At(share), node->radius};
+      return std::ranges::any_of(obstacles, [&](Disc other) { return Collide(other, own, gap_); });
+    };
+    double low = 0;
+    double high = 1;
+    while (std::isfinite(high) && collidesWithPlaced(high)) low = std::exchange(high, 2 * high);
+    double share = (low + high) / 2;
+    // Far out, the numbers run out before the precision is reached.
+    for (; high - low > kPrecision && low < share && share < high; share = (low + high) / 2) {
+      (collidesWithPlaced(share) ? low : high) = share;
+    }
+    return share;
+  }
+
+  AlgTevNode* node;
+  double length;
+
+ private:
+  // Those that the node could touch anywhere on its line, the outermost first.
+  std::vector<Disc> DiscsAlong(const std::vector<Disc>& placed) const {
+    const double scale = centre_.Norm() + length;
+    std::vector<Disc> near;
+    std::copy_if(placed.rbegin(), placed.rend(), std::back_inserter(near), [&](Disc other) {
+      const WKSPoint offset = other.centre - centre_;
+      const double reach = other.radius + node->radius + gap_;
+      const double margin = kRoundingMargin * (scale + reach + std::abs(offset.x) + std::abs(offset.y));
+      return std::abs(direction_.Cross(offset)) <= reach + margin;
+    });
+    return near;
+  }
+
+  WKSPoint centre_;
+  WKSPoint direction_;
+  double gap_;
+};
+
+}  // namespace
+
+void CompressToCenter(CancelPoller& poller, LayoutGraph& graph, WKSPoint centre, double gap) {
+  if (graph.nodes.size() < 2) return;
+  MergeOverlaps(poller, graph);
+  std::vector<Ray> rays;
+  for (AlgTevNode* node : graph.nodes) rays.emplace_back(node, centre, gap);
+  std::ranges::stable_sort(rays, std::less(), &Ray::length);
+
+  std::vector<Disc> placed;
+  for (const Ray& ray : poller.WhileRunning(rays)) {
+    if (ray.length > 0) ray.node->position = ray.At(placed.empty() ? 0 : ray.FindClearShare(placed));
+    placed.push_back(DiscOf(ray.node));
+  }
+}
+
+}  // namespace tevrin::compression

@@ -1,0 +1,269 @@
+#include "geographic/compression/disc_row.h"
+#include "support/matchers.h"
+#include "support/networks.h"
+
+namespace tevrin::test {
+namespace {
+
+// Between the centres of two 1 by 1 symbols that have been pushed together: two radii and one width.
+const double kPitch = std::sqrt(2.0) + 1;
+
+void Compress(const TestDiagram& diagram, const Settings& settings = {}) {
+  EXPECT_EQ(diagram.Run(MakeAlgorithm("Compression", settings)), S_OK);
+}
+
+WKSPoint Span(const TestDiagram& diagram, const std::string& from, const std::string& to) {
+  return diagram.At(to) - diagram.At(from);
+}
+
+Points RelativeTo(WKSPoint origin, Points points) {
+  for (WKSPoint& point : points) point -= origin;
+  return points;
+}
+
+TEST(Compression, ShortensLinksInTheirOwnDirectionsAroundTheFormerCentre) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {20, 0}}, {"c", {20, 10}}}, "a>b b>c");
+  diagram.Link(0).vertices = {{5, 5}};
+  const auto algorithm = MakeAlgorithm("Compression", {{"Distance between clusters", 3.0}});
+  ASSERT_EQ(diagram.Run(algorithm), S_OK);
+  const double half = kPitch / 2;
+  EXPECT_THAT(RelativeTo({10, 5}, diagram.State().positions), ArePoints({{-half, -half}, {half, -half}, {half, half}}));
+  EXPECT_THAT(diagram.Link(0).vertices, testing::IsEmpty());
+
+  for (const auto& [name, value] : ParametersOf(algorithm)) {
+    if (name != u"Compress Toward center" && name != u"Distance between clusters") continue;
+    EXPECT_EQ(value.ToNumber(), 0.0);
+  }
+}
+
+TEST(Compression, OpensARingAtItsLongestLinkAndIgnoresParallelLinks) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {20, 0}}, {"c", {20, 10}}}, "c>a a>b b>a b>c");
+  Compress(diagram);
+  EXPECT_THAT(Span(diagram, "a", "b"), IsAt(kPitch, 0));
+  EXPECT_THAT(Span(diagram, "b", "c"), IsAt(0, kPitch));
+}
+
+TEST(Compression, StopsBeforeANodeThatIsInTheWay) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {20, 0}}, {"x", {10, 0}}, {"y", {10, 2}}}, "a>b x>y");
+  Compress(diagram);
+  EXPECT_THAT(Span(diagram, "a", "b"), IsAt(10 + kPitch, 0));
+  EXPECT_THAT(Span(diagram, "x", "y"), IsAt(0, 2));
+}
+
+TEST(Compression, EndsWhenRoundingSwallowsAMove) {
+  Random random(1);
+  for (int i = 0; i < 50; ++i) {
+    TestDiagram diagram({.tolerance = 1e-9});
+    diagram.AddNode("a", WKSPoint{0, 4e6} + random.Within(1));
+    diagram.AddNode("b", WKSPoint{0, 4e6 + 50} + random.Within(1));
+    diagram.AddLink("a", "b");
+    const auto watchdog = MakeObject<CancelAfter>(1000);
+    ASSERT_EQ(diagram.Run(MakeAlgorithm("Compression"), watchdog.Get()), S_OK);
+    EXPECT_FALSE(watchdog->Fired());
+    EXPECT_NEAR(Span(diagram, "a", "b").Norm(), kPitch, kSlack);
+  }
+}
+
+TEST(Compression, GivesUpOnBranchesThatOnlyCreep) {
+  const TestDiagram diagram = MapNetwork(40, {.seed = 552});
+  const auto watchdog = MakeObject<CancelAfter>(40 * 10'000);
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("Compression"), watchdog.Get()), S_OK);
+  EXPECT_FALSE(watchdog->Fired());
+}
+
+TEST(Compression, TheSearchForRoomAgreesWithTryingEveryPair) {
+  using namespace compression;
+  constexpr double kGap = 0.5;
+  Random random(2);
+  std::vector<Disc> discs(90);
+  for (Disc& disc : discs) disc = {random.Within(300), random.Between(0, 4)};
+  DiscRow row(discs, kGap);
+  for (int trial = 0; trial < 1000; ++trial) {
+    std::array<int, 4> ends = {random.Below(91), random.Below(91), random.Below(91), random.Below(91)};
+    std::ranges::sort(ends);
+    const std::array<Stretch, 2> side = {{{ends[0], ends[1]}, {ends[2], ends[3]}}};
+    const auto moves = [&](int i) { return (i >= ends[0] && i < ends[1]) || (i >= ends[2] && i < ends[3]); };
+    const WKSPoint direction = random.Within(1).Unit();
+
+    double expected = 20;
+    for (int mover = 0; mover < 90; ++mover) {
+      for (int other = 0; other < 90 && moves(mover); ++other) {
+        const WKSPoint offset = discs[other].centre - discs[mover].centre;
+        const double reach = discs[other].radius + discs[mover].radius + kGap;
+        const double aside = direction.Cross(offset);
+        if (moves(other) || direction.Dot(offset) <= 0 || std::abs(aside) > reach) continue;
+        expected = std::min(expected, direction.Dot(offset) - std::sqrt(reach * reach - aside * aside));
+      }
+    }
+    std::optional<Contact> contact;
+    for (const char* attempt : {"afresh", "from the contact"}) {
+      ASSERT_EQ(row.FreeTravel(side, direction, 20, 0.01, contact), expected < 0.01 ? 0 : expected) << trial << attempt;
+    }
+
+    const WKSPoint shift = random.Within(5);
+    row.Shift(side, shift);
+    for (int i = 0; i < 90; ++i) discs[i].centre += moves(i) ? shift : WKSPoint();
+  }
+}
+
+TEST(Compression, DrawsLoneNodesAlongTheirRaysAndOverlappingOnesAsOneBlock) {
+  const TestDiagram diagram(
+      {{"middle", {0, 0}}, {"west", {-50, 0}}, {"e1", {49, 0}}, {"e2", {49.5, 0}}, {"e3", {50, 0}}});
+  Compress(diagram);
+  const double block = std::sqrt(0.5) + 1 + std::sqrt(5.0) / 2;
+  EXPECT_THAT(diagram.State().positions,
+              ArePoints({{0, 0}, {-kPitch, 0}, {block - 0.5, 0}, {block, 0}, {block + 0.5, 0}}));
+}
+
+TEST(Compression, DiscsOfMixedSizesNeverEndUpOverlapping) {
+  Random random(3);
+  for (int trial = 0; trial < 200; ++trial) {
+    TestDiagram diagram;
+    for (int i = 0; i < 8; ++i) {
+      const double side = random.Below(2) == 0 ? 1 : 6;
+      diagram.AddNode(NodeName(i), WKSPoint{10.0 * (i % 3), 10.0 * (i / 3)} + random.Within(0.5)).size = {side, side};
+    }
+    Compress(diagram);
+    for (const auto& a : diagram.diagram->Nodes()) {
+      for (const auto& b : diagram.diagram->Nodes()) {
+        const double radii = (a->size->Norm() + b->size->Norm()) / 2;
+        ASSERT_TRUE(a == b || a->position.Distance(b->position) >= radii + 1 - kSlack) << trial;
+      }
+    }
+  }
+}
+
+TEST(Compression, CloseNodesMoveAsOneBlock) {
+  for (const bool absolute : {true, false}) {
+    TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 4}}, {"c", {60, 4}}}, "a>b b>c");
+    for (const auto& node : diagram.diagram->Nodes()) node->size = {0.5, 0.5};
+    Compress(diagram, {{"Cluster threshold distance", absolute ? 6.0 : 12.0}, {"Absolute parameters", absolute}});
+    const double scale = absolute ? 1 : Span(diagram, "a", "b").x / 3;
+    EXPECT_THAT(Span(diagram, "a", "b") / scale, IsAt(3, 4));
+    EXPECT_LT(Span(diagram, "b", "c").x / scale, 3);
+    // The fit gives the result the area that the nodes had.
+    const WKSEnvelope box = WKSEnvelope::Of(diagram.State().positions);
+    EXPECT_EQ(std::abs(box.Width() * box.Height() - 240) < kSlack, !absolute);
+  }
+}
+
+// A site of three nodes, of which "a" and "b" lie in an inner container, with a link out to a distant pair.
+struct Site : TestDiagram {
+  Site(ElementType innerType, ElementType outerType, bool innerFirst)
+      : TestDiagram({{"a", {0, 0}}, {"b", {6, 4}}, {"c", {20, 10}}, {"far", {200, 10}}, {"end", {200, 90}}},
+                    "a>b b>c a>far far>end") {
+    Link(0).vertices = {{6, 0}};
+    Link(1).vertices = {{6, 10}};
+    Link(2).vertices = {{1, 8}, {15, 8}, {50, 8}, {120, 30}};
+    if (!innerFirst) outer = &diagram->AddContainer(u"outer", {10, 5}, {}, outerType);
+    inner = &diagram->AddContainer(u"inner", {3, 2}, {&(*this)["a"], &(*this)["b"]}, innerType);
+    if (innerFirst) outer = &diagram->AddContainer(u"outer", {10, 5}, {}, outerType);
+    outer->contents = {inner, &(*this)["c"]};
+  }
+
+  Points Block() const {
+    Points points = {At("b"), At("c"), inner->position, outer->position};
+    for (const size_t link : {0, 1})
+      points.insert(points.end(), Link(link).vertices.begin(), Link(link).vertices.end());
+    return RelativeTo(At("a"), points);
+  }
+
+  host::Node* inner = nullptr;
+  host::Node* outer = nullptr;
+};
+
+TEST(Compression, NestedContainersMoveAsOneRigidBlock) {
+  for (int variant = 0; variant < 8; ++variant) {
+    SCOPED_TRACE(variant);
+    const auto typeOf = [&](int bit) { return variant & bit ? ElementType::Node : ElementType::Drawing; };
+    const Site site(typeOf(1), typeOf(2), variant & 4);
+    const Points before = site.Block();
+    Compress(site);
+    EXPECT_GT(site.At("a").Norm(), 50);
+    EXPECT_LT(Span(site, "a", "far").Norm(), 25);
+    EXPECT_THAT(site.Block(), ArePoints(before));
+    EXPECT_THAT(RelativeTo(site.At("a"), site.Link(2).vertices), ArePoints({{1, 8}, {15, 8}}));
+  }
+}
+
+TEST(Compression, AGroupCarriesItsVerticesAndItsContainersOnce) {
+  Site site(ElementType::Node, ElementType::Node, true);
+  site.AddNode("near", {25, 10});
+  site.AddNode("next", {30, 10});
+  site.AddLink("c", "near", {{19, 9}, {23, 20}});
+  site.AddLink("near", "next", {{27, 12}});
+  const Points before = site.Block();
+  Compress(site, {{"Cluster threshold distance", 6.0}});
+  EXPECT_THAT(site.Block(), ArePoints(before));
+  EXPECT_THAT(RelativeTo(site.At("a"), site.Link(4).Points()), ArePoints({{20, 10}, {19, 9}, {25, 10}}));
+  EXPECT_THAT(RelativeTo(site.At("a"), site.Link(5).Points()), ArePoints({{25, 10}, {27, 12}, {30, 10}}));
+}
+
+TEST(Compression, ALinkBetweenContainersKeepsTheVerticesThatAreAskedFor) {
+  const Setting outside = {"Keep Outside Vertices", true};
+  const struct {
+    Settings settings;
+    Points vertices;
+    // As they would lie had the container at that end not moved.
+    Points atStart;
+    Points atEnd;
+  } cases[] = {
+      {{}, {{2, 5}, {30, 5}, {70, 5}, {108, 5}}, {{2, 5}}, {{108, 5}}},
+      {{{"Keep Inside Vertices", false}}, {{2, 5}, {108, 5}}, {}, {}},
+      {{outside}, {{2, 5}, {30, 5}, {50, 9}, {70, 5}, {108, 5}}, {{2, 5}, {11, 5}}, {{99, 5}, {108, 5}}},
+      {{outside}, {{2, 5}, {50, 5}, {108, 5}}, {{2, 5}, {11, 5}}, {{99, 5}, {108, 5}}},
+      {{outside}, {{2, 5}, {108, 5}}, {{2, 5}}, {{108, 5}}},
+  };
+  for (const auto& [settings, vertices, atStart, atEnd] : cases) {
+    const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 10}}, {"c", {100, 10}}, {"d", {110, 0}}}, "a>d");
+    diagram.Link(0).vertices = vertices;
+    diagram.diagram->AddContainer(u"left", {}, {&diagram["a"], &diagram["b"]}, ElementType::Drawing);
+    diagram.diagram->AddContainer(u"right", {}, {&diagram["c"], &diagram["d"]}, ElementType::Drawing);
+    Compress(diagram, settings);
+    Points expected = RelativeTo(-diagram.At("a"), atStart);
+    for (const WKSPoint vertex : atEnd) expected.push_back(vertex + diagram.At("d") - WKSPoint{110, 0});
+    EXPECT_THAT(diagram.Link(0).vertices, ArePoints(expected));
+    EXPECT_THAT(Span(diagram, "b", "c"), IsAt(std::sqrt(200.0) + 1 - 10, 0));
+  }
+}
+
+TEST(Compression, ContainersThatHoldEachOtherOrNothingAreStillCarried) {
+  const Site site(ElementType::Node, ElementType::Drawing, true);
+  site.inner->contents.push_back(site.outer);
+  const host::Node& empty = site.diagram->AddContainer(u"empty", {100, 500}, {});
+  Compress(site);
+  EXPECT_THAT(Span(site, "a", "c"), IsAt(20, 10));
+  EXPECT_NEAR(empty.position.x, 100, kSlack);
+  EXPECT_LT(empty.position.y, 400);
+}
+
+TEST(Compression, AContainerThatIsNotHeededStays) {
+  for (const bool hasMoreLinks : {false, true}) {
+    TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 0}}, {"c", {50, 50}}}, hasMoreLinks ? "a>b b>c" : "");
+    host::Node& box = diagram.diagram->AddContainer(u"box", {-2, 0}, {&diagram["a"]});
+    diagram.diagram->AddLink(u"tie", diagram["a"], box);
+    Compress(diagram, {{"Heed containers", false}, {"Cluster threshold distance", 5.0}});
+    EXPECT_THAT(box.position, IsAt(-2, 0));
+    EXPECT_GT(diagram.At("a").Norm(), 10);
+  }
+}
+
+TEST(Compression, ACancelAtAnyPollChangesNothing) {
+  const auto algorithm =
+      MakeAlgorithm("Compression", {{"Cluster threshold distance", 6.0}, {"Absolute parameters", false}});
+  for (int polls = 0;; ++polls) {
+    Site site(ElementType::Drawing, ElementType::Node, false);
+    for (const auto& [name, x] : {std::pair{"p", 90.0}, {"q", 90.5}, {"r", 91.0}, {"s", 94.0}})
+      site.AddNode(name, {x, 70});
+    site.AddLink("r", "s");
+    site.AddLink("end", "c", {{19, 9}});
+    const Snapshot before = site.State();
+    const auto cancel = MakeObject<CancelAfter>(polls);
+    ASSERT_EQ(site.Run(algorithm, cancel.Get()), S_OK);
+    ASSERT_EQ(site.State() == before, cancel->Fired()) << polls;
+    if (!cancel->Fired()) break;
+  }
+}
+
+}  // namespace
+}  // namespace tevrin::test
