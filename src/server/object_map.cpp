@@ -18,6 +18,7 @@
 #include "linktools/reduce_vertices.h"
 #include "linktools/separate_overlapping_links/separate_overlapping_links.h"
 #include "linktools/square_links/square_links.h"
+#include "overlapping/partial_overlapping_links.h"
 #include "server/class_factory.h"
 
 namespace tevrin {
@@ -48,6 +49,7 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoLinearDispatch>(),
       Algorithm<TevrinAlgoMainLineTree>(),
       Algorithm<TevrinAlgoMarkCrossings>(),
+      Algorithm<TevrinAlgoPartialOverlappingLinks>(),
       Algorithm<TevrinAlgoRadialTree>(),
       Algorithm<TevrinAlgoReduceVertices>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),

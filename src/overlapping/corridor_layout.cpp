@@ -1,0 +1,95 @@
+#include "overlapping/corridor_layout.h"
+
+#include <ranges>
+
+#include "overlapping/centre_line.h"
+#include "overlapping/link_geometry.h"
+#include "overlapping/node_placement.h"
+#include "overlapping/pairing.h"
+#include "overlapping/piece_offsets.h"
+#include "overlapping/piece_order.h"
+#include "overlapping/refinement.h"
+
+namespace tevrin::corridors {
+namespace {
+
+// After a cancel every stage returns at its first element.
+class CorridorLayout {
+ public:
+  CorridorLayout(const Settings& settings, CancelPoller& cancel)
+      : settings_(settings), cancel_(cancel), network_(settings) {}
+
+  void Run(const LinkFeatures& links, ISpatialReference* reference) {
+    ReadLinkPaths(network_, links, reference, cancel_);
+    MergeNearbyEndGroups(network_, cancel_);
+    GatherCorridors();
+    RefineCorridors();
+    SpreadPieces();
+    WriteNodes(reference);
+    WriteLinks();
+  }
+
+ private:
+  void GatherCorridors() {
+    PairTwinCorridors(network_, cancel_);
+    SplitCorridorsAtLinkEnds(network_, cancel_);
+    PairTwinCorridors(network_, cancel_);
+    // Chosen before the cut, which shortens them.
+    const std::vector<Corridor*> walked = LongCorridors(network_);
+    ForEach(network_.Groups(), [&](EndGroup& group) { CutCorridorsAtGroup(group, Cut::First, settings_); });
+    WalkCorridors(network_, walked, cancel_);
+  }
+
+  void RefineCorridors() {
+    if (settings_.gap > settings_.tolerance) {
+      ForEach(network_.Corridors(), [&](Corridor& corridor) { GeneraliseCentre(corridor, settings_.gap); });
+    }
+    const std::vector<EndGroup*> groups = network_.Groups();
+    ForEach(groups, [&](EndGroup& group) { MergeParallelCorridors(group, cancel_); });
+    ForEach(std::views::reverse(groups), AbsorbThroughGroup);
+    ForEach(network_.Corridors(), [](Corridor& corridor) {
+      if (!AbsorbIntoNeighbour(corridor, *corridor.groups.start)) AbsorbIntoNeighbour(corridor, *corridor.groups.end);
+    });
+    ForEach(network_.Corridors(),
+            [&](Corridor& corridor) { FinishCorridorCentre(corridor, settings_.ShortLimit(), settings_); });
+  }
+
+  void SpreadPieces() {
+    const GroupAngles angles(network_);
+    OrderPieces(network_, angles, cancel_);
+    ForEach(network_.Groups(), [&](EndGroup& group) { CutCorridorsAtGroup(group, Cut::Second, settings_); });
+    ForEach(network_.Groups(), PlaceGroupEnds);
+    AlignCorridors(network_, angles, cancel_);
+    ForEach(network_.Corridors(),
+            [&](Corridor& corridor) { GeneraliseCentreAndOffsetPieces(corridor, settings_.gap); });
+  }
+
+  void WriteNodes(ISpatialReference* reference) {
+    ForEach(network_.LinkEnds(), [&](LinkEnd& end) {
+      PlaceLinkEnd(end, settings_);
+      WriteBackLinkEnd(end, reference, settings_.tolerance);
+    });
+  }
+
+  void WriteLinks() {
+    for (const LinkPath& path : cancel_.WhileRunning(network_.paths)) RebuildLinkGeometry(path, settings_);
+  }
+
+  template <class Records, class Step>
+  void ForEach(const Records& records, const Step& step) {
+    for (auto* record : cancel_.WhileRunning(records)) step(*record);
+  }
+
+  const Settings& settings_;
+  CancelPoller& cancel_;
+  CorridorNetwork network_;
+};
+
+}  // namespace
+
+void RunCorridorLayout(const LinkFeatures& links, ISpatialReference* reference, const Settings& settings,
+                       CancelPoller& cancel) {
+  CorridorLayout(settings, cancel).Run(links, reference);
+}
+
+}  // namespace tevrin::corridors

@@ -1,0 +1,22 @@
+// The last stage: joins the pieces of a path, which lie at their offsets, into the new line of its link.
+#pragma once
+
+#include "overlapping/records.h"
+#include "overlapping/settings.h"
+
+namespace tevrin::corridors {
+
+// A link that lies in no corridor, or whose line cannot be built, keeps its inner vertices. Its ends follow its nodes.
+void RebuildLinkGeometry(const LinkPath& path, const Settings& settings);
+
+// The line built so far and the piece that comes next.
+struct Joint {
+  Curve line;
+  Curve piece;
+};
+
+// Brings the end of the line and the start of a piece that it does not cross together, or close enough for one
+// connecting segment. The two meet at a group with the given centre.
+Joint JoinAtCorner(const Joint& joint, WKSPoint groupCentre, const Settings& settings);
+
+}  // namespace tevrin::corridors

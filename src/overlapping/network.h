@@ -1,0 +1,91 @@
+// The owner of all records of one run, and the operations that keep paths, pieces, corridors and groups consistent.
+//
+// A record keeps its address to the end of the run. A corridor that is removed stays behind empty, so a stage may hold
+// on to corridors while it replaces others, and only has to pass over the removed ones.
+#pragma once
+
+#include <deque>
+#include <tuple>
+
+#include "framework/cancel_poller.h"
+#include "overlapping/records.h"
+#include "overlapping/settings.h"
+
+namespace tevrin::corridors {
+
+// The two orders of the sweeps from left to right, for link ends and corridors. Ties fall to the order of creation.
+struct ByEnvelopeMin {
+  template <class Record>
+  bool operator()(const Record* a, const Record* b) const {
+    const auto key = [](const Record* r) {
+      return std::tie(r->envelope.xMin, r->envelope.yMin, r->envelope.xMax, r->envelope.yMax, r->serial);
+    };
+    return key(a) < key(b);
+  }
+};
+
+struct ByEnvelopeMax {
+  template <class Record>
+  bool operator()(const Record* a, const Record* b) const {
+    const auto key = [](const Record* r) {
+      return std::tie(r->envelope.xMax, r->envelope.yMax, r->envelope.xMin, r->envelope.yMin, r->serial);
+    };
+    return key(a) < key(b);
+  }
+};
+
+class CorridorNetwork {
+ public:
+  explicit CorridorNetwork(const Settings& settings) : settings(settings) {}
+  CorridorNetwork(const CorridorNetwork&) = delete;
+  CorridorNetwork& operator=(const CorridorNetwork&) = delete;
+
+  // The corridors that are not removed.
+  template <class Order = ByEnvelopeMax>
+  std::vector<Corridor*> Corridors() {
+    std::vector<Corridor*> present;
+    for (Corridor& corridor : corridors_) {
+      if (!corridor.IsRemoved()) present.push_back(&corridor);
+    }
+    std::ranges::sort(present, Order());
+    return present;
+  }
+
+  // In the order ByEnvelopeMax.
+  std::vector<LinkEnd*> LinkEnds();
+  // The groups that have corridors, in the order of creation.
+  std::vector<EndGroup*> Groups();
+  // Holds every corridor that the run can make.
+  WKSEnvelope Extent() const;
+
+  EndGroup* NewGroup() { return &groups_.emplace_back(); }
+  uint32_t NewMark() { return ++lastMark_; }
+
+  // A new corridor has its pieces, its centre line and its groups. BuildCorridorArea completes it.
+  Corridor& NewCorridorFromPath(LinkPath& path, PerSide<EndGroup*> groups);
+  Corridor& NewCorridorFromRange(const Corridor& source, Range range, PerSide<EndGroup*> groups);
+
+  const Settings settings;
+  std::deque<LinkPath> paths;
+  std::deque<LinkEnd> linkEnds;
+
+ private:
+  Corridor& NewCorridor(Curve centre, PerSide<EndGroup*> groups);
+
+  std::deque<Corridor> corridors_;
+  std::deque<EndGroup> groups_;
+  uint32_t lastMark_ = 0;
+};
+
+// Gives the corridor a range of each piece of the source. A node at which one of them ends joins the group there.
+void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range);
+void BuildCorridorArea(Corridor& corridor, const Settings& settings);
+// Takes the corridor out of its groups and its pieces out of their paths.
+void RemoveCorridor(Corridor& corridor);
+
+void AddCorridorToGroup(EndGroup& group, Corridor& corridor);
+void AddLinkEndToGroup(EndGroup& group, LinkEnd& end);
+// Either group may have been merged into another before; then that one is meant.
+void MergeEndGroups(EndGroup* absorbed, EndGroup* target);
+
+}  // namespace tevrin::corridors

@@ -1,0 +1,175 @@
+#include "overlapping/overlap_detection.h"
+
+namespace tevrin::corridors {
+namespace {
+
+// A measure of how far two pieces lie apart.
+std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b) {
+  const std::span<const WKSPoint> out = a.geometry.Points();
+  const std::span<const WKSPoint> back = b.geometry.Points();
+  if (out.size() < 2 || back.size() < 2) return {};
+  std::vector<WKSPoint> ring(out.begin(), out.end());
+  if (out.front().DistanceSquared(back.front()) > out.front().DistanceSquared(back.back())) {
+    ring.insert(ring.end(), back.begin(), back.end());
+  } else {
+    ring.insert(ring.end(), back.rbegin(), back.rend());
+  }
+  ring.push_back(out.front());
+  return EnclosedArea(ring);
+}
+
+const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
+  if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
+  const PathPiece* closest = nullptr;
+  double smallest = std::numeric_limits<double>::max();
+  for (const auto& piece : corridor.pieces) {
+    const std::optional<double> area = AreaBetweenPieces(other, *piece);
+    if (!area) return nullptr;
+    if (*area < smallest) {
+      smallest = *area;
+      closest = piece.get();
+    }
+  }
+  return closest;
+}
+
+// What lies of a piece inside the other corridor. Between twins, nearly all of it counts as all.
+Curve ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
+  const Curve inside = corridor.area.Clip(piece.geometry);
+  const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
+  return overlap == Overlap::WholeOnly && isNearlyWhole ? piece.geometry : inside;
+}
+
+struct BufferedPart {
+  Curve line;
+  Area buffer;
+};
+
+std::vector<BufferedPart> SplitStretchIntoParts(const Curve& stretch, double reach) {
+  std::vector<BufferedPart> parts;
+  for (const Curve& part : stretch.Parts().value_or(std::vector<Curve>())) parts.push_back({part, part.Buffer(reach)});
+  return parts;
+}
+
+// Lines that cross stay near each other for a while, so they must do so for longer to count as side by side.
+bool RunSideBySide(const Curve& onA, const Curve& onB, const Settings& settings) {
+  const double shorter = std::min(onA.Length(), onB.Length());
+  return shorter > settings.ShortLimit() && (shorter > settings.LongLimit() || onA.Crosses(onB) == false);
+}
+
+// Every part of A that lies inside B is held against every part of B that lies inside A.
+std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Curve& insideB, const Curve& insideA,
+                                                 const Settings& settings) {
+  const size_t widest = std::max(pair.a.corridor->pieces.size(), pair.b.corridor->pieces.size());
+  const double reach = static_cast<double>(widest) * settings.workingWidth;
+  const std::vector<BufferedPart> partsOfA = SplitStretchIntoParts(insideB, reach);
+  const std::vector<BufferedPart> partsOfB = SplitStretchIntoParts(insideA, reach);
+
+  std::vector<OverlapInterval> intervals;
+  for (const BufferedPart& a : partsOfA) {
+    for (const BufferedPart& b : partsOfB) {
+      const Curve onA = b.buffer.Clip(a.line);
+      const Curve onB = a.buffer.Clip(b.line);
+      if (!onA || !onB) return {};
+      if (!RunSideBySide(onA, onB, settings)) continue;
+      if (const auto interval = RecordOverlapInterval(pair, onA, onB, Overlap::Partial, settings)) {
+        const auto key = [](const OverlapInterval& i) { return std::pair(i.onA.end, i.onA.start); };
+        intervals.insert(std::ranges::lower_bound(intervals, key(*interval), {}, key), *interval);
+      }
+    }
+  }
+  KeepConsistentIntervals(intervals);
+  MergeOverlapIntervals(intervals, pair.a.geometry.Length(), pair.b.geometry.Length(), settings);
+  return intervals;
+}
+
+// Whatever the number of pieces, only the two that lie closest are compared.
+std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, Overlap overlap,
+                                          const Settings& settings) {
+  const PathPiece* pieceA = ClosestPiece(a, *b.pieces.front());
+  const PathPiece* pieceB = pieceA ? ClosestPiece(b, *pieceA) : nullptr;
+  if (!pieceB) return {};
+  const PiecePair pair = {*pieceA, *pieceB};
+  const Curve insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  const Curve insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
+  const double shorter = std::min(insideA.Length(), insideB.Length());
+  if (shorter <= 0) return {};
+
+  if (std::abs(insideB.Length() - pieceA->geometry.Length()) <= settings.tolerance &&
+      std::abs(insideA.Length() - pieceB->geometry.Length()) <= settings.tolerance) {
+    const auto whole = RecordOverlapInterval(pair, pieceA->geometry, pieceB->geometry, overlap, settings);
+    return whole ? std::vector{*whole} : std::vector<OverlapInterval>();
+  }
+  if (overlap == Overlap::WholeOnly || shorter <= settings.ShortLimit()) return {};
+  return FindPartialOverlaps(pair, insideB, insideA, settings);
+}
+
+bool Follows(const OverlapInterval& earlier, const OverlapInterval& later) {
+  const auto advances = [](Range from, Range to) {
+    return from.IsReversed() ? to.IsReversed() && to.start < from.start && to.end < from.end
+                             : !to.IsReversed() && to.start > from.start && to.end > from.end;
+  };
+  return advances(earlier.onA, later.onA) && advances(earlier.onB, later.onB);
+}
+
+// As a fraction; 0 when the two overlap.
+double GapBetween(Range earlier, Range later) {
+  return std::max(0.0, earlier.IsReversed() ? earlier.end - later.start : later.start - earlier.end);
+}
+
+void CloseGap(Range& earlier, Range& later) { earlier.end = later.start = (earlier.end + later.start) * 0.5; }
+
+}  // namespace
+
+std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap) {
+  if (a.IsRemoved() || b.IsRemoved() || !a.envelope.Intersects(b.envelope) || !a.area.Intersects(b.area)) return {};
+  std::vector<OverlapInterval> intervals = FindOverlaps(a, b, overlap, network.settings);
+  if (intervals.empty()) return {};
+  Replacement made = BuildCorridorsFromIntervals(network, a, b, std::move(intervals));
+  RemoveCorridor(a);
+  RemoveCorridor(b);
+  return made;
+}
+
+void KeepConsistentIntervals(std::vector<OverlapInterval>& intervals) {
+  if (intervals.size() < 2) return;
+  const auto longest =
+      std::ranges::max_element(intervals, {}, [](const OverlapInterval& i) { return i.onA.end - i.onA.start; });
+  std::vector<OverlapInterval> kept = {*longest};
+  for (auto earlier = std::make_reverse_iterator(longest); earlier != intervals.rend(); ++earlier) {
+    if (Follows(*earlier, kept.back())) kept.push_back(*earlier);
+  }
+  std::ranges::reverse(kept);
+  for (auto later = longest + 1; later != intervals.end(); ++later) {
+    if (Follows(kept.back(), *later)) kept.push_back(*later);
+  }
+  intervals = std::move(kept);
+}
+
+void MergeOverlapIntervals(std::vector<OverlapInterval>& intervals, double lengthA, double lengthB,
+                           const Settings& settings) {
+  std::vector<OverlapInterval> merged;
+  for (OverlapInterval next : intervals) {
+    if (!merged.empty()) {
+      OverlapInterval& last = merged.back();
+      const double gapA = GapBetween(last.onA, next.onA) * lengthA;
+      const double gapB = GapBetween(last.onB, next.onB) * lengthB;
+      if (std::min(gapA, gapB) <= settings.ShortLimit() && std::max(gapA, gapB) < settings.LongLimit()) {
+        last.onA.end = next.onA.end;
+        last.onB.end = next.onB.end;
+        continue;
+      }
+      if (gapA <= settings.ShortLimit()) {
+        CloseGap(last.onA, next.onA);
+        last.detour = Detour::OfB;
+      } else if (gapB <= settings.ShortLimit()) {
+        CloseGap(last.onB, next.onB);
+        last.detour = Detour::OfA;
+      }
+    }
+    merged.push_back(next);
+  }
+  intervals = std::move(merged);
+}
+
+}  // namespace tevrin::corridors

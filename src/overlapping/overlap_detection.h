@@ -1,0 +1,24 @@
+// Finds the stretches along which two corridors, A and B, run side by side, and replaces the two by corridors that
+// share those stretches.
+#pragma once
+
+#include "overlapping/corridor_construction.h"
+#include "overlapping/path_projection.h"
+
+namespace tevrin::corridors {
+
+// When there is a replacement, A and B have been removed.
+std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap);
+
+// Both take the intervals in their order along A.
+
+// Two corridors can be replaced only along intervals that follow one another on both, in one direction. Keeps the one
+// that is longest on A, and those that agree with it.
+void KeepConsistentIntervals(std::vector<OverlapInterval>& intervals);
+
+// Joins intervals that lie close together on both pieces. Where they do on one piece only, they are made to touch
+// there, and the other piece makes a detour.
+void MergeOverlapIntervals(std::vector<OverlapInterval>& intervals, double lengthA, double lengthB,
+                           const Settings& settings);
+
+}  // namespace tevrin::corridors

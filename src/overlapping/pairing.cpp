@@ -1,0 +1,142 @@
+#include "overlapping/pairing.h"
+
+#include <ranges>
+#include <set>
+
+#include "containers/skip_list.h"
+#include "overlapping/envelope_index.h"
+#include "overlapping/link_paths.h"
+#include "overlapping/overlap_detection.h"
+
+namespace tevrin::corridors {
+namespace {
+
+// Twins are most likely between busy groups.
+size_t Score(const Corridor& corridor) {
+  return corridor.groups.start->corridors.size() * corridor.groups.end->corridors.size();
+}
+
+// Highest score first. Among equal scores the search counts the twins that it meets, and stops behind them.
+int CompareCorridorsByScore(Corridor* key, Corridor* element) {
+  if (Score(*key) != Score(*element)) return Score(*key) > Score(*element) ? -1 : 1;
+  if (!key->IsTwinOf(*element)) return key->twinCount < 1 ? 1 : -1;
+  ++key->twinCount;
+  ++element->twinCount;
+  return 1;
+}
+
+// Pairs the corridor with the twins at the head of the queue. False when that has used the queue up.
+bool PairWithTwins(CorridorNetwork& network, Corridor* pending, SkipList<Corridor*>& queue, CancelPoller& cancel) {
+  for (Corridor** entry = queue.First(); entry && cancel.Poll();) {
+    Corridor& current = **entry;
+    if (current.IsRemoved()) {
+      entry = queue.RemoveCurrent();
+      continue;
+    }
+    if (!pending->IsTwinOf(current)) return true;
+    const auto made = ProcessCorridorPair(network, *pending, current, Overlap::WholeOnly);
+    if (!made) {
+      entry = queue.Next();
+      continue;
+    }
+    entry = queue.RemoveCurrent();
+    if (!made->ofFirstAlone.empty() || made->others.size() > 1) return true;
+    pending = made->others.front();
+    pending->twinCount = current.twinCount;
+  }
+  return false;
+}
+
+// The two halves, which meet at the link end's group.
+std::optional<PerSide<Corridor*>> SplitCorridorAtLinkEnd(CorridorNetwork& network, const Corridor& corridor,
+                                                         const LinkEnd& end) {
+  const Settings& settings = network.settings;
+  if (corridor.Touches(end.group)) return {};
+  const auto place = corridor.centre.ProjectPoint(end.original);
+  if (!place || place->distance >= settings.workingWidth) return {};
+  const double before = corridor.centreLength * place->ratio;
+  if (std::min(before, corridor.centreLength - before) <= settings.ShortLimit()) return {};
+
+  const PerSide<Corridor*> halves = {
+      &network.NewCorridorFromRange(corridor, {0, place->ratio}, {corridor.groups.start, end.group}),
+      &network.NewCorridorFromRange(corridor, {place->ratio, 1}, {end.group, corridor.groups.end})};
+  for (const Side side : kSides) BuildCorridorArea(*halves[side], settings);
+  return halves;
+}
+
+// Tries the kept corridors from the right, and takes the one that pairs out of the index.
+std::optional<Replacement> PairWithEarlierCorridor(CorridorNetwork& network, EnvelopeIndex<Corridor>& kept,
+                                                   Corridor& corridor, CancelPoller& cancel) {
+  const std::vector<Corridor*> nearby = kept.Meeting(corridor.envelope, ByEnvelopeMax());
+  for (Corridor* earlier : std::views::reverse(nearby)) {
+    if (!cancel.Poll()) break;
+    if (corridor.mark != 0 && corridor.mark == earlier->mark) continue;
+    if (auto made = ProcessCorridorPair(network, *earlier, corridor, Overlap::Partial)) {
+      kept.Remove(earlier);
+      return made;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void PairTwinCorridors(CorridorNetwork& network, CancelPoller& cancel) {
+  SkipList<Corridor*> queue(CompareCorridorsByScore);
+  for (Corridor* corridor : network.Corridors<ByEnvelopeMin>()) queue.Add(corridor);
+  while (!queue.empty() && cancel.Poll()) {
+    Corridor* pending = *queue.First();
+    queue.RemoveCurrent();
+    if (pending->IsRemoved() || pending->twinCount == 0) continue;
+    if (!PairWithTwins(network, pending, queue, cancel)) return;
+  }
+}
+
+void SplitCorridorsAtLinkEnds(CorridorNetwork& network, CancelPoller& cancel) {
+  EnvelopeIndex<Corridor> index(network.Extent());
+  for (Corridor* corridor : network.Corridors()) index.Add(corridor);
+  const LinkEnd* previous = nullptr;
+  for (const LinkEnd* end : network.LinkEnds()) {
+    if (!cancel.Poll()) return;
+    if (!end->group) continue;
+    const LinkEnd* last = std::exchange(previous, end);
+    if (last && CanMergeLinkEnds(*end, *last, network.settings.workingWidth)) continue;
+    for (Corridor* corridor : index.Meeting(end->envelope, ByEnvelopeMin())) {
+      const auto halves = SplitCorridorAtLinkEnd(network, *corridor, *end);
+      if (!halves) continue;
+      index.Remove(corridor);
+      RemoveCorridor(*corridor);
+      for (const Side side : kSides) index.Add((*halves)[side]);
+    }
+  }
+}
+
+std::vector<Corridor*> LongCorridors(CorridorNetwork& network) {
+  std::vector<Corridor*> corridors = network.Corridors();
+  std::erase_if(corridors, [&](const Corridor* c) { return c->centreLength <= network.settings.ShortLimit(); });
+  return corridors;
+}
+
+void WalkCorridors(CorridorNetwork& network, const std::vector<Corridor*>& corridors, CancelPoller& cancel) {
+  // A pairing makes corridors that may pair again, and nothing proves that this ends. Tangled networks take a handful
+  // of pairings for each corridor; far beyond that, the corridors are laid out as they stand.
+  constexpr size_t kPairingsPerCorridor = 50;
+  size_t pairingsLeft = kPairingsPerCorridor * corridors.size();
+
+  std::set<Corridor*, ByEnvelopeMin> open(corridors.begin(), corridors.end());
+  EnvelopeIndex<Corridor> kept(network.Extent());
+  while (!open.empty() && pairingsLeft > 0 && cancel.Poll()) {
+    Corridor& corridor = *open.extract(open.begin()).value();
+    if (corridor.IsRemoved()) continue;
+    const auto made = PairWithEarlierCorridor(network, kept, corridor, cancel);
+    if (!made) {
+      kept.Add(&corridor);
+      continue;
+    }
+    --pairingsLeft;
+    for (Corridor* remainder : made->ofFirstAlone) kept.Add(remainder);
+    open.insert(made->others.begin(), made->others.end());
+  }
+}
+
+}  // namespace tevrin::corridors
