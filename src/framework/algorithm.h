@@ -222,6 +222,9 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
 // Raises one of the library's codes through the error service, and answers the status that the run is to end with.
 HRESULT RaiseError(HRESULT code, const GUID& sourceInterface, const BString& text = {});
 
+// Gives a reference that has no tolerance the default one, and validates one that has not been checked.
+HRESULT SettleTolerance(ISpatialReference* reference);
+
 // An attribute as text, under its coded-value name where it has one; null when it is missing. The fallback looks a
 // field that the row lacks up on the object that the feature stands for.
 HRESULT ReadFeatureAttribute(IRowBuffer* row, const BString& name, Variant& value, RelatedFallback fallback);

@@ -46,16 +46,9 @@ HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
 
 // The tolerance of a reference, which is settled first where it is not yet.
 HRESULT ReadSettledTolerance(ISpatialReference* reference, double& value) {
-  const auto kindSource = Query<ISpatialReferenceKind>(reference);
   const auto toleranceSource = Query<ISpatialTolerance>(reference);
-  if (!kindSource || !toleranceSource) return S_OK;
-  ReferenceKind kind{};
-  RETURN_IF_FAILED(kindSource->GetKind(&kind));
-  if (kind == ReferenceKind::NoTolerance) {
-    RETURN_IF_FAILED(toleranceSource->SetDefaultTolerance());
-    RETURN_IF_FAILED(kindSource->GetKind(&kind));
-  }
-  if (kind == ReferenceKind::UncheckedTolerance) RETURN_IF_FAILED(kindSource->ValidateTolerance());
+  if (!Query<ISpatialReferenceKind>(reference) || !toleranceSource) return S_OK;
+  RETURN_IF_FAILED(SettleTolerance(reference));
   return toleranceSource->GetTolerance(nullptr, &value);
 }
 
@@ -160,6 +153,18 @@ HRESULT TevrinAlgorithm::ProjectToFeatureSpatialReference(ITevrinInMemoryFeature
   ComPtr<ISpatialReference> reference;
   RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &reference));
   return ProjectWhole(*geometry, reference.Get());
+}
+
+HRESULT SettleTolerance(ISpatialReference* reference) {
+  const auto kindSource = Query<ISpatialReferenceKind>(reference);
+  if (!kindSource) return S_OK;
+  ReferenceKind kind{};
+  RETURN_IF_FAILED(kindSource->GetKind(&kind));
+  if (const auto settable = Query<ISpatialTolerance>(reference); settable && kind == ReferenceKind::NoTolerance) {
+    RETURN_IF_FAILED(settable->SetDefaultTolerance());
+    RETURN_IF_FAILED(kindSource->GetKind(&kind));
+  }
+  return kind == ReferenceKind::UncheckedTolerance ? kindSource->ValidateTolerance() : S_OK;
 }
 
 HRESULT TevrinAlgorithm::ReportScaleWarning(double spacing, double scale) const {

@@ -8,17 +8,10 @@ namespace {
 // Links that lie just the buffer width apart must still be found.
 constexpr double kWidthAllowance = 1.1;
 
-// Settles the reference's tolerance first, where that has not been done.
 double WorkingToleranceOf(ISpatialReference* reference) {
   constexpr double kFallback = 0.0002;
   const auto source = Query<ISpatialReferenceKind>(reference);
-  const auto isOfKind = [&](ReferenceKind wanted) {
-    ReferenceKind kind{};
-    return source && Succeeded(source->GetKind(&kind)) && kind == wanted;
-  };
-  const auto settable = Query<ISpatialTolerance>(reference);
-  if (isOfKind(ReferenceKind::NoTolerance) && settable) settable->SetDefaultTolerance();
-  if (isOfKind(ReferenceKind::UncheckedTolerance)) source->ValidateTolerance();
+  SettleTolerance(reference);
   double tolerance = 0;
   return source && Succeeded(source->GetWorkingTolerance(&tolerance)) ? tolerance : kFallback;
 }
