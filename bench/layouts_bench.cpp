@@ -37,6 +37,19 @@ TestDiagram DoubledMap(int nodeCount) {
     map.AddLink(Narrow(link.from->name), Narrow(link.to->name), link.vertices);
   }
   return map;
+// So many links, each along three blocks of a street grid, where a block has about three of them.
+TestDiagram Streets(int linkCount) {
+  constexpr double kBlock = 20;
+  const int side = static_cast<int>(std::sqrt(linkCount / 2));
+  Random random(1);
+  TestDiagram streets;
+  for (int i = 0; i < linkCount; ++i) {
+    Points route = {{kBlock * random.Below(side), kBlock * random.Below(side)}};
+    const WKSPoint steps[] = {{random.Below(2) ? kBlock : -kBlock, 0}, {0, random.Below(2) ? kBlock : -kBlock}};
+    while (route.size() < 4) route.push_back(route.back() + steps[random.Below(2)]);
+    streets.AddPath(route);
+  }
+  return streets;
 }
 
 struct Row {
@@ -63,6 +76,7 @@ std::vector<Row> Rows() {
       {"LinearDispatch", "winding", WindingMap},
       {"MainLineTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"MarkCrossings", "elbows", Elbows},
+      {"PartialOverlappingLinks", "streets", Streets},
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"ReduceVertices", "winding", WindingMap},
       {"RestoreSavedPositions", "winding", WindingMap},

@@ -1,0 +1,173 @@
+// The decisions of single stages that a whole layout would show only by chance.
+#include "overlapping/link_geometry.h"
+#include "overlapping/node_solver.h"
+#include "overlapping/overlap_detection.h"
+#include "overlapping/refinement.h"
+#include "support/matchers.h"
+
+namespace tevrin::corridors {
+namespace {
+
+using test::ArePoints;
+using test::IsNear;
+using test::Points;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr Settings kSettings = {.workingWidth = 1, .gap = 1, .tolerance = 1e-4};
+
+Curve CurveOf(const Points& points) { return Curve(points, nullptr); }
+Points PointsOf(const Curve& curve) { return {curve.Points().begin(), curve.Points().end()}; }
+
+// In hundredths.
+std::string Describe(const std::vector<OverlapInterval>& intervals) {
+  std::ostringstream text;
+  for (const auto& [onA, onB, detour] : intervals) {
+    text << '[' << onA.start * 100 << '-' << onA.end * 100 << ' ' << onB.start * 100 << '-' << onB.end * 100 << ']'
+         << (detour == Detour::OfA   ? "A"
+             : detour == Detour::OfB ? "B"
+                                     : "");
+  }
+  return text.str();
+}
+
+TEST(OverlapIntervals, OnlyThoseThatAgreeWithTheLongestAreKept) {
+  std::vector<OverlapInterval> intervals = {
+      {{0.0, 0.1}, {0.95, 0.9}}, {{0.1, 0.2}, {0.8, 0.85}}, {{0.2, 0.3}, {0.2, 0.1}},
+      {{0.3, 0.6}, {0.7, 0.4}},  {{0.6, 0.7}, {0.9, 0.8}},  {{0.8, 0.9}, {0.3, 0.2}},
+  };
+  KeepConsistentIntervals(intervals);
+  EXPECT_EQ(Describe(intervals), "[0-10 95-90][30-60 70-40][80-90 30-20]");
+}
+
+TEST(OverlapIntervals, CloseOnesAreJoinedOrMadeToTouch) {
+  const std::pair<OverlapInterval, const char*> cases[] = {
+      {{{0.31, 0.5}, {0.33, 0.5}}, "[10-50 10-50]"},
+      {{{0.31, 0.5}, {0.35, 0.5}}, "[10-30.5 10-30]B[30.5-50 35-50]"},
+      {{{0.35, 0.5}, {0.28, 0.5}}, "[10-30 10-29]A[35-50 29-50]"},
+      {{{0.32, 0.5}, {0.32, 0.5}}, "[10-30 10-30][32-50 32-50]"},
+  };
+  for (const auto& [second, expected] : cases) {
+    std::vector<OverlapInterval> intervals = {{{0.1, 0.3}, {0.1, 0.3}}, second};
+    MergeOverlapIntervals(intervals, 100, 100, kSettings);
+    EXPECT_EQ(Describe(intervals), expected);
+  }
+}
+
+// One link of length 100, to be cut into corridors between the four groups.
+class CorridorRecords : public testing::Test {
+ protected:
+  CorridorRecords() {
+    path.course = CurveOf({{0, 0}, {100, 0}});
+    path.ends = {&network.linkEnds.emplace_back(), &network.linkEnds.emplace_back()};
+  }
+
+  std::vector<Corridor*> CutInto(const std::vector<std::pair<Range, PerSide<EndGroup*>>>& parts) {
+    Corridor& whole = network.NewCorridorFromPath(path, {a, d});
+    std::vector<Corridor*> corridors;
+    for (const auto& [range, groups] : parts) corridors.push_back(&network.NewCorridorFromRange(whole, range, groups));
+    RemoveCorridor(whole);
+    return corridors;
+  }
+
+  std::vector<double> Fractions() const {
+    std::vector<double> fractions;
+    for (const PathPiece* piece : path.pieces)
+      fractions.insert(fractions.end(), {piece->range.start, piece->range.end});
+    return fractions;
+  }
+
+  CorridorNetwork network{kSettings};
+  LinkPath& path = network.paths.emplace_back();
+  EndGroup* a = network.NewGroup();
+  EndGroup* b = network.NewGroup();
+  EndGroup* c = network.NewGroup();
+  EndGroup* d = network.NewGroup();
+};
+
+TEST_F(CorridorRecords, MergingGroupsMovesBothEndsAndFollowsEarlierMerges) {
+  const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{0.5, 1}, {b, b}}});
+  MergeEndGroups(b, c);
+  MergeEndGroups(c, b);
+  MergeEndGroups(a, b);
+  for (const Corridor* corridor : corridors) EXPECT_TRUE(corridor->Joins(c, c));
+  EXPECT_EQ(c->corridors, corridors);
+  EXPECT_THAT(network.Groups(), ElementsAre(c));
+}
+
+TEST_F(CorridorRecords, ALoopGrowsAtTheSideWhereTheAbsorbedCorridorLies) {
+  const auto corridors = CutInto({{{0, 0.25}, {a, b}}, {{0.25, 1}, {b, b}}});
+  EXPECT_FALSE(AbsorbThroughGroup(*b));
+  ASSERT_TRUE(AbsorbIntoNeighbour(*corridors[0], *b));
+  EXPECT_THAT(Fractions(), ElementsAre(0, 1));
+  EXPECT_EQ(corridors[1]->groups.start, a);
+  EXPECT_THAT(b->corridors, ElementsAre(corridors[1]));
+}
+
+TEST_F(CorridorRecords, CorridorsThatRunOppositeWaysAreJoinedThroughAGroup) {
+  const auto corridors = CutInto({{{0.5, 0}, {b, a}}, {{0.5, 1}, {b, c}}});
+  ASSERT_TRUE(AbsorbThroughGroup(*b));
+  EXPECT_THAT(Fractions(), ElementsAre(1, 0));
+  EXPECT_THAT(PointsOf(corridors[0]->centre), ArePoints({{100, 0}, {0, 0}}));
+  EXPECT_THAT(c->corridors, ElementsAre(corridors[0]));
+  EXPECT_THAT(b->corridors, IsEmpty());
+}
+
+TEST_F(CorridorRecords, ADissolvedStretchGoesToTheNeighboursWhileThereAreAny) {
+  CutInto({{{0, 0.25}, {a, b}}, {{0.75, 0.25}, {c, b}}, {{1, 0.75}, {d, c}}});
+  EXPECT_TRUE(DissolveCorridorsBetween(*b, *c));
+  EXPECT_THAT(Fractions(), ElementsAre(0, 0.5, 1, 0.5));
+  EXPECT_TRUE(DissolveCorridorsBetween(*a, *b));
+  EXPECT_FALSE(DissolveCorridorsBetween(*c, *d));
+  EXPECT_THAT(Fractions(), ElementsAre(1, 0));
+}
+
+TEST(NodeSolver, PrefersCrossingsToCornersToExtensionsToProjections) {
+  const Points arriving = {{-50, 1}, {-1, 1}};
+  const struct {
+    const char* what;
+    Points leaving;
+    double deviation;
+    WKSPoint expected;
+  } cases[] = {
+      {"they cross", {{-2, -1}, {-2, 50}}, 0, {-2, 1}},
+      {"they meet beyond both ends", {{1, 2}, {1, 50}}, 1.5, {1, 1}},
+      {"one runs into the other", {{0, -1}, {2, 0}, {2, 50}}, 0, {2, 1}},
+      {"too flat for that", {{0, -1}, {2, 0}, {2, 50}}, 1.5, {0.4, -0.8}},
+      {"they cross far away", {{0, -1}, {-30, -1}, {-30, 50}}, 0, {0, -1}},
+  };
+  for (const auto& [what, leaving, deviation, expected] : cases) {
+    LinkEnd node;
+    LinkPath to;
+    LinkPath from;
+    to.ends.end = from.ends.start = &node;
+    const PathPiece a = {&to, nullptr, {}, {0, 1}, CurveOf(arriving)};
+    const PathPiece b = {&from, nullptr, {}, {0, 1}, CurveOf(leaving)};
+    EXPECT_THAT(SolvePiecePairPosition(a, b, node, deviation, kSettings), testing::Optional(IsNear(expected))) << what;
+  }
+}
+
+TEST(Corners, EachWayOfMeetingHasItsJoint) {
+  const Points line = {{-20, 0}, {-2, 0}};
+  const struct {
+    const char* what;
+    Points piece;
+    WKSPoint lineEnd;
+    WKSPoint pieceStart;
+  } cases[] = {
+      {"both fall short", {{0, 2}, {0, 20}}, {0, 0}, {0, 0}},
+      {"the line overshoots", {{-5, 2}, {-5, 20}}, {-5, 0}, {-5, 0}},
+      {"a stub at the start of the piece", {{0, -1}, {0.1, -0.5}, {0.1, 20}}, {0.1, 0}, {0.1, 0}},
+      {"a longer one", {{0, -3}, {1, -1}, {1, 20}}, {-2, 0}, {1, 0}},
+      {"a change of lane", {{2, 1}, {20, 1}}, {-1, 0}, {1, 1}},
+      {"a hairpin whose point would be a spike", {{-2, 2}, {-20, 4}}, {-1, 0}, {-0.799, 1.867}},
+  };
+  for (const auto& [what, piece, lineEnd, pieceStart] : cases) {
+    const Joint joint = JoinAtCorner({CurveOf(line), CurveOf(piece)}, {0, 0}, kSettings);
+    EXPECT_LT(joint.line.ToPoint().Distance(lineEnd), 0.01) << what;
+    EXPECT_LT(joint.piece.FromPoint().Distance(pieceStart), 0.01) << what;
+  }
+}
+
+}  // namespace
+}  // namespace tevrin::corridors

@@ -1,0 +1,315 @@
+#include "support/allocation_faults.h"
+#include "support/matchers.h"
+#include "support/networks.h"
+#include "tevrin/status_codes.h"
+#include "tevrinlib/curve.h"
+
+namespace tevrin::test {
+namespace {
+
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+TestDiagram Drawn(const std::vector<Points>& paths) {
+  TestDiagram diagram;
+  for (const Points& path : paths) diagram.AddPath(path);
+  return diagram;
+}
+
+ComPtr<ITevrinAlgorithm> SideBySide(double gap = 3, Settings more = {}) {
+  more.insert(more.begin(), {{"Buffer width", 3.0}, {"Gap distance", gap}});
+  return MakeAlgorithm("PartialOverlappingLinks", more);
+}
+
+TestDiagram LaidOut(const std::vector<Points>& paths, double gap = 3, const Settings& more = {}) {
+  TestDiagram diagram = Drawn(paths);
+  EXPECT_EQ(diagram.Run(SideBySide(gap, more)), S_OK);
+  return diagram;
+}
+
+Curve CurveOf(const Points& points) { return Curve(points, nullptr); }
+
+// The height at which each link passes x.
+std::vector<double> LanesAt(const TestDiagram& diagram, double x) {
+  std::vector<double> lanes;
+  for (const auto& link : diagram.diagram->Links()) {
+    const Points crossings = *CurveOf(link->Points()).CrossingsWith(CurveOf({{x, -1000}, {x, 1000}}));
+    for (const WKSPoint crossing : crossings) lanes.push_back(std::round(crossing.y * 1e6) / 1e6);
+  }
+  return lanes;
+}
+
+bool Cross(const TestDiagram& diagram, size_t a, size_t b) {
+  return *CurveOf(diagram.Link(a).Points()).Crosses(CurveOf(diagram.Link(b).Points()));
+}
+
+// How far a vertex of either line lies from the other line.
+double Stray(const Points& a, const Points& b) {
+  double farthest = 0;
+  for (const WKSPoint p : a) farthest = std::max(farthest, CurveOf(b).ProjectPoint(p)->distance);
+  for (const WKSPoint p : b) farthest = std::max(farthest, CurveOf(a).ProjectPoint(p)->distance);
+  return farthest;
+}
+
+const Points kStraight = {{0, 0}, {100, 0}};
+const Points kForkUp = {{0, 0}, {60, 0}, {100, 40}};
+const Points kForkDown = {{0, 0}, {60, 0}, {100, -40}};
+
+Points Backwards(const Points& points) { return {points.rbegin(), points.rend()}; }
+
+TEST(PartialOverlappingLinks, IdenticalLinksLieExactlyOneGapApart) {
+  for (const int count : {1, 2, 3, 4, 7, 40}) {
+    std::vector<Points> paths;
+    std::vector<double> lanes;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(i % 3 == 1 ? Backwards(kStraight) : kStraight);
+      lanes.push_back(2.0 * i - (count - 1));
+    }
+    const TestDiagram diagram = LaidOut(paths, 2);
+    EXPECT_THAT(LanesAt(diagram, 50), testing::UnorderedElementsAreArray(lanes));
+    EXPECT_THAT(diagram.State().positions, ArePoints(kStraight));
+  }
+}
+
+TEST(PartialOverlappingLinks, LanesFollowTheBendsAndFanInAtTheNodes) {
+  const Points elbow = {{0, 0}, {50, 0}, {50, 50}};
+  EXPECT_THAT(LaidOut({elbow, elbow}, 4).State().vertices,
+              UnorderedElementsAre(ArePoints({{3, 2}, {48, 2}, {48, 47}}), ArePoints({{3, -2}, {52, -2}, {52, 47}})));
+}
+
+TEST(PartialOverlappingLinks, ForkingLinksKeepTheirSidesWithoutCrossing) {
+  for (int variant = 0; variant < 8; ++variant) {
+    SCOPED_TRACE(variant);
+    std::vector<Points> paths = {variant & 1 ? Backwards(kForkUp) : kForkUp,
+                                 variant & 2 ? Backwards(kForkDown) : kForkDown};
+    const bool upIsFirst = variant & 4;
+    if (!upIsFirst) std::swap(paths[0], paths[1]);
+    const TestDiagram diagram = LaidOut(paths);
+    const std::vector<double> lanes = LanesAt(diagram, 30);
+    EXPECT_NEAR(lanes[0] - lanes[1], upIsFirst ? 3 : -3, kSlack);
+    EXPECT_FALSE(Cross(diagram, 0, 1));
+  }
+}
+
+TEST(PartialOverlappingLinks, TheOrderIsTakenFromWhereTheLinksPartBeyondOtherCorridors) {
+  // The third link ends halfway, which divides the stretch of the other two.
+  for (const bool upIsFirst : {true, false}) {
+    const TestDiagram diagram =
+        LaidOut({upIsFirst ? kForkUp : kForkDown, upIsFirst ? kForkDown : kForkUp, {{0, 0}, {30, 0}, {30, 40}}});
+    EXPECT_FALSE(Cross(diagram, 0, 1) || Cross(diagram, 1, 2) || Cross(diagram, 0, 2));
+  }
+}
+
+TEST(PartialOverlappingLinks, KeepsTheSidesThatLinksHaveWhenAskedTo) {
+  // The link that lies higher turns down.
+  const std::vector<Points> paths = {{{0, 1}, {60, 1}, {100, -40}}, {{0, -1}, {60, -1}, {100, 40}}};
+  const std::vector<double> kept = LanesAt(LaidOut(paths, 3, {{"Keep relative left relations", true}}), 30);
+  EXPECT_NEAR(kept[0] - kept[1], 3, kSlack);
+  const std::vector<double> free = LanesAt(LaidOut(paths), 30);
+  EXPECT_NEAR(free[0] - free[1], -3, kSlack);
+}
+
+TEST(PartialOverlappingLinks, ALinkThatPassesANodeLeavesItItsLane) {
+  const TestDiagram diagram = LaidOut({kStraight, {{0, 0}, {50, 0}}, {{50, 0}, {100, 0}}});
+  const std::vector<double> lanes = LanesAt(diagram, 25);
+  EXPECT_THAT(lanes, UnorderedElementsAre(-1.5, 1.5));
+  EXPECT_EQ(LanesAt(diagram, 75), lanes);
+  EXPECT_THAT(diagram.Link(1).to->position, IsAt(50, lanes[1]));
+}
+
+TEST(PartialOverlappingLinks, LinksMayShareSeveralStretches) {
+  const std::pair<const char*, Points> cases[] = {
+      {"a wide detour", {{0, 0}, {30, 0}, {30, 30}, {70, 30}, {70, 0}, {100, 0}}},
+      {"a detour that returns where it left", {{0, 0}, {48, 0}, {30, 40}, {70, 40}, {52, 0}, {100, 0}}},
+  };
+  for (const auto& [what, path] : cases) {
+    for (const auto& paths : {std::vector{kStraight, path}, std::vector{Backwards(path), kStraight}}) {
+      SCOPED_TRACE(what);
+      const TestDiagram diagram = LaidOut(paths);
+      for (const double x : {15, 85}) EXPECT_NEAR(std::abs(LanesAt(diagram, x)[0] - LanesAt(diagram, x)[1]), 3, kSlack);
+      for (size_t i = 0; i < 2; ++i) EXPECT_LT(Stray(diagram.Link(i).Points(), paths[i]), 5);
+    }
+  }
+}
+
+TEST(PartialOverlappingLinks, LeavesAloneWhatSharesNoStretch) {
+  const std::pair<const char*, std::vector<Points>> cases[] = {
+      {"crossing links", {kStraight, {{40, -50}, {60, 50}}}},
+      {"links just too far apart", {kStraight, {{0, 3.5}, {100, 3.5}}}},
+      {"short links", {{{0, 0}, {2, 0.5}, {4, 0}}, {{0, 0}, {2, 0.5}, {4, 0}}}},
+      {"links whose other ends meet too", {{{0, 0}, {50, 30}, {100, 0}}, {{0, 0}, {50, -30}, {100, 0}}}},
+      {"self loops", {{{0, 0}, {50, 0}, {50, 9}, {0, 0}}, {{0, 0}, {50, 0}, {50, 9}, {0, 0}}}},
+  };
+  for (const auto& [what, paths] : cases) {
+    const TestDiagram diagram = LaidOut(paths);
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_THAT(diagram.Link(i).Points(), ArePoints(paths[i])) << what;
+  }
+}
+
+TEST(PartialOverlappingLinks, AShortLinkKeepsItsVerticesAndFollowsItsNode) {
+  const TestDiagram diagram = LaidOut({{{0, 0}, {50, 0}}, kStraight, {{50, 0}, {51, 2}, {50, 4}}});
+  EXPECT_THAT(diagram.Link(2).Points(), ElementsAre(IsAt(50, LanesAt(diagram, 25)[0]), IsAt(51, 2), IsAt(50, 4)));
+  EXPECT_NE(diagram.Link(2).from->position.y, 0);
+}
+
+TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
+  const Points horseshoe = {{0, 0}, {40, 0}, {40, 40}, {-40, 40}, {-40, 0}};
+  const struct {
+    const char* what;
+    std::vector<Points> paths;
+    double gap;
+    double slack;
+  } cases[] = {
+      {"a node on the tangent of the other end", {horseshoe, horseshoe}, 3, 3},
+      {"shared stretches in another order on each link",
+       {{{0, 0}, {130, 0}}, {{80, -30}, {80, 0}, {110, 0}, {110, 30}, {10, 30}, {10, 0}, {50, 0}, {50, -30}}},
+       3,
+       3},
+      {"a comparison that comes round to its own corridor",
+       {{{1, 80}, {10, 39}}, {{22, 73}, {7, 43}}, {{22, 73}, {10, 39}, {7, 43}, {26, 3}}},
+       2,
+       4},
+      {"a corridor between the groups that its own pairing would merge",
+       {{{9, 81}, {65, 68}}, {{68, 66}, {45, 69}, {65, 68}, {67, 84}}},
+       2,
+       4},
+      {"a corridor with both ends at one group",
+       {{{85, 18}, {70, 37}, {59, 7}, {63, 37}, {20, 81}}, {{63, 37}, {65, 24}, {70, 37}, {59, 7}, {2, 30}}},
+       2,
+       14},
+  };
+  for (const auto& [what, paths, gap, slack] : cases) {
+    const TestDiagram diagram = LaidOut(paths, gap);
+    for (size_t i = 0; i < paths.size(); ++i) EXPECT_LT(Stray(diagram.Link(i).Points(), paths[i]), slack) << what;
+  }
+}
+
+TEST(PartialOverlappingLinks, GeneralizesTheResultUnlessToldNotTo) {
+  EXPECT_THAT(LaidOut({kStraight}).Link(0).vertices, testing::IsEmpty());
+  EXPECT_THAT(LaidOut({kStraight}, 4, {{"Generalize resulting geometries", false}}).Link(0).vertices,
+              ArePoints({{3, 0}, {97, 0}}));
+}
+
+TEST(PartialOverlappingLinks, TakesTheSelectedLinksOrElseAllDisplayedOnes) {
+  const auto lanesAfter = [](auto change) {
+    const TestDiagram diagram = Drawn({kStraight, kStraight, kStraight});
+    change(diagram);
+    EXPECT_EQ(diagram.Run(SideBySide(2)), S_OK);
+    std::vector<double> lanes = LanesAt(diagram, 50);
+    std::ranges::sort(lanes);
+    return lanes;
+  };
+  EXPECT_THAT(lanesAfter([](auto& d) { d.Link(0).selected = d.Link(2).selected = true; }), ElementsAre(-1, 0, 1));
+  EXPECT_THAT(lanesAfter([](auto& d) { d.Link(1).displayed = false; }), ElementsAre(-1, 0, 1));
+  EXPECT_THAT(lanesAfter([](auto& d) {
+                d.Link(1).selected = true;
+                d.Link(1).hostLink = &d.Link(0);
+              }),
+              ElementsAre(-2, 0, 2));
+  EXPECT_THAT(lanesAfter([](auto& d) { d.Link(0).from->displayed = d.Link(0).to->displayed = false; }),
+              ElementsAre(0, 0, 0));
+}
+
+TEST(PartialOverlappingLinks, MeasuresInTheReferenceOfTheDiagram) {
+  const TestDiagram diagram = Drawn({kStraight, {{0, 0}, {50, 0}}});
+  const auto coarse = host::MakeSpatialReference({.scale = 2, .shift = {500, 70}});
+  diagram.diagram->nodeClass->reference = diagram.diagram->linkClass->reference = coarse;
+  ASSERT_EQ(diagram.Run(SideBySide(4)), S_OK);
+  const std::vector<double> lanes = LanesAt(diagram, 25);
+  EXPECT_THAT(std::abs(lanes[0] - lanes[1]), DoubleNear(2, kSlack));
+  EXPECT_THAT(diagram.Link(1).to->position, IsAt(50, lanes[1]));
+}
+
+TEST(PartialOverlappingLinks, RefusesASpacingThatTheReferenceCannotHold) {
+  for (const char* name : {"Buffer width", "Gap distance"}) {
+    const TestDiagram diagram = Drawn({kStraight, kStraight});
+    EXPECT_EQ(diagram.Run(SideBySide(3, {{name, 0.004}})), kWarningSpacingTooSmall);
+    EXPECT_THAT(LanesAt(diagram, 50), ElementsAre(0, 0));
+  }
+}
+
+TEST(PartialOverlappingLinks, ACancelChangesNothingUntilTheLayoutIsBeingWritten) {
+  const std::vector<Points> paths = {kForkUp, kForkDown, kForkUp};
+  const Snapshot before = Drawn(paths).State();
+  const Snapshot finished = LaidOut(paths).State();
+  int partlyWritten = 0;
+  for (int polls = 0;; ++polls) {
+    const TestDiagram diagram = Drawn(paths);
+    const auto cancel = MakeObject<CancelAfter>(polls);
+    ASSERT_EQ(diagram.Run(SideBySide(), cancel.Get()), S_OK);
+    if (!cancel->Fired()) break;
+    const Snapshot after = diagram.State();
+    partlyWritten += after != before;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_THAT(after.vertices[i], testing::AnyOf(before.vertices[i], finished.vertices[i]));
+    }
+  }
+  EXPECT_THAT(partlyWritten, testing::AllOf(testing::Gt(0), testing::Lt(6))) << "three nodes and three links";
+}
+
+TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
+  const std::vector<Points> paths = {kForkUp, Backwards(kForkDown)};
+  const auto algorithm = SideBySide();
+  for (long n = 0;; ++n) {
+    const TestDiagram diagram = Drawn(paths);
+    {
+      const FailAllocation failure(n);
+      diagram.Run(algorithm);
+      if (!failure.Fired()) break;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) ASSERT_LT(Stray(diagram.Link(i).Points(), paths[i]), 5) << n;
+  }
+}
+
+TEST(PartialOverlappingLinks, LargeDiagramsNeedNoDeepStack) {
+  OnSmallStack([] {
+    for (const TestDiagram& diagram : {Chain(5'000), Star(1'500)}) EXPECT_EQ(diagram.Run(SideBySide()), S_OK);
+  });
+}
+
+// Links through a few common points, so that they share stretches, turn back on themselves and cross themselves.
+TestDiagram Tangle(Random& random) {
+  Points corners(4 + random.Below(9));
+  for (WKSPoint& corner : corners) corner = {1.0 * random.Below(100), 1.0 * random.Below(100)};
+  TestDiagram tangle;
+  for (int links = 2 + random.Below(7); links > 0; --links) {
+    Points path(2 + random.Below(5));
+    for (WKSPoint& point : path) {
+      point = corners[random.Below(static_cast<int>(corners.size()))];
+      if (random.Below(6) == 0) point += random.Within(3);
+    }
+    tangle.AddPath(path);
+  }
+  return tangle;
+}
+
+// TEVRIN_TANGLES asks for a longer run.
+TEST(PartialOverlappingLinks, RandomTanglesEndNearWhereTheyWereAndRepeat) {
+  const char* wanted = std::getenv("TEVRIN_TANGLES");
+  for (int seed = 0; seed < (wanted ? std::atoi(wanted) : 150); ++seed) {
+    SCOPED_TRACE(seed);
+    const auto algorithm =
+        SideBySide(std::array{2.0, 0.5, 3.0}[seed % 3], {{"Keep relative left relations", seed % 2 == 1}});
+    const auto layOut = [&] {
+      Random random(seed);
+      const TestDiagram tangle = Tangle(random);
+      const Snapshot before = tangle.State();
+      EXPECT_EQ(tangle.Run(algorithm), S_OK);
+      return std::pair(before, tangle.State());
+    };
+    const auto [before, after] = layOut();
+    const WKSEnvelope surroundings = WKSEnvelope{0, 0, 100, 100}.Expanded(40);
+    for (size_t i = 0; i < before.positions.size(); ++i)
+      EXPECT_LT(after.positions[i].Distance(before.positions[i]), 40);
+    for (const Points& vertices : after.vertices) {
+      for (const WKSPoint vertex : vertices) EXPECT_TRUE(surroundings.Contains(vertex)) << vertex;
+    }
+    if (seed % 10 == 0) {
+      EXPECT_EQ(layOut().second, after);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tevrin::test
