@@ -36,6 +36,18 @@ void ComputeGroupCentre(EndGroup& group, Cut cut) {
   group.centre = sum / static_cast<double>(group.corridors.size());
 }
 
+// Of the parts that a square leaves of a line, the longest goes on and stubs are dropped. But a line may pass the group
+// again further on, and must not lose the long part behind that.
+Curve WithoutStubs(const std::vector<Curve>& parts, const Settings& settings) {
+  const auto longest = std::ranges::max_element(parts, {}, &Curve::Length);
+  std::vector<WKSPoint> points;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    if (part != longest && part->Length() <= settings.LongLimit()) continue;
+    points.insert(points.end(), part->Points().begin(), part->Points().end());
+  }
+  return points.size() == longest->Points().size() ? *longest : longest->WithPoints(points);
+}
+
 // False when the host fails.
 bool ClipCentreAtGroup(Corridor& corridor, const WKSEnvelope& square, const Settings& settings) {
   if (corridor.centreLength <= 2 * settings.workingWidth) return true;
@@ -43,7 +55,7 @@ bool ClipCentreAtGroup(Corridor& corridor, const WKSEnvelope& square, const Sett
   if (inside.IsEmpty()) return static_cast<bool>(inside);
   const auto rest = corridor.centre.Without(inside).Parts();
   if (!rest || rest->empty()) return rest.has_value();
-  corridor.centre = *std::ranges::max_element(*rest, {}, &Curve::Length);
+  SetCentre(corridor, WithoutStubs(*rest, settings));
 
   const double widest = std::max(std::abs(corridor.pieces.front()->offset), std::abs(corridor.pieces.back()->offset));
   if (const double detail = 0.1 * (widest == 0 ? settings.gap : widest); detail > settings.tolerance) {

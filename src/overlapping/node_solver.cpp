@@ -16,6 +16,12 @@ struct PieceEnd {
   Side side;
 
   CorridorEnd Segment() const { return {curve.PointAt(side), InwardDirection(curve, side)}; }
+
+  // How much of the piece would go if the node lay at the place.
+  double LengthCutOff(WKSPoint place, const Settings& settings) const {
+    const auto foot = ProjectNearEnd(curve, side, place, settings);
+    return foot ? RatioFrom(side, foot->ratio) * curve.Length() : 0;
+  }
 };
 
 std::optional<LineMeeting> MeetEndSegments(const CorridorEnd& a, const CorridorEnd& b, double tolerance) {
@@ -42,7 +48,11 @@ std::optional<WKSPoint> SolvePiecePairPosition(const PathPiece& pieceA, const Pa
   const PieceEnd b = {pieceB.geometry, pieceB.path->SideAt(end)};
   if (a.curve.Points().size() < 2 || b.curve.Points().size() < 2) return {};
   const double reach = settings.LongLimit() + 2 * std::max(std::abs(pieceA.offset), std::abs(pieceB.offset));
-  const auto isNear = [&](std::optional<WKSPoint> place) { return place && place->Distance(end.original) <= reach; };
+  // A piece that comes back past the node is near it in the plane, but not along its route.
+  const auto isNear = [&](std::optional<WKSPoint> place) {
+    return place && place->Distance(end.original) <= reach &&
+           std::max(a.LengthCutOff(*place, settings), b.LengthCutOff(*place, settings)) <= 2 * reach;
+  };
 
   if (const auto crossing = CrossingNearEnd(a.curve, a.side, b.curve); isNear(crossing)) return crossing;
 

@@ -162,6 +162,14 @@ TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
     double slack;
   } cases[] = {
       {"a node on the tangent of the other end", {horseshoe, horseshoe}, 3, 3},
+      {"a link that passes its own node again",
+       {{{47, 98}, {8, 49}, {49.5, 95.7}, {60, 4}}, {{95, 101}, {47, 98}}},
+       0.5,
+       3},
+      {"a link that comes back to cross its neighbour",
+       {{{33, 12}, {20, 63}, {56, 75}, {62, 33}}, {{62, 33}, {20, 63}, {79, 31}}},
+       2,
+       3},
       {"shared stretches in another order on each link",
        {{{0, 0}, {130, 0}}, {{80, -30}, {80, 0}, {110, 0}, {110, 30}, {10, 30}, {10, 0}, {50, 0}, {50, -30}}},
        3,
@@ -262,10 +270,17 @@ TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
   }
 }
 
-TEST(PartialOverlappingLinks, LargeDiagramsNeedNoDeepStack) {
-  OnSmallStack([] {
-    for (const TestDiagram& diagram : {Chain(5'000), Star(1'500)}) EXPECT_EQ(diagram.Run(SideBySide()), S_OK);
-  });
+TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
+  TestDiagram diagram = Star(1'002);
+  const Snapshot before = diagram.State();
+  ASSERT_EQ(diagram.Run(SideBySide()), S_OK);
+  EXPECT_EQ(diagram.State(), before);
+}
+
+TEST(PartialOverlappingLinks, ManyCorridorsAboveEachOtherNeedNoDeepStack) {
+  TestDiagram diagram;
+  for (int i = 0; i < 5'000; ++i) diagram.AddPath({{0, 10.0 * i}, {100, 10.0 * i}});
+  OnSmallStack([&] { EXPECT_EQ(diagram.Run(SideBySide()), S_OK); });
 }
 
 // Links through a few common points, so that they share stretches, turn back on themselves and cross themselves.
@@ -301,7 +316,7 @@ TEST(PartialOverlappingLinks, RandomTanglesEndNearWhereTheyWereAndRepeat) {
     const auto [before, after] = layOut();
     const WKSEnvelope surroundings = WKSEnvelope{0, 0, 100, 100}.Expanded(40);
     for (size_t i = 0; i < before.positions.size(); ++i)
-      EXPECT_LT(after.positions[i].Distance(before.positions[i]), 40);
+      EXPECT_LT(after.positions[i].Distance(before.positions[i]), 30);
     for (const Points& vertices : after.vertices) {
       for (const WKSPoint vertex : vertices) EXPECT_TRUE(surroundings.Contains(vertex)) << vertex;
     }
