@@ -118,6 +118,15 @@ TEST(PartialOverlappingLinks, ALinkThatPassesANodeLeavesItItsLane) {
   EXPECT_THAT(diagram.Link(1).to->position, IsAt(50, lanes[1]));
 }
 
+TEST(PartialOverlappingLinks, ALinkThatGoesStraightOnKeepsItsLaneWhenAnotherTurnsOff) {
+  const Points turning = {{0, 0}, {50, 0}, {50, 40}};
+  for (const auto& paths : {std::vector{kStraight, turning}, std::vector{turning, Backwards(kStraight)}}) {
+    const TestDiagram diagram = LaidOut(paths);
+    EXPECT_THAT(LanesAt(diagram, 25), UnorderedElementsAre(-0.75, 2.25));
+    EXPECT_THAT(LanesAt(diagram, 75), ElementsAre(-0.75));
+  }
+}
+
 TEST(PartialOverlappingLinks, LinksMayShareSeveralStretches) {
   const std::pair<const char*, Points> cases[] = {
       {"a wide detour", {{0, 0}, {30, 0}, {30, 30}, {70, 30}, {70, 0}, {100, 0}}},
