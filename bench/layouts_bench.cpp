@@ -21,6 +21,9 @@ TestDiagram WindingMap(int nodeCount) { return MapNetwork(nodeCount, {.verticesP
 TestDiagram Elbows(int nodeCount) {
   TestDiagram map = MapNetwork(nodeCount, {.reach = 1.5});
   for (const auto& link : map.diagram->Links()) link->vertices = {{link->to->position.x, link->from->position.y}};
+  return map;
+}
+
 // Every fifth node has a further link that passes some of its neighbours, whose symbols are large.
 TestDiagram CrossedMap(int nodeCount) {
   TestDiagram map = Map(nodeCount);
@@ -37,6 +40,8 @@ TestDiagram DoubledMap(int nodeCount) {
     map.AddLink(Narrow(link.from->name), Narrow(link.to->name), link.vertices);
   }
   return map;
+}
+
 // So many links, each along three blocks of a street grid, where a block has about three of them.
 TestDiagram Streets(int linkCount) {
   constexpr double kBlock = 20;

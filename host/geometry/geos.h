@@ -42,7 +42,8 @@ class GeosGeometry {
 
   explicit GeosGeometry(GEOSGeom_t* geometry) : geometry_(geometry) {}
 
-  const GEOSPrepGeom_t* Prepared() const;
+  template <class Predicate>
+  std::optional<bool> AskPrepared(const GeosGeometry& other, Predicate predicate) const;
 
   std::unique_ptr<GEOSGeom_t, Deleter> geometry_;
   // An index over the geometry, made for the first relation that profits from it.

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "overlapping/envelope_index.h"
+#include "containers/envelope_index.h"
 #include "tevrinlib/shapes.h"
 #include "tevrinlib/tolerance.h"
 

@@ -3,8 +3,8 @@
 #include <ranges>
 #include <set>
 
+#include "containers/envelope_index.h"
 #include "containers/skip_list.h"
-#include "overlapping/envelope_index.h"
 #include "overlapping/link_paths.h"
 #include "overlapping/overlap_detection.h"
 

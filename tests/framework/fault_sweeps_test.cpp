@@ -26,7 +26,8 @@ bool IsAmong(std::string_view name, std::initializer_list<std::string_view> name
 
 // These keep what they had done when a cancel comes.
 bool WritesAsItGoes(std::string_view algorithm) {
-  return IsAmong(algorithm, {"InitialPositions", "MarkCrossings", "RestoreSavedPositions"});
+  return IsAmong(algorithm, {"InitialPositions", "MarkCrossings", "PartialOverlappingLinks", "RestoreSavedPositions",
+                             "SquareLinks"});
 }
 
 // A switch that makes a run refuse, or do next to nothing.
