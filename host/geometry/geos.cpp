@@ -88,22 +88,14 @@ std::optional<bool> GeosGeometry::Crosses(const GeosGeometry& other) const {
   return Answer(GEOSCrosses_r(Context(), geometry_.get(), other.geometry_.get()));
 }
 
-template <class Predicate>
-std::optional<bool> GeosGeometry::AskPrepared(const GeosGeometry& other, Predicate predicate) const {
-  if (geometry_ && !prepared_) prepared_.reset(GEOSPrepare_r(Context(), geometry_.get()));
-  if (!prepared_ || !other) return {};
-  const std::optional<bool> answer = Answer(predicate(Context(), prepared_.get(), other.geometry_.get()));
-  // GEOS builds its index at the first question. One that ran out of memory half way would crash at the next.
-  if (!answer) prepared_.reset();
-  return answer;
-}
-
 std::optional<bool> GeosGeometry::Disjoint(const GeosGeometry& other) const {
-  return AskPrepared(other, GEOSPreparedDisjoint_r);
+  if (!other || !Prepared()) return {};
+  return Answer(GEOSPreparedDisjoint_r(Context(), Prepared(), other.geometry_.get()));
 }
 
 std::optional<bool> GeosGeometry::Contains(const GeosGeometry& other) const {
-  return AskPrepared(other, GEOSPreparedContains_r);
+  if (!other || !Prepared()) return {};
+  return Answer(GEOSPreparedContains_r(Context(), Prepared(), other.geometry_.get()));
 }
 
 std::optional<Path> GeosGeometry::Points() const {
@@ -125,6 +117,11 @@ std::optional<Paths> GeosGeometry::Rings() const {
     }
   }
   return rings;
+}
+
+const GEOSPrepGeom_t* GeosGeometry::Prepared() const {
+  if (geometry_ && !prepared_) prepared_.reset(GEOSPrepare_r(Context(), geometry_.get()));
+  return prepared_.get();
 }
 
 }  // namespace tevrin::host

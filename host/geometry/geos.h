@@ -42,8 +42,7 @@ class GeosGeometry {
 
   explicit GeosGeometry(GEOSGeom_t* geometry) : geometry_(geometry) {}
 
-  template <class Predicate>
-  std::optional<bool> AskPrepared(const GeosGeometry& other, Predicate predicate) const;
+  const GEOSPrepGeom_t* Prepared() const;
 
   std::unique_ptr<GEOSGeom_t, Deleter> geometry_;
   // An index over the geometry, made for the first relation that profits from it.

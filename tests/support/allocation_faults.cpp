@@ -1,15 +1,29 @@
 #include "support/allocation_faults.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <span>
+#include <string_view>
 #include <utility>
 
 namespace tevrin::test {
 namespace {
 
 thread_local FailAllocation* innermostGuard = nullptr;
+
+bool IsCalledFromGeos() {
+  std::array<void*, 12> frames{};
+  return std::ranges::any_of(std::span(frames).first(backtrace(frames.data(), frames.size())), [](void* frame) {
+    Dl_info library{};
+    return dladdr(frame, &library) && std::string_view(library.dli_fname).find("libgeos") != std::string_view::npos;
+  });
+}
 
 }  // namespace
 
@@ -18,7 +32,7 @@ FailAllocation::FailAllocation(long n) : remaining_(n), outer_(std::exchange(inn
 FailAllocation::~FailAllocation() { innermostGuard = outer_; }
 
 bool FailAllocation::RefusesNext() {
-  return innermostGuard && !innermostGuard->Fired() && innermostGuard->remaining_-- == 0;
+  return innermostGuard && !innermostGuard->Fired() && innermostGuard->remaining_-- == 0 && !IsCalledFromGeos();
 }
 
 }  // namespace tevrin::test

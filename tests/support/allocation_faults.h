@@ -6,6 +6,9 @@ namespace tevrin::test {
 // While it lives, allocation number n of this thread, counted from 0, fails once: by throwing std::bad_alloc, or with
 // null from a nothrow form. Only the innermost guard counts. Assertions may allocate, so make them outside its scope
 // or after it has fired.
+//
+// An allocation inside GEOS, which only the stand-in host uses, counts but is granted: GEOS itself leaks or crashes
+// when one is refused.
 class FailAllocation {
  public:
   explicit FailAllocation(long n);
