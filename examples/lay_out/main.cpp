@@ -1,4 +1,6 @@
 // The example host: loads the library, runs one algorithm on a diagram file, and writes the result and its picture.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +27,12 @@ enum ExitCode { kSuccess = 0, kRunFailed = 1, kBadInput = 2 };
 
 constexpr std::string_view kClassPrefix = "TevrinAlgo";
 
-fs::path ModuleFile() { return fs::canonical("/proc/self/exe").parent_path() / "../lib/libTevrinAlgorithms.so"; }
+// The module lies beside the platform runtime, which this program links.
+fs::path ModuleFile() {
+  Dl_info runtime{};
+  dladdr(reinterpret_cast<void*>(&ClassesOfCategory), &runtime);
+  return fs::path(runtime.dli_fname ? runtime.dli_fname : "").replace_filename("libTevrinAlgorithms.so");
+}
 
 // The library tells its classes by registering them, under ProgIDs such as vexoTevrin.TevrinAlgoGrid.1.
 std::string ListAlgorithms(const host::LoadedModule& module) {
