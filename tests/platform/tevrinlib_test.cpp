@@ -81,8 +81,23 @@ TEST(Rings, ComeLargestFirstAndOnceEach) {
     closing.append(LinkList(closing));
     const std::vector<Ring> rings = FindRings(component, closing);
     ASSERT_EQ(rings.size(), 2);
-    EXPECT_EQ(NamesOf(rings[0]), "a b d e c a");
+    EXPECT_EQ(NamesOf(rings[0]), "a c e d b a");
     EXPECT_EQ(NamesOf(rings[1]), "a b a");
+  });
+}
+
+TEST(Rings, TheLargestFollowsTheOutlineCounterClockwisePastItsChords) {
+  const TestDiagram diagram(
+      {{"a", {0, 0}}, {"b", {5, -1}}, {"c", {9, 0}}, {"d", {8, 5}}, {"e", {5, 6}}, {"f", {0, 5}}, {"inside", {2, 3}}},
+      "b>e a>e c>e a>b c>b c>d e>d e>f a>f inside>a");
+  InsideRun(diagram, [](Probe& probe, const GatheredFeatures& features) {
+    LayoutGraph graph;
+    probe.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph);
+    NodeList component = {graph.nodes.front()};
+    LinkList closing;
+    GetClosingLinksAndConnexGraph(component, closing);
+    EXPECT_EQ(closing.size(), 4);
+    EXPECT_EQ(NamesOf(FindLargestRing(component, closing)), "c d e f a b c");
   });
 }
 

@@ -1,5 +1,7 @@
 #include "tevrinlib/rings.h"
 
+#include <numbers>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,21 +56,66 @@ Ring RingThrough(const TreePlace* one, const TreePlace* other) {
   return down;
 }
 
+bool IsMarked(const AlgTevElement* element) { return element->state > mark::kNone; }
+
+AlgTevNode* RightmostNodeAround(AlgTevNode* start) {
+  std::vector<AlgTevNode*> component = {start};
+  std::unordered_set<const AlgTevNode*> seen = {start};
+  for (size_t i = 0; i < component.size(); ++i) {
+    ForEachLinkAt(component[i], [&](const AlgTevLink* link, AlgTevNode* other) {
+      if (!IsMarked(link) && other && seen.insert(other).second) component.push_back(other);
+    });
+  }
+  return std::ranges::max(component, {}, [](const AlgTevNode* node) { return node->position.x; });
+}
+
+double Bearing(const AlgTevNode* from, const AlgTevNode* to) {
+  const WKSPoint way = to->position - from->position;
+  return std::atan2(way.y, way.x);
+}
+
+// A link that the walk may still take, and the node that it leads to.
+struct Exit {
+  AlgTevLink* link;
+  AlgTevNode* node;
+  // Counter-clockwise from the way back, so the sharpest right turn has the least.
+  double angle;
+};
+
 }  // namespace
 
 void GetClosingLinksAndConnexGraph(NodeList& nodes, LinkList& closingLinks) {
-  std::unordered_set<const AlgTevLink*> closing;
-  for (AlgTevNode* start : nodes) start->state = std::max(start->state, mark::kWalked);
-  for (int i = 0; i < nodes.size(); ++i) {
-    ForEachLinkAt(nodes[i], [&](AlgTevLink* link, AlgTevNode* other) {
-      if (link->state > mark::kNone || !other) return;
-      if (other->state <= mark::kNone) {
-        link->state = other->state = mark::kWalked;
-        nodes.push_back(other);
-      } else if (closing.insert(link).second) {
+  if (nodes.empty()) return;
+  // The last one is taken next.
+  std::vector<Exit> exits;
+  const auto enter = [&](AlgTevNode* node, double wayBack) {
+    node->state = std::max(node->state, mark::kWalked);
+    nodes.push_back(node);
+    const auto formerCount = std::ssize(exits);
+    ForEachLinkAt(node, [&](AlgTevLink* link, AlgTevNode* other) {
+      if (IsMarked(link) || !other) return;
+      if (IsMarked(other)) {
         closingLinks.push_back(link);
+        return;
       }
+      const double angle = Bearing(node, other) - wayBack;
+      exits.push_back({link, other, angle < 0 ? angle + 2 * std::numbers::pi : angle});
     });
+    const std::span added = std::span(exits).subspan(formerCount);
+    std::ranges::stable_sort(added, {}, &Exit::angle);
+    std::ranges::reverse(added);
+  };
+
+  AlgTevNode* start = nodes.front();
+  start->state = std::min(start->state, mark::kNone);
+  nodes.clear();
+  enter(RightmostNodeAround(start), 0);
+  while (!exits.empty()) {
+    const Exit exit = exits.back();
+    exits.pop_back();
+    if (IsMarked(exit.node)) continue;
+    exit.link->state = mark::kWalked;
+    enter(exit.node, Bearing(exit.node, exit.link->OtherEnd(exit.node)));
   }
 }
 
@@ -83,6 +130,18 @@ std::vector<Ring> FindRings(const NodeList& nodes, const LinkList& closingLinks)
   }
   std::ranges::stable_sort(rings, std::greater(), &Ring::size);
   return rings;
+}
+
+Ring FindLargestRing(const NodeList& nodes, const LinkList& closingLinks) {
+  if (closingLinks.empty()) return {};
+  const SpanningTree tree = TraceTree(nodes.front());
+  // After a depth-first walk, one end of a closing link is an ancestor of the other.
+  const auto rise = [&](const AlgTevLink* link) { return tree.at(link->from).depth - tree.at(link->to).depth; };
+  const AlgTevLink* closing =
+      std::ranges::max(closingLinks, {}, [&](const AlgTevLink* link) { return std::abs(rise(link)); });
+  const TreePlace* from = &tree.at(closing->from);
+  const TreePlace* to = &tree.at(closing->to);
+  return rise(closing) > 0 ? RingThrough(from, to) : RingThrough(to, from);
 }
 
 }  // namespace tevrin
