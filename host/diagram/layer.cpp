@@ -1,8 +1,42 @@
 #include "host/diagram/layer.h"
 
+#include <unordered_set>
+
 #include "host/diagram/events.h"
 
 namespace tevrin::host {
+namespace {
+
+bool CountsAsSelected(const Feature* feature) { return feature->selected && feature->displayed; }
+
+class Sublayer final : public Object<ILayer, ISublayerClass, ISublayerSelection> {
+ public:
+  Sublayer(ComPtr<Diagram> diagram, ElementClass* shown) : diagram_(std::move(diagram)), shown_(shown) {}
+
+  HRESULT GetElementClass(IElementClass** out) override { return shown_.CopyTo(out); }
+  HRESULT GetSelectedCount(int32_t* out) override {
+    const auto count = std::ranges::count_if(diagram_->FeaturesOf(shown_->type), [&](const Feature* feature) {
+      return feature->table == shown_ && CountsAsSelected(feature);
+    });
+    return HandOut(static_cast<int32_t>(count), out);
+  }
+
+ private:
+  const ComPtr<Diagram> diagram_;
+  const ComPtr<ElementClass> shown_;
+};
+
+// In diagram order.
+std::vector<ElementClass*> ClassesInUse(const Diagram& diagram) {
+  std::vector<ElementClass*> classes;
+  std::unordered_set<const ElementClass*> seen;
+  for (const Feature* feature : diagram.Features()) {
+    if (seen.insert(feature->table.Get()).second) classes.push_back(feature->table.Get());
+  }
+  return classes;
+}
+
+}  // namespace
 
 HRESULT Layer::MoveNode(Node& node, WKSPoint to) {
   return Edit(node, node.links, [&] { node.position = to; });
@@ -27,8 +61,18 @@ HRESULT Layer::Edit(Feature& edited, const std::vector<Link*>& reshaped, const s
 
 HRESULT Layer::OpenCursor(LayerFeatures /*which*/, ITevrinFeatureCursor** cursor) {
   std::vector<Feature*> features = diagram->Features();
-  std::erase_if(features, [](const Feature* feature) { return !feature->selected || !feature->displayed; });
+  std::erase_if(features, std::not_fn(CountsAsSelected));
   return OpenCursorOver(features, cursor);
+}
+
+HRESULT Layer::GetSublayerCount(int32_t* count) {
+  return HandOut(static_cast<int32_t>(ClassesInUse(*diagram).size()), count);
+}
+
+HRESULT Layer::GetSublayer(int32_t index, ILayer** sublayer) {
+  const std::vector<ElementClass*> classes = ClassesInUse(*diagram);
+  if (index < 0 || index >= std::ssize(classes)) return E_INVALIDARG;
+  return MakeObject<Sublayer>(diagram, classes[index]).CopyTo(sublayer);
 }
 
 HRESULT Layer::SearchByElementClass(IElementClass* elementClass, IGeometry* ring, ITevrinFeatureCursor** found) {

@@ -10,8 +10,8 @@ struct IHostLayer : Interface<"IHostLayer"> {
   virtual void RefreshRelations() = 0;
 };
 
-class Layer
-    : public Object<ITevrinLayer, ILayer, ILayerFeatureSet, ILayerSearch, ILayerUpdate, ILayerSymbols, IHostLayer> {
+class Layer : public Object<ITevrinLayer, ILayer, ILayerFeatureSet, ISublayerCollection, ILayerSearch, ILayerUpdate,
+                            ILayerSymbols, IHostLayer> {
  public:
   explicit Layer(ComPtr<Diagram> shown) : diagram(std::move(shown)) {}
 
@@ -26,6 +26,9 @@ class Layer
   HRESULT Refresh() override { return HandOut(refreshCount + 1, &refreshCount); }
   // A hidden feature does not count as selected.
   HRESULT OpenCursor(LayerFeatures which, ITevrinFeatureCursor** cursor) override;
+  // One sublayer for each class that has features.
+  HRESULT GetSublayerCount(int32_t* count) override;
+  HRESULT GetSublayer(int32_t index, ILayer** sublayer) override;
   // Both compare the box of the ring with those of the features.
   HRESULT SearchByElementClass(IElementClass* elementClass, IGeometry* ring, ITevrinFeatureCursor** found) override;
   HRESULT SearchByElementType(ElementType type, IGeometry* ring, ITevrinFeatureCursor** found) override;

@@ -26,7 +26,8 @@ using HostInterfaces =
                   ISpatialTolerance, ISpatialReferenceMatch, ISpatialInfo, IExtentSource, IAttachmentHost,
                   IFeatureExtent, INamedObject, IDiagramProperties, ILayerSearch, ILayerUpdate, IEventConnector, IField,
                   IFieldCopy, IFieldDefinitionEdit, IGeometryDefinitionEdit, IElementClassData, IEnumElementClass,
-                  IElementClassFinder, ITevrinDiagramTemplate, IElementClassAccess, INodeOnLinkFactory>;
+                  IElementClassFinder, ITevrinDiagramTemplate, IElementClassAccess, INodeOnLinkFactory,
+                  ISublayerCollection, ISublayerClass, ISublayerSelection>;
 
 constexpr GUID kHostClasses[] = {ShapePointObject,
                                  ShapePolylineObject,
@@ -101,7 +102,10 @@ HostFaults::HostFaults(const TestDiagram& sample) {
   host::OpenCursorOver({}, cursor.Put());
   ComPtr<IGeometry> area;
   Query<IShapeTopology>(host::NewPolyline({{0, 0}, {1, 1}}, nullptr))->Buffer(1, area.Put());
-  objects.insert(objects.end(), {cursor, area, Fetch(sample.diagram, &IElementClassAccess::OpenElementClasses)});
+  ComPtr<ILayer> sublayer;
+  sample.layer->GetSublayer(0, sublayer.Put());
+  objects.insert(objects.end(),
+                 {cursor, area, sublayer, Fetch(sample.diagram, &IElementClassAccess::OpenElementClasses)});
 
   active = this;
   for (const auto& object : objects) StepIn(object.Get());

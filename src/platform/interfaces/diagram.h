@@ -86,6 +86,22 @@ struct ILayerFeatureSet : Interface<"ILayerFeatureSet"> {
   virtual HRESULT OpenCursor(LayerFeatures which, ITevrinFeatureCursor** features) = 0;
 };
 
+// Answered by a layer that shows each element class in a layer of its own.
+struct ISublayerCollection : Interface<"ISublayerCollection"> {
+  virtual HRESULT GetSublayerCount(int32_t* count) = 0;
+  virtual HRESULT GetSublayer(int32_t index, ILayer** sublayer) = 0;
+};
+
+// A sublayer may answer the two below.
+
+struct ISublayerClass : Interface<"ISublayerClass"> {
+  virtual HRESULT GetElementClass(IElementClass** elementClass) = 0;
+};
+
+struct ISublayerSelection : Interface<"ISublayerSelection"> {
+  virtual HRESULT GetSelectedCount(int32_t* count) = 0;
+};
+
 // The displayed features that meet the area inside a closed ring, in diagram order. The host may add features that
 // only come near it.
 struct ILayerSearch : Interface<"ILayerSearch"> {
