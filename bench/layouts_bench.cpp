@@ -57,6 +57,27 @@ TestDiagram Streets(int linkCount) {
   return streets;
 }
 
+TestDiagram MeshedTree(int nodeCount) { return RandomTree(nodeCount, nodeCount / 10); }
+
+// A ring of 100, and every further node hanging off any one before it.
+TestDiagram RingWithTrees(int nodeCount) {
+  constexpr int kRingSize = 100;
+  Random random(1);
+  TestDiagram network = ClosedRing(kRingSize);
+  for (int i = kRingSize; i < nodeCount; ++i) {
+    const std::string parent = NodeName(random.Below(i));
+    network.AddNode(NodeName(i), network.At(parent) + random.Within(10));
+    network.AddLink(parent, NodeName(i));
+  }
+  return network;
+}
+
+TestDiagram MapWithRootSelected(int nodeCount) {
+  TestDiagram map = Map(nodeCount);
+  map[NodeName(0)].selected = true;
+  return map;
+}
+
 struct Row {
   std::string algorithm;
   std::string networkName;
@@ -80,12 +101,16 @@ std::vector<Row> Rows() {
       {"LinearDispatch", "map", Map},
       {"LinearDispatch", "winding", WindingMap},
       {"MainLineTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
+      {"MainRing", "ring", RingWithTrees},
+      {"MainRing", "map", Map},
       {"MarkCrossings", "elbows", Elbows},
       {"PartialOverlappingLinks", "streets", Streets},
+      {"Orthogonal", "meshed", MeshedTree},
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"ReduceVertices", "winding", WindingMap},
       {"RestoreSavedPositions", "winding", WindingMap},
       {"RotateNodesAlongLinks", "map", Map},
+      {"RotateTree", "map", MapWithRootSelected},
       {"SeparateOverlappingLinks", "doubled", DoubledMap},
       {"SmartTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"SpatialDispatch", "map", Map},

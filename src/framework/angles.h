@@ -2,6 +2,7 @@
 #pragma once
 
 #include <numbers>
+#include <span>
 
 #include "brimlet/point.h"
 
@@ -28,6 +29,11 @@ class Turn {
   WKSPoint operator()(WKSPoint point) const {
     const WKSPoint arm = point - centre_;
     return centre_ + WKSPoint{arm.x * cosine_ - arm.y * sine_, arm.x * sine_ + arm.y * cosine_};
+  }
+
+  // Empty points stay empty.
+  void ApplyTo(std::span<WKSPoint> points) const {
+    for (WKSPoint& point : points) point = (*this)(point);
   }
 
  private:

@@ -10,7 +10,10 @@
 #include "geographic/spatial_dispatch.h"
 #include "hierarchical/compact_tree.h"
 #include "hierarchical/main_line_tree/main_line_tree.h"
+#include "hierarchical/main_ring/main_ring.h"
+#include "hierarchical/orthogonal/orthogonal.h"
 #include "hierarchical/radial_tree.h"
+#include "hierarchical/rotate_tree.h"
 #include "hierarchical/smart_tree.h"
 #include "linktools/bypass_node/bypass_node.h"
 #include "linktools/grid/grid.h"
@@ -48,12 +51,15 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoInitialPositions>(),
       Algorithm<TevrinAlgoLinearDispatch>(),
       Algorithm<TevrinAlgoMainLineTree>(),
+      Algorithm<TevrinAlgoMainRing>(),
       Algorithm<TevrinAlgoMarkCrossings>(),
       Algorithm<TevrinAlgoPartialOverlappingLinks>(),
+      Algorithm<TevrinAlgoOrthogonal>(),
       Algorithm<TevrinAlgoRadialTree>(),
       Algorithm<TevrinAlgoReduceVertices>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),
       Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
+      Algorithm<TevrinAlgoRotateTree>(),
       Algorithm<TevrinAlgoSeparateOverlappingLinks>(),
       Algorithm<TevrinAlgoSmartTree>(),
       Algorithm<TevrinAlgoSpatialDispatch>(),

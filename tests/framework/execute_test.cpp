@@ -7,13 +7,6 @@
 namespace tevrin::test {
 namespace {
 
-std::pair<WKSEnvelope, WKSEnvelope> TouchedExtents(const ComPtr<ITevrinAlgorithm>& algorithm) {
-  ComPtr<IExtentRect> before;
-  ComPtr<IExtentRect> after;
-  EXPECT_EQ(Query<ITevrinAlgorithmContextImpl>(algorithm)->GetTouchedExtents(before.Put(), after.Put()), S_OK);
-  return {BoxIn(before.Get(), nullptr), BoxIn(after.Get(), nullptr)};
-}
-
 TEST(Execute, TellsTheHostAndRecordsBothExtents) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}}, "a>b");
   const auto algorithm = MakeAlgorithm("ForceDirected");

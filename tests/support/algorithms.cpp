@@ -6,6 +6,7 @@
 
 #include "server/object_map.h"
 #include "tevrin/class_ids.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin::test {
 namespace {
@@ -47,6 +48,15 @@ std::vector<std::string> AlgorithmNames() {
 host::NamedValues ParametersOf(const ComPtr<ITevrinAlgorithm>& algorithm) {
   const auto set = Query<host::INamedValues>(Fetch(algorithm, &ITevrinAlgorithm::GetParameterSet));
   return set ? set->Values() : host::NamedValues();
+}
+
+std::pair<WKSEnvelope, WKSEnvelope> TouchedExtents(const ComPtr<ITevrinAlgorithm>& algorithm) {
+  ComPtr<IExtentRect> before;
+  ComPtr<IExtentRect> after;
+  if (Query<ITevrinAlgorithmContextImpl>(algorithm)->GetTouchedExtents(before.Put(), after.Put()) != S_OK) {
+    throw std::runtime_error("the touched extents cannot be read");
+  }
+  return {BoxIn(before.Get(), nullptr), BoxIn(after.Get(), nullptr)};
 }
 
 void OnSmallStack(std::function<void()> body) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "brimlet/envelope.h"
 #include "component/creation.h"
 #include "host/services/named_value_set.h"
 #include "tevrin/algorithm.h"
@@ -32,6 +33,9 @@ std::vector<std::string> AlgorithmNames();
 
 // What the property set holds now.
 host::NamedValues ParametersOf(const ComPtr<ITevrinAlgorithm>& algorithm);
+
+// What the last run covered before and after. An extent that was not recorded is empty.
+std::pair<WKSEnvelope, WKSEnvelope> TouchedExtents(const ComPtr<ITevrinAlgorithm>& algorithm);
 
 inline uint32_t ReferenceCount(IUnknown* object) {
   object->AddRef();
