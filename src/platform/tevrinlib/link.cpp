@@ -33,6 +33,30 @@ void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, 
   points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
 }
 
+// A link has one segment more than vertices.
+LinkSegment SegmentOf(const AlgTevLink& link, int index) {
+  return {index == 0 ? link.from->position : link.vertices[index - 1],
+          index == link.VertexCount() ? link.to->position : link.vertices[index]};
+}
+
+bool EndsAt(LinkSegment segment, WKSPoint point, double tolerance) {
+  return EqualPoints(segment.start, point, tolerance) || EqualPoints(segment.end, point, tolerance);
+}
+
+bool SegmentsMeet(LinkSegment a, LinkSegment b, double tolerance) {
+  const auto boxOf = [](LinkSegment segment) { return WKSEnvelope::Of(std::array{segment.start, segment.end}); };
+  const auto straddles = [](LinkSegment segment, LinkSegment line) {
+    const WKSPoint heading = line.end - line.start;
+    return (heading.Cross(segment.start - line.start) < 0) != (heading.Cross(segment.end - line.start) < 0);
+  };
+  const auto endsOn = [tolerance](LinkSegment segment, LinkSegment line) {
+    return segment.start.DistanceToSegment(line.start, line.end) <= tolerance ||
+           segment.end.DistanceToSegment(line.start, line.end) <= tolerance;
+  };
+  return boxOf(a).Expanded(tolerance).Intersects(boxOf(b)) &&
+         ((straddles(a, b) && straddles(b, a)) || endsOn(a, b) || endsOn(b, a));
+}
+
 }  // namespace
 
 AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : AlgTevElement(NameOf(source)), feature(source) {
@@ -122,6 +146,21 @@ double AlgTevLink::Length(bool throughVertices) const {
   double length = 0;
   for (size_t i = 1; i < points.size(); ++i) length += points[i].Distance(points[i - 1]);
   return length;
+}
+
+bool AlgTevLink::SimplyIntersect(const AlgTevLink& other, double tolerance) const {
+  const LinkSegment otherEnds = {other.from->position, other.to->position};
+  for (int i = 0; i <= VertexCount(); ++i) {
+    const LinkSegment mine = SegmentOf(*this, i);
+    for (int j = 0; j <= other.VertexCount(); ++j) {
+      const LinkSegment theirs = SegmentOf(other, j);
+      const auto bothLeave = [&](WKSPoint end) {
+        return EndsAt(otherEnds, end, tolerance) && EndsAt(mine, end, tolerance) && EndsAt(theirs, end, tolerance);
+      };
+      if (!bothLeave(from->position) && !bothLeave(to->position) && SegmentsMeet(mine, theirs, tolerance)) return true;
+    }
+  }
+  return false;
 }
 
 HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {

@@ -60,6 +60,10 @@ class AlgTevLink : public AlgTevElement {
   // From end node to end node: through the vertices, or straight.
   double Length(bool throughVertices) const;
 
+  // Whether the two links, through the vertices that they hold, cross or touch anywhere but at an end that they share.
+  // Both need their end nodes.
+  bool SimplyIntersect(const AlgTevLink& other, double tolerance) const;
+
   // fromPoint and toPoint become the places where the link meets the ports of its nodes.
   HRESULT GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference);
   // fromPoint and toPoint become the offsets of the ports from their nodes, null when they cannot be read, and
