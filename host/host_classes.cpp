@@ -5,6 +5,7 @@
 #include "host/diagram/events.h"
 #include "host/diagram/field.h"
 #include "host/diagram/relation_controller.h"
+#include "host/geometry/control_point_transform.h"
 #include "host/geometry/shapes.h"
 #include "host/services/error_service.h"
 #include "host/services/json_records.h"
@@ -15,6 +16,7 @@ void RegisterHostClasses() {
   RegisterCategoriesManager();
   RegisterGeometryClasses();
   RegisterEventClasses();
+  RegisterClass<ControlPointTransform>(ControlPointTransformObject);
   RegisterClass<FeatureSet>(FeatureSetObject);
   RegisterClass<Field>(FieldObject);
   RegisterClass<RelationController>(RelationControllerObject);

@@ -12,6 +12,11 @@ void AppendTo(std::vector<Feature*>& features, const List& list) {
 
 }  // namespace
 
+HRESULT DiagramProperty::GetValue(ITevrinInMemoryDiagram* /*diagram*/, VARIANT* value) {
+  if (!value) return E_POINTER;
+  return value_.HasValue() ? VariantCopy(value, value_) : S_FALSE;
+}
+
 Diagram::Diagram(const ReferenceSettings& settings)
     : reference(MakeSpatialReference(settings)),
       nodeClass(MakeObject<ElementClass>(ElementType::Node, reference.Get())),
@@ -104,6 +109,11 @@ std::vector<Feature*> Diagram::Features() const {
 
 void Diagram::SavePositions() {
   for (Feature* feature : Features()) feature->SavePosition();
+}
+
+HRESULT Diagram::FindProperty(BSTR propertyName, int32_t /*reserved*/, IDiagramProperty** property) {
+  const auto entry = properties.find(TextOf(propertyName));
+  return entry == properties.end() ? E_INVALIDARG : MakeObject<DiagramProperty>(entry->second).CopyTo(property);
 }
 
 HRESULT Diagram::OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** cursor) {

@@ -7,9 +7,20 @@
 
 namespace tevrin::host {
 
-class Diagram
-    : public Object<ITevrinDiagram, ITevrinInMemoryDiagram, ISpatialInfo, IDiagramAlgorithmInfo, IDiagramOptions,
-                    IDiagramCompanion, IDiagramProperties, IElementClassAccess, INodeOnLinkFactory> {
+// The value that a named property had when it was looked up.
+class DiagramProperty final : public Object<IDiagramProperty> {
+ public:
+  explicit DiagramProperty(Variant value) : value_(std::move(value)) {}
+
+  HRESULT GetValue(ITevrinInMemoryDiagram* diagram, VARIANT* value) override;
+
+ private:
+  const Variant value_;
+};
+
+class Diagram : public Object<ITevrinDiagram, ITevrinInMemoryDiagram, ISpatialInfo, IDiagramAlgorithmInfo,
+                              IDiagramOptions, IDiagramCompanion, IDiagramProperties, IDiagramPropertySet,
+                              IElementClassAccess, INodeOnLinkFactory> {
  public:
   explicit Diagram(const ReferenceSettings& settings = {});
   ~Diagram() override;
@@ -36,6 +47,7 @@ class Diagram
   HRESULT GetDiagramClass(ITevrinDiagramClass** out) override { return diagramClass.CopyTo(out); }
   HRESULT GetDiagramName(BSTR* out) override { return HandOutText(name, out); }
   HRESULT GetClassObject(IUnknown** out) override { return Query<IUnknown>(diagramClass).CopyTo(out); }
+  HRESULT FindProperty(BSTR propertyName, int32_t reserved, IDiagramProperty** property) override;
   HRESULT OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** cursor) override;
   HRESULT OpenClassCursor(IElementClass* elementClass, ITevrinFeatureCursor** cursor) override;
   HRESULT GetDiagramTemplate(ITevrinDiagramTemplate** out) override { return diagramClass.CopyTo(out); }
@@ -56,6 +68,7 @@ class Diagram
   const ComPtr<ElementClass> nodeClass;
   const ComPtr<ElementClass> linkClass;
   bool restoreEnabled = true;
+  std::map<String, Variant> properties;
   // The class identifier of the algorithm that ran last.
   String lastAlgorithm;
 

@@ -15,25 +15,25 @@ template <class... Interfaces>
 struct InterfaceList {};
 
 // A new interface of the host belongs here.
-using HostInterfaces =
-    InterfaceList<IFields, IRowBuffer, IRelatedObjectSource, ITevrinDataset, IAlgorithmRunNotifier, ITevrinDiagramClass,
-                  ITevrinDiagram, IDiagramOptions, IDiagramCompanion, ITevrinInMemoryDiagram, IDiagramAlgorithmInfo,
-                  ITevrinLayer, ILayerFeatureSet, ITevrinRelationController, IRelationRefresh, ITevrinFeatureCursor,
-                  IElementClass, ITevrinInMemoryFeature, ITevrinInMemoryFeatureNode, ITevrinInMemoryFeatureLink,
-                  INodeShape, INodeSymbol, ITreeNodeRole, ILinkEndPoints, IAttachedNode, IGeometry, IExtentRect,
-                  IShapePoint, IShapeLine, IShapePolyline, IShapeVertexList, IShapeCollection, IShapeCurveBuilder,
-                  IShapeTopology, IShapeRelations, IShapeArea, IErrorRaiser, ISpatialReference, ISpatialReferenceKind,
-                  ISpatialTolerance, ISpatialReferenceMatch, ISpatialInfo, IExtentSource, IAttachmentHost,
-                  IFeatureExtent, INamedObject, IDiagramProperties, ILayerSearch, ILayerUpdate, IEventConnector, IField,
-                  IFieldCopy, IFieldDefinitionEdit, IGeometryDefinitionEdit, IElementClassData, IEnumElementClass,
-                  IElementClassFinder, ITevrinDiagramTemplate, IElementClassAccess, INodeOnLinkFactory,
-                  ISublayerCollection, ISublayerClass, ISublayerSelection>;
+using HostInterfaces = InterfaceList<
+    IFields, IRowBuffer, IRelatedObjectSource, ITevrinDataset, IAlgorithmRunNotifier, ITevrinDiagramClass,
+    ITevrinDiagram, IDiagramOptions, IDiagramCompanion, ITevrinInMemoryDiagram, IDiagramAlgorithmInfo, ITevrinLayer,
+    ILayerFeatureSet, ITevrinRelationController, IRelationRefresh, ITevrinFeatureCursor, IElementClass,
+    ITevrinInMemoryFeature, ITevrinInMemoryFeatureNode, ITevrinInMemoryFeatureLink, INodeShape, INodeSymbol,
+    ITreeNodeRole, ILinkEndPoints, IAttachedNode, IGeometry, IExtentRect, IShapePoint, IShapeLine, IShapePolyline,
+    IShapeVertexList, IShapeCollection, IShapeCurveBuilder, IShapeTopology, IShapeRelations, IShapeArea, IErrorRaiser,
+    ISpatialReference, ISpatialReferenceKind, ISpatialTolerance, ISpatialReferenceMatch, ISpatialInfo, IExtentSource,
+    IAttachmentHost, IFeatureExtent, INamedObject, IDiagramProperties, ILayerSearch, ILayerUpdate, IEventConnector,
+    IField, IFieldCopy, IFieldDefinitionEdit, IGeometryDefinitionEdit, IElementClassData, IEnumElementClass,
+    IElementClassFinder, ITevrinDiagramTemplate, IElementClassAccess, INodeOnLinkFactory, ISublayerCollection,
+    ISublayerClass, ISublayerSelection, IDiagramProperty, IDiagramPropertySet, IControlPointTransform>;
 
 constexpr GUID kHostClasses[] = {ShapePointObject,
                                  ShapePolylineObject,
                                  ShapeLineObject,
                                  RingShapeObject,
                                  ExtentRectObject,
+                                 ControlPointTransformObject,
                                  RelationControllerObject,
                                  ErrorRaiserObject,
                                  FieldObject,
@@ -95,7 +95,7 @@ HostFaults::HostFaults(const TestDiagram& sample) {
       Query<IUnknown>(sample.layer),         Query<IUnknown>(sample.diagram),
       Query<IUnknown>(diagram.diagramClass), Query<IUnknown>(diagram.diagramClass->dataset),
       Query<IUnknown>(diagram.nodeClass),    diagram.reference,
-      host::NewMultipoint({}, nullptr)};
+      host::NewMultipoint({}, nullptr),      Query<IUnknown>(MakeObject<host::DiagramProperty>(Variant()))};
   for (host::Feature* feature : diagram.Features()) objects.emplace_back(feature->AsInterface());
   for (const GUID& classId : kHostClasses) objects.push_back(CreateObject<IUnknown>(classId));
   ComPtr<ITevrinFeatureCursor> cursor;

@@ -67,6 +67,17 @@ struct ITevrinInMemoryDiagram : Interface<"ITevrinInMemoryDiagram"> {
   virtual HRESULT GetDiagramTemplate(ITevrinDiagramTemplate** diagramTemplate) = 0;
 };
 
+struct IDiagramProperty : Interface<"IDiagramProperty"> {
+  // S_FALSE when it has no value for that diagram.
+  virtual HRESULT GetValue(ITevrinInMemoryDiagram* diagram, VARIANT* value) = 0;
+};
+
+// Answered by an in-memory diagram that has named properties.
+struct IDiagramPropertySet : Interface<"IDiagramPropertySet"> {
+  // Fails for a name that is not there. The library passes -1 for `reserved`.
+  virtual HRESULT FindProperty(BSTR name, int32_t reserved, IDiagramProperty** property) = 0;
+};
+
 struct IDiagramAlgorithmInfo : Interface<"IDiagramAlgorithmInfo"> {
   virtual HRESULT PutLastAlgorithm(BSTR classIdText) = 0;
 };

@@ -14,6 +14,7 @@ inline constexpr GUID ShapePolylineObject = GuidFromName("ShapePolylineObject");
 inline constexpr GUID ShapeLineObject = GuidFromName("ShapeLineObject");
 inline constexpr GUID RingShapeObject = GuidFromName("RingShapeObject");
 inline constexpr GUID ExtentRectObject = GuidFromName("ExtentRectObject");
+inline constexpr GUID ControlPointTransformObject = GuidFromName("ControlPointTransformObject");
 
 struct IExtentRect;
 
@@ -132,6 +133,17 @@ struct IShapeRelations : Interface<"IShapeRelations"> {
 struct IShapeArea : Interface<"IShapeArea"> {
   // What the ring encloses clockwise less what it encloses counter-clockwise.
   virtual HRESULT GetArea(double* area) = 0;
+};
+
+enum class TransformDirection : int32_t { Forward = 0 };
+
+// An affine map of the plane.
+struct IControlPointTransform : Interface<"IControlPointTransform"> {
+  // The map that takes each from-point nearest to its to-point, by least squares. Fails when the from-points lie on
+  // one line.
+  virtual HRESULT DefineFromControlPoints(int32_t count, const WKSPoint* from, const WKSPoint* to) = 0;
+  virtual HRESULT TransformPoint(TransformDirection direction, int32_t count, const WKSPoint* points,
+                                 WKSPoint* results) = 0;
 };
 
 }  // namespace tevrin
