@@ -76,6 +76,20 @@ TestDiagram MapWithRootSelected(int nodeCount) {
   TestDiagram map = Map(nodeCount);
   map[NodeName(0)].selected = true;
   return map;
+// So many links in lines of 20 or 25: a main line, and sidings of all lengths that leave it on either side.
+TestDiagram Yard(int linkCount) {
+  const int perLine = linkCount <= 2'000 ? 20 : 25;
+  Random random(1);
+  TestDiagram yard;
+  for (int line = 0; line < linkCount / perLine; ++line) {
+    const double step = line == 0 ? 100 : random.Between(10, 80);
+    WKSPoint at = {line == 0 ? 0 : 100.0 * random.Below(perLine / 2), 0};
+    for (int i = 0; i < perLine; ++i) {
+      const WKSPoint next = {at.x + step, (line % 2 ? 3.0 : -3.0) * line};
+      yard.AddPath({std::exchange(at, next), next}).SetAttribute(u"line", Variant(line));
+    }
+  }
+  return yard;
 }
 
 struct Row {
@@ -108,6 +122,7 @@ std::vector<Row> Rows() {
       {"Orthogonal", "meshed", MeshedTree},
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"ReduceVertices", "winding", WindingMap},
+      {"RelativeMainLine", "yard", Yard, {{"Lines attribute name", u"line"}}, {1'000, 2'000, 10'000}},
       {"RestoreSavedPositions", "winding", WindingMap},
       {"RotateNodesAlongLinks", "map", Map},
       {"RotateTree", "map", MapWithRootSelected},

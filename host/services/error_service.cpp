@@ -15,6 +15,7 @@ constexpr std::pair<HRESULT, std::string_view> kDescriptions[] = {
     {DISP_E_TYPEMISMATCH, "a value has the wrong type"},
     {kErrorOriginLinkSelection, "exactly one link must be selected as the origin link"},
     {kWarningSpacingTooSmall, "the spacing is too small for the tolerance of the data; the smallest that passes is"},
+    {kErrorMainLineGeometry, "a main line crosses itself"},
     {kErrorNoLinesAttribute, "no attribute is named that holds the line ids"},
     {kErrorNoLengthSource, "no attribute is named that holds the link lengths"},
 };

@@ -9,6 +9,8 @@ namespace tevrin {
 constexpr HRESULT kErrorOriginLinkSelection = MakeStatus(0x80040A25);
 // A spacing is too small for the tolerance of the data. The text is the smallest value that would pass.
 constexpr HRESULT kWarningSpacingTooSmall = MakeStatus(0x80040A26);
+// A main line crosses or touches itself.
+constexpr HRESULT kErrorMainLineGeometry = MakeStatus(0x80040A2A);
 // "Lines attribute name" is empty.
 constexpr HRESULT kErrorNoLinesAttribute = MakeStatus(0x80040A2C);
 // Lengths are to come from an attribute, and "Length attribute name" is empty.

@@ -37,4 +37,7 @@ constexpr ParameterName kJsonOrthogonalDisplay = u"OrthogonalDisplay";
 constexpr ParameterName kJsonPreservePath = u"PreservePath";
 constexpr ParameterName kJsonLockLinks = u"LockLinks";
 
+// The line id of every link that has none.
+constexpr std::u16string_view kAlgTevNullValue = u"AlgTevNULLValue";
+
 }  // namespace tevrin

@@ -6,6 +6,7 @@
 #include "geographic/compression/compression.h"
 #include "geographic/force_directed/force_directed.h"
 #include "geographic/linear_dispatch/linear_dispatch.h"
+#include "geographic/relative_main_line/relative_main_line.h"
 #include "geographic/rotate_nodes_along_links.h"
 #include "geographic/spatial_dispatch.h"
 #include "hierarchical/compact_tree.h"
@@ -57,6 +58,7 @@ std::span<const ObjectMapEntry> ObjectMap() {
       Algorithm<TevrinAlgoOrthogonal>(),
       Algorithm<TevrinAlgoRadialTree>(),
       Algorithm<TevrinAlgoReduceVertices>(),
+      Algorithm<TevrinAlgoRelativeMainLine>(),
       Algorithm<TevrinAlgoRestoreSavedPositions>(),
       Algorithm<TevrinAlgoRotateNodesAlongLinks>(),
       Algorithm<TevrinAlgoRotateTree>(),

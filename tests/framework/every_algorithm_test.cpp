@@ -17,7 +17,9 @@ TEST_P(EveryAlgorithm, GetsThroughAwkwardDiagrams) {
     SCOPED_TRACE(name);
     const TestDiagram diagram = make();
     const Snapshot before = diagram.State();
-    EXPECT_EQ(diagram.Run(Make()), S_OK);
+    // No line has a length there, so none can give the tracks their direction.
+    const bool isRefused = GetParam() == "RelativeMainLine" && std::string_view(name) == "coincident nodes";
+    EXPECT_EQ(diagram.Run(Make()), isRefused ? E_INVALIDARG : S_OK);
 
     const Snapshot after = diagram.State();
     EXPECT_TRUE(after.IsFinite());

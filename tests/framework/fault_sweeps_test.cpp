@@ -54,6 +54,7 @@ TestDiagram BusyVillage() {
     for (size_t i = 0; i < village.diagram->Links().size(); ++i) {
       village.Link(i).SetAttribute(u"line", Variant(IsAmong(std::to_string(i), {"0", "1", "3", "5"}) ? 0 : int(i / 2)));
     }
+    village.diagram->properties[u"AlgoRML_MinSegLenRatio"] = Variant(0.5);
     village.diagram->SavePositions();
     village["c"].position.y += 1;
   });
@@ -249,7 +250,9 @@ TEST_P(FaultSweep, TwentyThousandNodesOnASmallStack) {
   if (GetParam() == "ForceDirected") settings.emplace_back("Number of iterations", IsThorough() ? 1 : 0);
   for (const auto& [shape, make] : shapes) {
     SCOPED_TRACE(shape);
-    const TestDiagram diagram = WithNeededSelection(make(20'000));
+    // Every spoke is a line of its own there, and all pairs of lines are compared.
+    const bool isQuadratic = GetParam() == "RelativeMainLine" && shape == "star";
+    const TestDiagram diagram = WithNeededSelection(make(isQuadratic ? 2'000 : 20'000));
     for (const auto& link : diagram.diagram->Links()) link->SetAttribute(u"line", Variant(1));
     HRESULT status = E_FAIL;
     OnSmallStack([&] { status = diagram.Run(MakeAlgorithm(GetParam(), settings)); });

@@ -86,7 +86,14 @@ inline const AwkwardDiagram kAwkwardDiagrams[] = {
 
 // The least that an algorithm needs in order to run at all.
 inline Settings RequiredSettings(std::string_view algorithm) {
-  if (algorithm == "RelativeMainLine") return {{"Lines attribute name", u"line"}};
+  if (algorithm == "RelativeMainLine") {
+    // All but the first only count once a sweep turns their switches on.
+    return {{"Lines attribute name", u"line"},
+            {"Type attribute name", u"kind"},
+            {"Excluded type values", u"2"},
+            {"Priority attribute name", u"kind"},
+            {"Priority value", u"1"}};
+  }
   return {};
 }
 

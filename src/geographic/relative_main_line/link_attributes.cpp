@@ -1,0 +1,150 @@
+#include "geographic/relative_main_line/link_attributes.h"
+
+#include <charconv>
+
+#include "containers/envelope_index.h"
+
+namespace tevrin::relative_main_line {
+namespace {
+
+// The places in a link's `values`. The class id and the object id together name an object of the real network.
+constexpr size_t kLineId = 0;
+constexpr size_t kClassId = 1;
+constexpr size_t kObjectId = 2;
+
+class LinkReader {
+ public:
+  explicit LinkReader(const Context& context)
+      : settings_(context.settings), reference_(context.algorithm.spatialReference.Get()) {
+    std::u16string_view rest = settings_.ExcludedTypeValues.View();
+    for (size_t end; (end = rest.find(u';')) != rest.npos; rest.remove_prefix(end + 1)) {
+      if (end > 0) excludedTypes_.Insert(Trimmed(rest.substr(0, end)), true);
+    }
+    if (!Trimmed(rest).empty()) excludedTypes_.Insert(Trimmed(rest), true);
+  }
+
+  HRESULT Read(AlgTevLink* link) const {
+    link->group = kNoLine;
+    RETURN_IF_FAILED(ReadIds(link));
+    if (settings_.UseTypeAttribute && !settings_.TypeAttributeName.IsEmpty()) RETURN_IF_FAILED(ReadType(link));
+    return ReadLength(link);
+  }
+
+ private:
+  HRESULT ReadIds(AlgTevLink* link) const {
+    std::optional<String> id;
+    RETURN_IF_FAILED(ReadTrimmedText(link, settings_.LinesAttributeName, id));
+    link->values[kLineId] = id && !id->empty() ? Variant(*id) : Variant(kAlgTevNullValue);
+    const auto row = Query<IRowBuffer>(link->feature);
+    RETURN_IF_FAILED(ReadFeatureAttribute(row.Get(), classIdField_, link->values[kClassId], RelatedFallback::Off));
+    return ReadFeatureAttribute(row.Get(), objectIdField_, link->values[kObjectId], RelatedFallback::Off);
+  }
+
+  HRESULT ReadType(AlgTevLink* link) const {
+    std::optional<String> type;
+    RETURN_IF_FAILED(ReadTrimmedText(link, settings_.TypeAttributeName, type));
+    if (!type) return S_OK;
+    if (!type->empty() && *type == Trimmed(settings_.MainLinesTypeValue.View())) {
+      link->state = kTyped;
+    } else if (excludedTypes_.Contains(*type)) {
+      link->state = kExcluded;
+    }
+    return S_OK;
+  }
+
+  HRESULT ReadLength(AlgTevLink* link) const {
+    RETURN_IF_FAILED(link->GetVertices(reference_, EndPoints::Without));
+    link->weight = link->Length(true);
+    if (settings_.LengthFromGeometry) return S_OK;
+    std::optional<String> text;
+    RETURN_IF_FAILED(ReadTrimmedText(link, settings_.LengthAttributeName, text));
+    if (const auto number = ReadNumber(text.value_or(u"")); number && number->isWholeText) link->weight = number->value;
+    return S_OK;
+  }
+
+  const Settings& settings_;
+  ISpatialReference* const reference_;
+  const BString classIdField_{u"UCID"};
+  const BString objectIdField_{u"UOID"};
+  Hash<String, bool> excludedTypes_;
+};
+
+struct BranchLink {
+  AlgTevLink* link;
+  WKSEnvelope envelope;
+  size_t place;
+};
+
+std::vector<BranchLink> LinksAtBranchingNodes(const LinkList& links, double tolerance) {
+  std::vector<BranchLink> found;
+  for (AlgTevLink* link : links) {
+    if (!link->IsWrittenBack() || std::max(link->from->degree, link->to->degree) <= 2) continue;
+    WKSEnvelope box = WKSEnvelope::Of(link->vertices);
+    box.Include(link->from->position);
+    box.Include(link->to->position);
+    found.push_back({link, box.Expanded(tolerance), found.size()});
+  }
+  return found;
+}
+
+}  // namespace
+
+HRESULT ReadLinkAttributes(Context& context) {
+  const LinkReader reader(context);
+  for (AlgTevLink* link : context.algorithm.WhileRunning(context.graph.links)) {
+    if (IsFree(link)) RETURN_IF_FAILED(reader.Read(link));
+  }
+  return S_OK;
+}
+
+void MarkCrossingLinks(Context& context) {
+  const double tolerance = context.algorithm.tolerance;
+  std::vector<BranchLink> candidates = LinksAtBranchingNodes(context.graph.links, tolerance);
+  EnvelopeIndex<BranchLink> index(context.graph.extent);
+  for (BranchLink& candidate : candidates) index.Add(&candidate);
+
+  for (const BranchLink& candidate : context.algorithm.WhileRunning(candidates)) {
+    if (candidate.link->group == kCrossing) continue;
+    // Its partner is the first of the later links that it crosses.
+    size_t partner = candidates.size();
+    index.AnyMeeting(candidate.envelope, [&](const BranchLink* other) {
+      if (other->place > candidate.place && other->place < partner && other->link->group != kCrossing &&
+          candidate.link->SimplyIntersect(*other->link, tolerance)) {
+        partner = other->place;
+      }
+      return false;
+    });
+    if (partner < candidates.size()) candidate.link->group = candidates[partner].link->group = kCrossing;
+  }
+}
+
+Kinship CompareLinkIds(const AlgTevLink* a, const AlgTevLink* b) {
+  const auto agree = [&](size_t place) { return a->values[place] == b->values[place]; };
+  if (agree(kClassId) && agree(kObjectId)) return Kinship::SameObject;
+  return agree(kLineId) ? Kinship::SameLineId : Kinship::None;
+}
+
+HRESULT ReadTrimmedText(const AlgTevLink* link, const BString& attribute, std::optional<String>& text) {
+  Variant value;
+  RETURN_IF_FAILED(ReadFeatureAttribute(Query<IRowBuffer>(link->feature).Get(), attribute, value, RelatedFallback::On));
+  text = value.ToText();
+  if (text) text = String(Trimmed(*text));
+  return S_OK;
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  constexpr std::u16string_view kBlanks = u" \t\n\v\f\r";
+  const size_t first = text.find_first_not_of(kBlanks);
+  return first == text.npos ? std::u16string_view() : text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+}
+
+std::optional<LeadingNumber> ReadNumber(std::u16string_view text) {
+  const std::string digits = Narrow(Trimmed(text));
+  const char* end = digits.data() + digits.size();
+  double value = 0;
+  const auto [stop, error] = std::from_chars(digits.data() + (digits.starts_with('+') ? 1 : 0), end, value);
+  if (error != std::errc() || !std::isfinite(value)) return {};
+  return LeadingNumber{value, stop == end};
+}
+
+}  // namespace tevrin::relative_main_line

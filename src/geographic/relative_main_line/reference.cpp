@@ -1,0 +1,125 @@
+// Chooses the reference line, and measures and orders the others by it.
+#include "geographic/relative_main_line/stages.h"
+#include "tevrin/algorithms/relative_main_line.h"
+#include "tevrin/status_codes.h"
+
+namespace tevrin::relative_main_line {
+namespace {
+
+HRESULT BuildLineGeometry(MainLineRecord& line, ISpatialReference* spatialReference) {
+  std::vector<WKSPoint> points;
+  for (size_t i = 0; i < line.links.size(); ++i) {
+    const std::vector<WKSPoint>& vertices = line.links[i]->vertices;
+    points.push_back(line.nodes[i]->position);
+    const auto inserted = points.insert(points.end(), vertices.begin(), vertices.end());
+    if (line.links[i]->from != line.nodes[i]) std::reverse(inserted, points.end());
+  }
+  points.push_back(line.LastNode()->position);
+
+  line.geometry = Curve(points, spatialReference).Simplified();
+  line.length = line.geometry.Length();
+  const auto parts = line.geometry.Parts();
+  if (!parts) return E_FAIL;
+  return parts->size() < 2 ? S_OK : RaiseError(kErrorMainLineGeometry, ITevrinAlgoRelativeMainLine::kIid);
+}
+
+HRESULT ReverseLine(MainLineRecord& line) {
+  ReverseOrder(line);
+  line.geometry = line.geometry.Reversed();
+  return line.geometry ? S_OK : E_FAIL;
+}
+
+std::optional<CurvePoint> FootOn(const MainLineRecord& reference, const AlgTevNode* node) {
+  return reference.geometry.ProjectPoint(node->position, CurveExtension::BothTangents);
+}
+
+// Whether the root is nearer to the reference's end than to its start. For a root on another line: whether it is nearer
+// to that end of its own line which lies farther along the reference.
+bool RunsTowardRoot(const MainLineRecord& reference, const MainLineRecord& rootLine, const AlgTevNode* root) {
+  const auto foot = FootOn(reference, root);
+  if (&rootLine == &reference) {
+    if (root == reference.FirstNode() || root == reference.LastNode()) return root == reference.LastNode();
+    return foot && reference.length < 2 * foot->along;
+  }
+  const auto first = FootOn(reference, rootLine.FirstNode());
+  const auto last = FootOn(reference, rootLine.LastNode());
+  if (!foot || !first || !last) return false;
+  const bool isNearerToLast = std::abs(last->along - foot->along) <= std::abs(first->along - foot->along);
+  return isNearerToLast ? first->along < last->along : last->along < first->along;
+}
+
+HRESULT OrientReference(MainLineRecord& reference, const MainLineRecord* rootLine, const LayoutGraph& graph) {
+  return rootLine && RunsTowardRoot(reference, *rootLine, graph.nodes.front()) ? ReverseLine(reference) : S_OK;
+}
+
+HRESULT ProjectLine(MainLineRecord& line, const MainLineRecord& reference) {
+  std::vector<CurvePoint> feet;
+  for (const AlgTevNode* node : line.nodes) {
+    const auto foot = FootOn(reference, node);
+    if (!foot) return E_FAIL;
+    feet.push_back(*foot);
+  }
+  const auto [least, most] = std::ranges::minmax(feet, {}, &CurvePoint::along);
+  line.startAlong = feet.front().along;
+  line.endAlong = feet.back().along;
+  line.minAlong = least.along;
+  line.maxAlong = most.along;
+  if (line.forkSide == ForkSide::Unknown) {
+    if (line.FirstNode()->degree == 1) std::ranges::reverse(feet);
+    line.forkSide = feet.front().distance <= feet.back().distance ? ForkSide::Outward : ForkSide::Inward;
+  }
+
+  if (line.maxAlong - line.startAlong < line.startAlong - line.minAlong) RETURN_IF_FAILED(ReverseLine(line));
+  line.extendsBeforeStart = line.minAlong < line.startAlong;
+  line.extendsBeyondEnd = line.endAlong < line.maxAlong;
+  return S_OK;
+}
+
+HRESULT ProjectOnReference(Context& context, MainLineRecord& reference) {
+  reference.endAlong = reference.maxAlong = reference.length;
+  for (const auto& line : context.algorithm.WhileRunning(context.lines)) {
+    if (line->HasTrack() && line.get() != &reference) RETURN_IF_FAILED(ProjectLine(*line, reference));
+  }
+  return S_OK;
+}
+
+// Sorts by exchanges. The order in which that leaves equally long lines shows in the drawing.
+void OrderByLength(Context& context, const MainLineRecord& reference) {
+  MainLines& lines = context.lines;
+  std::swap(lines[reference.index], lines.front());
+  std::vector<double> keys;
+  for (const auto& line : lines) keys.push_back(line->HasTrack() ? line->length : -1);
+  for (size_t place = 1; place + 1 < lines.size() && context.algorithm.Poll(); ++place) {
+    for (size_t later = lines.size() - 1; later > place; --later) {
+      if (keys[later] <= keys[place]) continue;
+      std::swap(keys[later], keys[place]);
+      std::swap(lines[later], lines[place]);
+    }
+  }
+  lines.Renumber();
+}
+
+}  // namespace
+
+HRESULT ChooseReferenceAndOrder(Context& context) {
+  std::erase_if(context.lines, [](const auto& line) { return line->mark == LineMark::Joined; });
+  context.lines.Renumber();
+
+  MainLineRecord* reference = nullptr;
+  const MainLineRecord* rootLine = nullptr;
+  for (const auto& line : context.algorithm.WhileRunning(context.lines)) {
+    if (line->mark == LineMark::Excluded) continue;
+    if (std::exchange(line->mark, LineMark::Normal) == LineMark::HoldsRoot) rootLine = line.get();
+    RETURN_IF_FAILED(BuildLineGeometry(*line, context.algorithm.spatialReference.Get()));
+    if (line->length > (reference ? reference->length : 0)) reference = line.get();
+  }
+  if (context.algorithm.Cancelled()) return S_OK;
+  if (!reference) return E_INVALIDARG;
+
+  RETURN_IF_FAILED(OrientReference(*reference, rootLine, context.graph));
+  RETURN_IF_FAILED(ProjectOnReference(context, *reference));
+  OrderByLength(context, *reference);
+  return S_OK;
+}
+
+}  // namespace tevrin::relative_main_line

@@ -1,0 +1,86 @@
+// The stages of the relative main line layout, in the order in which they run.
+//
+// The links are grouped into main lines. The longest is the reference, and every other line gets a track beside it, on
+// the side where it lay. The graph is undirected. Its links hold their old vertices until the jogs are added, and a
+// node keeps its old place in `newPosition`. After a cancel the loops of every stage fall through.
+#pragma once
+
+#include "framework/algorithm.h"
+#include "geographic/relative_main_line/main_line.h"
+#include "geographic/relative_main_line/settings.h"
+
+namespace tevrin::relative_main_line {
+
+// Lives for one run.
+struct Context {
+  TevrinAlgorithm& algorithm;
+  const Settings settings;
+  LayoutGraph graph = {};
+  MainLines lines = {};
+};
+
+// Where the tracks lie. A point has one coordinate along them and one across; a placed node keeps the first in
+// `layerPosition`.
+struct Tracks {
+  double Along(WKSPoint point) const { return alongX ? point.x : point.y; }
+  double Across(WKSPoint point) const { return alongX ? point.y : point.x; }
+  WKSPoint PointAt(double along, double across) const {
+    return alongX ? WKSPoint{along, across} : WKSPoint{across, along};
+  }
+  // Tracks run toward positive x or toward negative y.
+  double Forward() const { return alongX ? 1 : -1; }
+  double AcrossAt(double level) const { return (level - referenceLevel) * spacing + Across(origin); }
+
+  bool alongX;
+  // Where the reference started before the layout.
+  WKSPoint origin;
+  double referenceLevel;
+  double spacing;
+};
+
+// ---- line_building.cpp, priority_merge.cpp
+
+// Finds no line when every link is excluded.
+HRESULT BuildMainLines(Context& context);
+
+enum class Joining { AllLines, ExcludedLines };
+// Joins two lines where they, and no third, end at a node with links that have the priority value.
+HRESULT MergeByPriority(Context& context, Joining joining);
+
+// ---- reference.cpp
+
+// Leaves the reference at the head of the list, the other lines behind it by falling length and the excluded ones last.
+// All run the reference's way, which is away from the root. E_INVALIDARG when no line has a length.
+HRESULT ChooseReferenceAndOrder(Context& context);
+
+// ---- levels.cpp, level_compaction.cpp
+
+// Gives levels that order the lines from right to left wherever they run side by side.
+void AssignLevels(Context& context);
+// Turns the levels into track numbers, and moves every line as close to the reference as the others let it.
+void CompactLevels(CancelPoller& poller, const MainLines& lines, double tolerance);
+
+// ---- placement.cpp
+
+// Finds an owner for the nodes at which lines only end.
+void AssignEndOwners(Context& context);
+// Straightens every line on its track.
+void PlaceLines(Context& context, const Tracks& tracks);
+// Shortens the gaps between the placed nodes, along the tracks.
+void CompressPositions(Context& context, const Tracks& tracks);
+
+// ---- excluded.cpp
+
+// Carries the branching nodes among the excluded links along with the nodes around them.
+void PlaceExcludedClusters(Context& context);
+void StraightenExcludedLines(Context& context);
+
+// ---- break_points.cpp
+
+// Gives every link two slots for vertices, one for each end. Where a line ends on another's track, the slot holds the
+// point of its own track that lies abreast of that end.
+void AddJogVertices(Context& context, const Tracks& tracks);
+// Slides those points along the track until the link leaves it at the set angle, and drops the rest.
+void PlaceBreakPoints(Context& context);
+
+}  // namespace tevrin::relative_main_line

@@ -1,0 +1,375 @@
+#include "tevrin/algorithms/relative_main_line.h"
+
+#include <sstream>
+
+#include "geographic/relative_main_line/stages.h"
+#include "support/matchers.h"
+#include "support/networks.h"
+#include "tevrin/status_codes.h"
+
+namespace tevrin::test {
+namespace {
+
+using testing::IsEmpty;
+
+using Nodes = std::initializer_list<std::pair<std::string, WKSPoint>>;
+
+// Lines are written as "abc bd": each word is the way of one line through nodes of one letter, and also its id.
+void AddLines(TestDiagram& yard, const std::string& lines) {
+  std::istringstream words(lines);
+  for (std::string word; words >> word;) {
+    for (size_t i = 1; i < word.size(); ++i) {
+      yard.AddLink({word[i - 1]}, {word[i]}).SetAttribute(u"line", Variant(Widen(word)));
+    }
+  }
+}
+
+TestDiagram Yard(Nodes nodes, const std::string& lines) {
+  TestDiagram yard(nodes);
+  AddLines(yard, lines);
+  return yard;
+}
+
+void SetKind(const TestDiagram& yard, std::initializer_list<size_t> links, const char16_t* kind) {
+  for (const size_t link : links) yard.Link(link).SetAttribute(u"kind", Variant(kind));
+}
+
+// Links of the kinds x and y are excluded, those of the kind m are typed, and those of the kind p have priority.
+HRESULT TryLayOut(const TestDiagram& yard, const Settings& more = {}) {
+  Settings settings = {{"Lines attribute name", u"line"}, {"Use type attribute", true},
+                       {"Type attribute name", u"kind"},  {"Excluded type values", u" x ;; y "},
+                       {"Main Lines type value", u" m"},  {"Priority attribute name", u"kind"},
+                       {"Priority value", u"p "}};
+  settings.insert(settings.end(), more.begin(), more.end());
+  return yard.Run(MakeAlgorithm("RelativeMainLine", settings));
+}
+
+void LayOut(const TestDiagram& yard, const Settings& more = {}) { EXPECT_EQ(TryLayOut(yard, more), S_OK); }
+
+Points Places(const TestDiagram& yard, const std::string& names) {
+  Points places;
+  for (const char name : names) places.push_back(yard.At({name}));
+  return places;
+}
+
+// A main line a-d with its links 0 to 2, and the given lines beside it.
+TestDiagram Station(Nodes more, const std::string& lines) {
+  TestDiagram yard({{"a", {0, 0}}, {"b", {20, 0}}, {"c", {80, 0}}, {"d", {200, 0}}});
+  for (const auto& [name, at] : more) yard.AddNode(name, at);
+  AddLines(yard, "abcd " + lines);
+  return yard;
+}
+
+TEST(RelativeMainLine, LaysLinesOnTracksOnTheSideWhereTheyWere) {
+  for (const int direction : {2, 1}) {
+    const auto turned = [&](const Points& points) {
+      Points result;
+      for (const WKSPoint point : points) result.push_back(direction == 2 ? point : point.Perp(false));
+      return ArePoints(result);
+    };
+    const TestDiagram yard = Station({{"e", {50, 7}}, {"f", {50, 25}}, {"g", {50, -9}}}, "bec cfb bgc");
+    yard.Link(1).vertices = {{40, 0}};
+    LayOut(yard, {{"Direction", direction}});
+    EXPECT_THAT(Places(yard, "abcdefg"), turned({{0, 0}, {20, 0}, {80, 0}, {200, 0}, {50, 2}, {50, 4}, {50, -2}}));
+    EXPECT_THAT(yard.Link(1).vertices, IsEmpty());
+    EXPECT_THAT(yard.Link(3).vertices, turned({{22, 2}}));
+    EXPECT_THAT(yard.Link(5).vertices, turned({{76, 4}}));
+    EXPECT_THAT(yard.Link(8).vertices, turned({{78, -2}}));
+  }
+}
+
+TEST(RelativeMainLine, TheReferenceRunsAwayFromTheRoot) {
+  for (const auto& [root, isTurned] : {std::pair{"a", false}, {"d", true}, {"c", false}, {"e", true}, {"f", false}}) {
+    const TestDiagram yard = Station({{"e", {120, 9}}, {"f", {5, -9}}}, "ce bf");
+    yard[root].isRoot = true;
+    LayOut(yard);
+    EXPECT_EQ(yard.At("d").x < yard.At("a").x, isTurned) << root;
+  }
+}
+
+TEST(RelativeMainLine, ReadsIdsFromCodesRelatedObjectsAndObjectNumbers) {
+  const std::function<void(TestDiagram&)> ways[] = {
+      [](TestDiagram& yard) { yard.Link(1).SetAttribute(u"line", Variant(u" ab ")); },
+      [](TestDiagram& yard) {
+        yard.Link(1).SetAttribute(u"line", Variant(7));
+        yard.diagram->linkClass->NameCode(u"line", Variant(7), u"ab");
+      },
+      [](TestDiagram& yard) {
+        yard.Link(0).SetAttribute(u"line", Variant(u" "));
+        yard.Link(1).SetAttribute(u"line", Variant::Null());
+      },
+      [](TestDiagram& yard) {
+        for (const size_t link : {0, 1}) {
+          for (const char16_t* field : {u"UCID", u"UOID"}) yard.Link(link).SetAttribute(field, Variant(4));
+        }
+      },
+      [](TestDiagram& yard) {
+        yard = TestDiagram({{"a", {0, 0}}, {"b", {30, 0}}, {"c", {30, 20}}, {"d", {30, -5}}}, "a>b b>c b>d");
+        const auto table = MakeObject<host::ElementClass>(ElementType::Link, nullptr);
+        for (const int link : {0, 1, 2}) {
+          yard.Link(link).relatedObject = MakeObject<host::RelatedObject>(table.Get());
+          yard.Link(link).relatedObject->SetAttribute(u"line", Variant(link / 2));
+        }
+      },
+      [](TestDiagram& yard) {
+        SetKind(yard, {0, 1}, u"p");
+      },
+  };
+  for (const auto& joinFirstTwoLinks : ways) {
+    TestDiagram yard = Yard({{"a", {0, 0}}, {"b", {30, 0}}, {"c", {30, 20}}, {"d", {30, -5}}}, "ab bc bd");
+    joinFirstTwoLinks(yard);
+    LayOut(yard, {{"Use priority attribute", true}});
+    EXPECT_THAT(Places(yard, "abc"), ArePoints({{0, 0}, {30, 0}, {50, 0}})) << &joinFirstTwoLinks - ways;
+  }
+}
+
+TEST(RelativeMainLine, PriorityJoinsTwoLinesWhicheverWayTheyRunButNotThree) {
+  for (const char* lines : {"ab bc cd de", "ab cb cd ed", "ba bc dc de"}) {
+    const TestDiagram yard =
+        Yard({{"a", {0, 0}}, {"b", {10, 0}}, {"c", {10, 10}}, {"d", {20, 10}}, {"e", {20, 20}}}, lines);
+    SetKind(yard, {0, 1, 2, 3}, u"p");
+    yard["a"].isRoot = true;
+    LayOut(yard, {{"Use priority attribute", true}});
+    EXPECT_THAT(Places(yard, "abcde"), ArePoints({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}})) << lines;
+  }
+  const TestDiagram yard = Yard({{"a", {0, 0}}, {"b", {30, 0}}, {"c", {20, 9}}, {"d", {20, -5}}}, "ab bc bd");
+  SetKind(yard, {0, 1, 2}, u"p");
+  LayOut(yard, {{"Use priority attribute", true}});
+  EXPECT_THAT(Places(yard, "cd"), ArePoints({{20, 2}, {20, -2}}));
+}
+
+TEST(RelativeMainLine, ALineGoesStraightOnPastAScissorsCrossover) {
+  const TestDiagram yard({{"a", {0, 0}},
+                          {"b", {20, 0}},
+                          {"c", {40, 0}},
+                          {"d", {90, 0}},
+                          {"e", {10, 5}},
+                          {"f", {20, 5}},
+                          {"g", {40, 5}},
+                          {"h", {50, 5}}},
+                         "a>b b>c c>d e>f f>g g>h b>g f>c");
+  LayOut(yard);
+  EXPECT_THAT(Places(yard, "abcd"), ArePoints({{0, 0}, {20, 0}, {40, 0}, {90, 0}}));
+  for (const WKSPoint place : Places(yard, "fgh")) EXPECT_EQ(place.y, yard.At("e").y);
+}
+
+TEST(RelativeMainLine, ANodeWhereLinesEndGoesToTheTypedOne) {
+  for (const auto& [typedLink, track] : {std::pair{size_t{3}, 2}, {size_t{4}, 4}}) {
+    const TestDiagram yard = Station({{"e", {60, 8}}, {"f", {40, 30}}}, "be ef");
+    SetKind(yard, {typedLink}, u"m");
+    LayOut(yard);
+    EXPECT_EQ(yard.At("e").y, track);
+  }
+}
+
+TEST(RelativeMainLine, LengthsMayComeFromAnAttribute) {
+  const TestDiagram yard = Station({{"e", {30, 9}}, {"f", {36, 17}}}, "ef");
+  yard.Link(0).SetAttribute(u"metres", Variant(u" 100.5"));
+  yard.Link(1).SetAttribute(u"metres", Variant(179.5));
+  yard.Link(2).SetAttribute(u"metres", Variant(u"7 or so"));
+  LayOut(yard, {{"Length is computed from the geometry", false}, {"Length attribute name", u"metres"}});
+  EXPECT_THAT(Places(yard, "bcdef"), ArePoints({{100.5, 0}, {280, 0}, {400, 0}, {60, 2}, {70, 2}}));
+}
+
+TEST(RelativeMainLine, ARingIsCutInTwo) {
+  const TestDiagram square = Yard({{"a", {0, 0}}, {"b", {10, 0}}, {"c", {10, 10}}, {"d", {0, 10}}}, "abcda");
+  LayOut(square);
+  EXPECT_THAT(Places(square, "dcb"), ArePoints({{0, 10}, {10, 10}, {20, 10}}));
+  EXPECT_THAT(square.At("a"), IsAt(10, 8));
+
+  // Whichever link carries all the weight, both halves keep one.
+  for (const size_t heavy : {0, 1, 2}) {
+    const TestDiagram ring = Yard({{"a", {0, 0}}, {"b", {10, 0}}, {"c", {5, 10}}}, "abca");
+    for (const size_t link : {0, 1, 2}) ring.Link(link).SetAttribute(u"metres", Variant(link == heavy ? 9 : 0));
+    LayOut(ring, {{"Length is computed from the geometry", false}, {"Length attribute name", u"metres"}});
+  }
+}
+
+TEST(RelativeMainLine, AForkStandsBetweenItsFeetWithItsLeafOutsideHoweverThatIsDrawn) {
+  for (const std::string stem : {"ef", "fe"}) {
+    const TestDiagram yard =
+        Station({{"e", {40, 10}}, {"f", {45, 30}}, {"g", {-10, 0}}, {"h", {210, 0}}}, "be ce ga dh " + stem);
+    LayOut(yard, {{"Compress along direction", true}, {"Compression", 0.5}});
+    EXPECT_THAT(Places(yard, "bcef"), ArePoints({{5, 0}, {35, 0}, {20, 2}, {20, 4}})) << stem;
+    EXPECT_THAT(yard.Link(3).vertices, IsEmpty());
+  }
+}
+
+TEST(RelativeMainLine, AnExcludedChainIsDrawnStraightUnlessItEndsInALeaf) {
+  const TestDiagram yard = Station({{"e", {20, 10}}, {"f", {80, 10}}, {"g", {90, -8}}, {"h", {99, -8}}}, "befc cgh");
+  SetKind(yard, {3, 4, 5}, u"x");
+  SetKind(yard, {6, 7}, u"y");
+  yard["g"].isRoot = true;
+  LayOut(yard);
+  EXPECT_THAT(Places(yard, "ef"), ArePoints({{27.5, 0}, {72.5, 0}}));
+  EXPECT_EQ(yard.At("g").y, -2);
+  EXPECT_THAT(yard.At("h"), IsAt(99, -2));
+}
+
+TEST(RelativeMainLine, AnExcludedRingIsCutInTwoAsWell) {
+  const TestDiagram yard = Station({{"e", {30, 10}}, {"f", {40, 10}}, {"g", {40, 20}}, {"h", {30, 20}}}, "efghe");
+  SetKind(yard, {3, 4, 5, 6}, u"x");
+  LayOut(yard);
+  for (const WKSPoint place : Places(yard, "eh")) EXPECT_LT(place.y, 20);
+}
+
+TEST(RelativeMainLine, AnExcludedJunctionFollowsItsNeighbours) {
+  const TestDiagram yard = Station({{"e", {50, 40}}, {"x", {45, 10}}}, "bec xb xc xe");
+  SetKind(yard, {5, 6, 7}, u"x");
+  LayOut(yard);
+  EXPECT_THAT(Places(yard, "ex"), ArePoints({{50, 2}, {45, 0.5}}));
+}
+
+TEST(RelativeMainLine, CompressionShortensWideGapsAndPassesOverNodesWithoutATrack) {
+  const TestDiagram yard =
+      Yard({{"a", {500'000, 0}}, {"b", {500'003, 0}}, {"c", {500'023, 0}}, {"d", {500'033, 0}}, {"e", {7, 7}}}, "abcd");
+  LayOut(yard, {{"Compress along direction", true}, {"Compression", 0.5}, {"Minimal distance along direction", 4.0}});
+  EXPECT_THAT(Places(yard, "abcde"), ArePoints({{500'000, 0}, {500'003, 0}, {500'015, 0}, {500'022, 0}, {7, 7}}));
+}
+
+TEST(RelativeMainLine, BreakPointsStayOnTheirTrackWhenTheReferenceLosesItsFirstNode) {
+  const TestDiagram yard =
+      Yard({{"a", {0, 0}}, {"b", {30, 0}}, {"c", {90, 0}}, {"p", {-9, 5}}, {"q", {15, 5}}}, "abc paqb");
+  yard["a"].isRoot = true;
+  LayOut(yard);
+  ASSERT_EQ(yard.At("a").y, 2);
+  ASSERT_EQ(yard.Link(4).vertices.size(), 1);
+  EXPECT_EQ(yard.Link(4).vertices[0].y, yard.At("q").y);
+}
+
+TEST(RelativeMainLine, ALinkThatStaysOnItsTrackAtOneEndBreaksAtTheOther) {
+  TestDiagram yard = Station({{"e", {50, 9}}, {"f", {10, 9}}}, "ec fe");
+  LayOut(yard);
+  EXPECT_THAT(yard.Link(3).Points(), ArePoints({{50, 2}, {78, 2}, {80, 0}}));
+}
+
+TEST(RelativeMainLine, TwoBreakPointsKeepTheShareThatTheDiagramAsksFor) {
+  const struct {
+    Variant ratio;
+    double angle;
+    double shift;
+  } cases[] = {{Variant(), 45, 20},       {Variant(0.5), 45, 15},
+               {Variant(u"0.5"), 45, 15}, {Variant(u"1.5"), 45, 20},
+               {Variant(u"0"), 45, 20},   {Variant(u"abc"), 45, 20},
+               {Variant(), 90, 0},        {Variant(), 60, 25 / std::sqrt(3)}};
+  for (const auto& [ratio, angle, shift] : cases) {
+    const TestDiagram yard = Station({}, "bc");
+    yard.Link(3).vertices = {{50, 9}};
+    yard.diagram->properties[u"AlgoRML_MinSegLenRatio"] = ratio;
+    LayOut(yard, {{"Spacing perpendicular to direction", 25.0}, {"Break point angle", angle}});
+    EXPECT_THAT(yard.Link(3).vertices, ArePoints({{20 + shift, 25}, {80 - shift, 25}}));
+  }
+}
+
+TEST(RelativeMainLine, ChangesNothingWhenItCannotRun) {
+  const std::pair<Settings, HRESULT> cases[] = {
+      {{}, kErrorMainLineGeometry},
+      {{{"Lines attribute name", u""}, {"Length is computed from the geometry", false}}, kErrorNoLinesAttribute},
+      {{{"Length is computed from the geometry", false}}, kErrorNoLengthSource},
+      {{{"Spacing perpendicular to direction", 1e-4}}, kWarningSpacingTooSmall},
+      {{{"Type attribute name", u"line"}, {"Excluded type values", u"abcd"}}, S_OK},
+  };
+  for (const auto& [settings, status] : cases) {
+    const TestDiagram yard = Yard({{"a", {0, 0}}, {"b", {10, 10}}, {"c", {10, 0}}, {"d", {0, 10}}}, "abcd");
+    const Snapshot before = yard.State();
+    EXPECT_EQ(TryLayOut(yard, settings), status);
+    EXPECT_EQ(yard.State(), before);
+  }
+}
+
+TEST(RelativeMainLine, AccessorsKeepValuesInRangeAndEnableTheAlgorithm) {
+  const auto algorithm = Query<ITevrinAlgoRelativeMainLine>(MakeAlgorithm("RelativeMainLine"));
+  const auto stored = [&](const char16_t* name) { return ParametersOf(algorithm).Find(name)->ToNumber(); };
+  algorithm->PutBreakPointAngle(20);
+  algorithm->PutCompression(1.5);
+  algorithm->PutMinimalDistanceAlongDirection(-1);
+  algorithm->PutSpacingPerpendicularToDirection(0);
+  algorithm->PutDirection(vexoTevrinAlgoDirection::TowardPositiveY);
+  EXPECT_EQ(stored(u"Break point angle"), 45);
+  EXPECT_EQ(stored(u"Compression"), 0);
+  EXPECT_EQ(stored(u"Minimal distance along direction"), 0);
+  EXPECT_EQ(stored(u"Spacing perpendicular to direction"), 0.1);
+  EXPECT_EQ(stored(u"Direction"), 2);
+
+  const TestDiagram chain = Chain(2);
+  const auto expectEnabled = [&](bool expected) {
+    VARIANT_BOOL enabled = 1;
+    algorithm->IsEnabledFor(chain.layer.Get(), &enabled);
+    EXPECT_EQ(enabled, ToVariantBool(expected));
+    EXPECT_EQ(Affirms(algorithm, &ITevrinAlgorithm::GetClassFlag1), expected);
+  };
+  expectEnabled(false);
+  algorithm->PutLinesAttributeName(BString(u"line").Get());
+  expectEnabled(true);
+  algorithm->PutLengthFromGeometry(VARIANT_FALSE);
+  expectEnabled(false);
+}
+
+TEST(RelativeMainLine, OnlyNodesWhereLinesEndAreEditable) {
+  const TestDiagram yard = Station({{"e", {50, 9}}, {"f", {0, 9}}}, "be de");
+  const auto flags =
+      Query<ITevrinAlgorithmEditFlagsImpl>(MakeAlgorithm("RelativeMainLine", {{"Lines attribute name", u"line"}}));
+  const std::pair<host::Feature*, bool> cases[] = {
+      {&yard["a"], true},  {&yard["b"], false},    {&yard["d"], true},
+      {&yard["f"], false}, {&yard.Link(0), false}, {&yard.diagram->AddCrossMark(u"", yard.Link(0), 0.5), false}};
+  for (const auto& [feature, isEditable] : cases) {
+    VARIANT_BOOL flag = 1;
+    EXPECT_EQ(flags->CheckElementsEditable(feature->AsInterface(), &flag), S_OK);
+    EXPECT_EQ(flag, ToVariantBool(isEditable)) << Narrow(feature->name);
+  }
+}
+
+// What CompactLevels must come to: lines move one track at a time, the outermost first, until none can.
+void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
+  using Line = relative_main_line::MainLineRecord;
+  const auto key = [](const Line* line) { return std::pair(line->level, line->startAlong); };
+  for (const int step : {-1, +1}) {
+    const auto canMove = [&](const Line& line) {
+      const auto blocks = [&](const Line& other) {
+        return other.level == line.level + step && other.maxAlong > line.minAlong && line.maxAlong > other.minAlong;
+      };
+      return (step < 0 ? key(&line) > key(&lines[0]) && line.level > 1 : key(&line) < key(&lines[0])) &&
+             std::ranges::none_of(lines, blocks);
+    };
+    for (auto line = lines.end(); (line = std::ranges::find_if(lines, canMove)) != lines.end();) line->level += step;
+  }
+}
+
+TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    Random random(seed);
+    std::vector<relative_main_line::MainLineRecord> expected(12);
+    relative_main_line::MainLines lines;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      auto& line = expected[i];
+      line.level = static_cast<double>((i * 5 + seed) % expected.size());
+      line.startAlong = line.minAlong = random.Below(20);
+      line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
+      lines.NewLine() = line;
+    }
+    CancelPoller poller;
+    CompactLevels(poller, lines, 0);
+    CompactStepByStep(expected);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, LongRunsOfAttachedLinesAndOfExcludedJunctionsFitASmallStack) {
+  const TestDiagram chain = Chain(20'000);
+  for (int i = 0; i < 19'999; ++i) chain.Link(i).SetAttribute(u"line", Variant(i / 4));
+
+  TestDiagram braid = Yard({{"a", {0, 0}}, {"b", {1e6, 0}}}, "ab");
+  for (int i = 0; i < 20'000; ++i) {
+    braid.AddNode(NodeName(i), {10.0 * i, 5.0 + i % 2});
+    for (const int back : {1, 2}) {
+      braid.AddLink(i < back ? "a" : NodeName(i - back), NodeName(i)).SetAttribute(u"kind", Variant(u"x"));
+    }
+  }
+  OnSmallStack([&] {
+    LayOut(chain);
+    LayOut(braid);
+  });
+}
+
+}  // namespace
+}  // namespace tevrin::test
