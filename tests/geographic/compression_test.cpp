@@ -197,6 +197,16 @@ TEST(Compression, AGroupCarriesItsVerticesAndItsContainersOnce) {
   EXPECT_THAT(site.Block(), ArePoints(before));
   EXPECT_THAT(RelativeTo(site.At("a"), site.Link(4).Points()), ArePoints({{20, 10}, {19, 9}, {25, 10}}));
   EXPECT_THAT(RelativeTo(site.At("a"), site.Link(5).Points()), ArePoints({{25, 10}, {27, 12}, {30, 10}}));
+  // This link leaves both the container and the group.
+  EXPECT_THAT(RelativeTo(site.At("a"), site.Link(2).vertices), ArePoints({{1, 8}, {15, 8}}));
+}
+
+TEST(Compression, ASelfLoopTravelsWithItsContainer) {
+  Site site(ElementType::Node, ElementType::Drawing, true);
+  site.AddLink("b", "b", {{5, 3}, {4, 4}});
+  Compress(site);
+  EXPECT_GT(site.At("a").Norm(), 50);
+  EXPECT_THAT(RelativeTo(site.At("a"), site.Link(4).Points()), ArePoints({{6, 4}, {5, 3}, {4, 4}, {6, 4}}));
 }
 
 TEST(Compression, ALinkBetweenContainersKeepsTheVerticesThatAreAskedFor) {

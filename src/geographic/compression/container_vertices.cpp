@@ -5,8 +5,13 @@
 namespace tevrin::compression {
 namespace {
 
-AlgTevContainer* DiagramContainerOf(const AlgTevNode* node) {
-  return HasContainerOfKind(node, AlgTevContainer::kDiagramContainer) ? node->container.get() : nullptr;
+// The diagram container at one end of a proxy. Where a group has taken it in, an earlier proxy still ends at it.
+AlgTevContainer* DiagramContainerAt(const AlgTevLink& proxy, AlgTevNode* AlgTevLink::*end) {
+  for (const AlgTevLink* link = &proxy; link->replacedLink; link = link->replacedLink) {
+    const AlgTevNode* node = link->*end;
+    if (HasContainerOfKind(node, AlgTevContainer::kDiagramContainer)) return node->container.get();
+  }
+  return nullptr;
 }
 
 // How many of the leading vertices go with the container.
@@ -26,8 +31,8 @@ void PlaceBeyondBorder(const AlgTevContainer& container, WKSPoint inside, WKSPoi
 
 void KeepVerticesOf(AlgTevLink& proxy, double margin, bool keepOutside) {
   std::vector<WKSPoint>& vertices = proxy.vertices;
-  AlgTevContainer* start = DiagramContainerOf(proxy.from);
-  AlgTevContainer* end = DiagramContainerOf(proxy.to);
+  AlgTevContainer* start = DiagramContainerAt(proxy, &AlgTevLink::from);
+  AlgTevContainer* end = DiagramContainerAt(proxy, &AlgTevLink::to);
   // The last vertex of the run at the start, and the first of the run at the end.
   int startRun = RunLength(start, vertices, keepOutside) - 1;
   int endRun = proxy.VertexCount() - RunLength(end, vertices | std::views::reverse, keepOutside);

@@ -26,6 +26,7 @@ class CompressionEngine {
  private:
   void BuildGraph(const GatheredFeatures& features);
   void Compress();
+  void HandLoopsToContainers();
   void UnpackBlocks();
 
   TevrinAlgorithm& algorithm_;
