@@ -181,7 +181,7 @@ HRESULT TevrinAlgoRotateNodesAlongLinks::RotateNodes(const NodeFeatures& feature
     AlgTevNode* node = graph.NewNode(feature, spatialReference.Get());
     const std::optional<double> rotation = node->position.IsEmpty() ? std::nullopt : engine.RotationOf(*node);
     if (!rotation) continue;
-    node->rotation = *rotation + NormalizeDegrees(angleOffset_);
+    node->rotation = *rotation + angleOffset_;
     graph.nodes.push_back(node);
   }
   if (!Cancelled()) {

@@ -41,6 +41,12 @@ TEST(RotateNodesAlongLinks, LinesASymbolUpWithItsLinks) {
   }
 }
 
+TEST(RotateNodesAlongLinks, ANegativeOffsetAddsNoWholeTurn) {
+  TestDiagram diagram({{"a", {0, 0}}, {"b", {0, 10}}}, "a>b");
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("RotateNodesAlongLinks", {{"Offset", -45.0}})), S_OK);
+  EXPECT_NEAR(diagram["a"].rotation, 45, kSlack);
+}
+
 TEST(RotateNodesAlongLinks, ANodeOnALinkFollowsItAlsoAfterAnEdit) {
   TestDiagram diagram;
   host::Link& link = diagram.AddPath({{0, 0}, {0, 10}, {10, 10}});
