@@ -50,6 +50,7 @@ std::string ListAlgorithms(const host::LoadedModule& module) {
 
 // Both files or neither, and neither one half written.
 void WriteResults(const fs::path& result, const DiagramFile& file) {
+  if (!result.has_filename()) throw BadInput("bad file \"" + result.string() + "\": the result needs a file name");
   const fs::path picture = fs::path(result).replace_extension(".svg");
   if (picture == result) throw BadInput("bad file " + result.string() + ": that is the name of its picture");
   const std::pair<fs::path, std::string> outputs[] = {{result, file.ToText()}, {picture, DrawPicture(*file.Diagram())}};

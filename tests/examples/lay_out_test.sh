@@ -53,4 +53,12 @@ expect 2 '"Segment Ratio=0.5"' good.geojson ReduceVertices "Angel=1"
 expect 2 "a whole number" good.geojson ReduceVertices "Number of iterations=1.5"
 expect 2 "true or false" good.geojson ForceDirected "Filter=yes"
 
+mkdir taken.svg
+before=$(ls -A)
+for result in "" nowhere/result.geojson taken.geojson picture.svg; do
+  output=$("$program" good.geojson "$result" ReduceVertices 2>&1)
+  [ $? -eq 2 ] && [[ $output == *"bad file"* ]] || fail "the result \"$result\": $output"
+  [ "$(ls -A)" = "$before" ] || fail "the result \"$result\": something was written"
+done
+
 exit $((failures > 0))
