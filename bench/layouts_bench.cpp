@@ -76,6 +76,8 @@ TestDiagram MapWithRootSelected(int nodeCount) {
   TestDiagram map = Map(nodeCount);
   map[NodeName(0)].selected = true;
   return map;
+}
+
 // So many links in lines of 20 or 25: a main line, and sidings of all lengths that leave it on either side.
 TestDiagram Yard(int linkCount) {
   const int perLine = linkCount <= 2'000 ? 20 : 25;

@@ -127,6 +127,7 @@ Foot MeasuredLine::Nearest(WKSPoint query, CurveExtension extension) const {
   return foot;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): the tree of boxes is balanced
 void MeasuredLine::FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const {
   if (boxes_[node].IsEmpty() || DistanceToBox(query, boxes_[node]) > best.distance) return;
   if (node >= firstLeaf_) {

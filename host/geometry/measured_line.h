@@ -65,6 +65,7 @@ class MeasuredLine {
 
   // Visits, in line order, the segments that may meet the box.
   template <class Visitor>
+  // NOLINTNEXTLINE(misc-no-recursion): the tree of boxes is balanced
   void ForEachNear(const WKSEnvelope& box, const Visitor& visit, size_t node = 1) const {
     if (boxes_[node].IsEmpty() || !boxes_[node].Intersects(box)) return;
     if (node >= firstLeaf_) return visit(segments_[node - firstLeaf_]);

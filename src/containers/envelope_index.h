@@ -70,6 +70,7 @@ class EnvelopeIndex {
   }
 
   template <class Region, class Test>
+  // NOLINTNEXTLINE(misc-no-recursion): no deeper than kDepth
   bool AnyBelow(const Cell& cell, const Region& region, const Test& test) const {
     if (!region.Intersects(cell.contents)) return false;
     for (Record* record : cell.records) {

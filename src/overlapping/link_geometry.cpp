@@ -19,6 +19,7 @@ Curve ReachingCorner(const Curve& curve, Side side, WKSPoint corner, double into
   return intoEndSegment <= 0 ? WithEndAdded(curve, side, corner) : WithEndMovedTo(curve, side, corner);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): once at most
 Corner FindCorner(const Curve& line, const Curve& piece, bool maySkipSegment, const Settings& settings) {
   const CorridorEnd last = {line.ToPoint(), InwardDirection(line, Side::End)};
   const CorridorEnd first = {piece.FromPoint(), InwardDirection(piece, Side::Start)};

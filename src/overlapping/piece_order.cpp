@@ -148,6 +148,7 @@ class PieceOrderer {
     });
   }
 
+  // NOLINTNEXTLINE(misc-no-recursion): no deeper than kDeepestLookAhead
   Hand CompareAtSide(const PathPiece& a, const PathPiece& b, Side side, int depth) {
     const Continuation ofA = FindExitAngle(a, side);
     const Continuation ofB = FindExitAngle(b, side);
@@ -166,6 +167,7 @@ class PieceOrderer {
   }
 
   // What is found out on the way is recorded in the corridors that are passed.
+  // NOLINTNEXTLINE(misc-no-recursion): no deeper than kDeepestLookAhead
   Hand ComparePiecesBeyond(const PathPiece& a, const PathPiece& b, Side side, int depth) {
     LeftRelations& relations = relations_.at(a.corridor);
     if (const Hand known = relations.Between(a, b); known != Hand::Undecided) return known;

@@ -58,6 +58,7 @@ bool DeleteRegistryKey(const RegistryKey& parent, std::u16string_view path) {
   return WithRetry(parent, path, [](const RegistryKey& key, auto text) { return key.Delete(text); });
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the keys of one class
 bool DeleteRegistryTree(const RegistryKey& parent, std::u16string_view path) {
   const RegistryKey key = OpenRegistryKey(parent, path, KEY_ALL_ACCESS);
   if (!key) return false;

@@ -27,6 +27,21 @@ std::string DisplayNameOf(const ComPtr<ITevrinAlgorithm>& algorithm) {
   return Narrow(name.View());
 }
 
+// Registration goes by this order, and stops at the first class that fails.
+TEST(Module, ServesItsClassesInAFixedOrder) {
+  std::string names;
+  for (const ObjectMapEntry& entry : ObjectMap()) {
+    constexpr std::string_view kPrefix = "TevrinAlgo";
+    const std::string name = Narrow(entry.className);
+    names += name.substr(name.starts_with(kPrefix) ? kPrefix.size() : 0) + ' ';
+  }
+  EXPECT_EQ(names,
+            "AngleDirected BypassNode CompactTree Composite Compression ForceDirected Grid InitialPositions "
+            "LinearDispatch MainLineTree MainRing MarkCrossings PartialOverlappingLinks Orthogonal RadialTree "
+            "ReduceVertices RelativeMainLine RestoreSavedPositions RotateNodesAlongLinks RotateTree "
+            "SeparateOverlappingLinks SmartTree SpatialDispatch SquareLinks EnumTevrinAlgorithm ");
+}
+
 TEST(Module, EveryClassTellsItsIdThroughATearOffThatKeepsItAlive) {
   for (const ObjectMapEntry& entry : ObjectMap()) {
     SCOPED_TRACE(Narrow(entry.className));

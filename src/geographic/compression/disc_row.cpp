@@ -21,7 +21,7 @@ class DiscRow::Search {
 
   double Travel() const { return travel_ >= least_ ? travel_ : 0; }
 
-  // It recurses as deep as the tree of cells, twice.
+  // NOLINTNEXTLINE(misc-no-recursion): twice as deep as the tree of cells, which is balanced
   void Visit(int moving, int standing) {
     if (travel_ < least_) return;
     const bool moverIsLeaf = moving >= row_.firstLeaf_;

@@ -73,6 +73,7 @@ class Candidates {
 
 // Gives the candidates the numbers from base on: the preferred half the higher ones. Until a node has its number, its
 // `order` is 0 or less and tells which half it is in.
+// NOLINTNEXTLINE(misc-no-recursion): each level halves the candidates
 void NumberByHalving(Candidates& candidates, int base) {
   if (candidates.Count() % 2 == 1) candidates.NumberNext(base + candidates.Count() - 1);
   const int half = candidates.Count() / 2;

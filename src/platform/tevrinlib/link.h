@@ -38,7 +38,11 @@ class AlgTevLink : public AlgTevElement {
   AlgTevNode* OtherEnd(const AlgTevNode* node) const { return node == from ? to : from; }
   bool IsSelfLoop() const { return from && from == to; }
   // The link that a proxy, or a proxy of a proxy, stands for. Any other link answers itself.
-  AlgTevLink* RealLink() { return replacedLink ? replacedLink->RealLink() : this; }
+  AlgTevLink* RealLink() {
+    AlgTevLink* link = this;
+    while (link->replacedLink) link = link->replacedLink;
+    return link;
+  }
   // Swaps the ends and their offsets and toggles flag. The lists of the nodes are the caller's.
   void Reverse();
 
