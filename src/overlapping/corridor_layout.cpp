@@ -13,6 +13,10 @@
 namespace tevrin::corridors {
 namespace {
 
+// A pairing makes corridors that may pair again, and nothing proves that this ends. Tangled networks take a handful of
+// pairings for each corridor; far beyond that, the corridors are laid out as they stand.
+constexpr size_t kPairingsPerCorridor = 50;
+
 // After a cancel every stage returns at its first element.
 class CorridorLayout {
  public:
@@ -37,7 +41,7 @@ class CorridorLayout {
     // Chosen before the cut, which shortens them.
     const std::vector<Corridor*> walked = LongCorridors(network_);
     ForEach(network_.Groups(), [&](EndGroup& group) { CutCorridorsAtGroup(group, Cut::First, settings_); });
-    WalkCorridors(network_, walked, cancel_);
+    WalkCorridors(network_, walked, kPairingsPerCorridor * walked.size(), cancel_);
   }
 
   void RefineCorridors() {
@@ -45,7 +49,7 @@ class CorridorLayout {
       ForEach(network_.Corridors(), [&](Corridor& corridor) { GeneraliseCentre(corridor, settings_.gap); });
     }
     const std::vector<EndGroup*> groups = network_.Groups();
-    ForEach(groups, [&](EndGroup& group) { MergeParallelCorridors(group, cancel_); });
+    ForEach(groups, [&](EndGroup& group) { MergeParallelCorridors(group, settings_, cancel_); });
     ForEach(std::views::reverse(groups), AbsorbThroughGroup);
     ForEach(network_.Corridors(), [](Corridor& corridor) {
       if (!AbsorbIntoNeighbour(corridor, *corridor.groups.start)) AbsorbIntoNeighbour(corridor, *corridor.groups.end);

@@ -37,11 +37,20 @@ Curve TrimByLength(const Curve& curve, Side side, double length) {
 }
 
 std::optional<CurvePoint> ProjectNearEnd(const Curve& curve, Side side, WKSPoint point, const Settings& settings) {
-  const auto place = curve.ProjectPoint(point, CurveExtension::BothTangents);
-  if (!place || curve.Length() <= settings.LongLimit()) return place;
-  const double beyondFarEnd = (RatioFrom(side, place->ratio) - 1) * curve.Length();
-  if (beyondFarEnd <= settings.LongLimit()) return place;
-  return curve.ProjectPoint(point, side == Side::Start ? CurveExtension::StartTangent : CurveExtension::EndTangent);
+  const double length = curve.Length();
+  const auto depthOf = [&](const CurvePoint& place) { return RatioFrom(side, place.ratio) * length; };
+  auto place = curve.ProjectPoint(point, CurveExtension::BothTangents);
+  if (!place || length <= settings.LongLimit()) return place;
+  if (depthOf(*place) > length + settings.LongLimit()) place = curve.ProjectPoint(point, TangentAt(side));
+
+  // On a straight line the projection would lie no deeper than the point is far from the end.
+  const double deepest = point.Distance(curve.PointAt(side)) + settings.LongLimit();
+  if (!place || deepest >= length || depthOf(*place) <= deepest) return place;
+  place = TrimByLength(curve, Opposite(side), length - deepest).ProjectPoint(point, TangentAt(side));
+  if (!place) return {};
+  if (side == Side::End) place->along += length - deepest;
+  place->ratio = place->along / length;
+  return place;
 }
 
 std::optional<WKSPoint> CrossingNearEnd(const Curve& curve, Side side, const Curve& other) {

@@ -14,6 +14,10 @@ WKSPoint InwardDirection(const Curve& curve, Side side);
 // A ratio along a curve, counted from one side: below 0 beyond that end, and above 1 beyond the other.
 constexpr double RatioFrom(Side side, double ratio) { return side == Side::Start ? ratio : 1 - ratio; }
 
+constexpr CurveExtension TangentAt(Side side) {
+  return side == Side::Start ? CurveExtension::StartTangent : CurveExtension::EndTangent;
+}
+
 Curve WithEndMovedTo(const Curve& curve, Side side, WKSPoint point);
 Curve WithEndAdded(const Curve& curve, Side side, WKSPoint point);
 // What remains when the curve is cut at a ratio and the part on that side is dropped.
@@ -23,8 +27,8 @@ Curve CutAtPoint(const Curve& curve, Side side, WKSPoint point);
 // A curve that is shorter than the length stays as it is.
 Curve TrimByLength(const Curve& curve, Side side, double length);
 
-// Projects a point that belongs near one end on the curve and its two tangents. The tangent of the other end of a long
-// curve may pass the point by chance, so it counts only close to that end.
+// Projects a point that belongs near one end on the curve and its two tangents. A long curve may come round and pass
+// the point again, and so may the tangent of its other end; neither counts.
 std::optional<CurvePoint> ProjectNearEnd(const Curve& curve, Side side, WKSPoint point, const Settings& settings);
 
 // The crossing with the other curve that comes first from this side: the empty point when they do not cross, and no

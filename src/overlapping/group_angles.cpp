@@ -2,7 +2,7 @@
 
 namespace tevrin::corridors {
 
-double TurnBetween(WKSPoint left, WKSPoint entered) {
+double AngleToDirection(WKSPoint left, WKSPoint entered) {
   const double lengths = left.Norm() * entered.Norm();
   if (!(lengths > 0)) return 0;
   const double turn = std::acos(std::clamp(-left.Dot(entered) / lengths, -1.0, 1.0));
@@ -18,14 +18,14 @@ GroupAngles::GroupAngles(CorridorNetwork& network) {
   }
 }
 
-std::optional<Exit> GroupAngles::Find(const Corridor& corridor, Side side, const Corridor& neighbour) const {
+std::optional<Exit> GroupAngles::NeighbourAngle(const Corridor& corridor, Side side, const Corridor& neighbour) const {
   const EndGroup* group = corridor.groups[side];
   if (&neighbour == &corridor || !neighbour.Touches(group) || corridor.SideAt(group) != side) return {};
   const Arm& own = arms_.at(&corridor)[side];
   const Arm& other = arms_.at(&neighbour)[neighbour.SideAt(group)];
   // The two corridors see opposite angles, also when one turns right back along the other.
-  return Exit{own.rank < other.rank ? TurnBetween(own.direction, other.direction)
-                                    : -TurnBetween(other.direction, own.direction),
+  return Exit{own.rank < other.rank ? AngleToDirection(own.direction, other.direction)
+                                    : -AngleToDirection(other.direction, own.direction),
               other.rank};
 }
 

@@ -9,7 +9,7 @@ namespace tevrin::corridors {
 
 // The turn of someone who leaves one corridor and enters another, given their directions away from where they meet.
 // 0 when either has no length.
-double TurnBetween(WKSPoint left, WKSPoint entered);
+double AngleToDirection(WKSPoint left, WKSPoint entered);
 
 // A way out of a corridor, into another at the same group.
 struct Exit {
@@ -24,7 +24,7 @@ class GroupAngles {
   explicit GroupAngles(CorridorNetwork& network);
 
   // Nothing unless the neighbour is another corridor of the group on that side.
-  std::optional<Exit> Find(const Corridor& corridor, Side side, const Corridor& neighbour) const;
+  std::optional<Exit> NeighbourAngle(const Corridor& corridor, Side side, const Corridor& neighbour) const;
 
  private:
   struct Arm {

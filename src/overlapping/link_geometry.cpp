@@ -101,6 +101,9 @@ Curve AppendPiece(const Curve& line, const PathPiece& piece, const Settings& set
                         settings.tolerance);
 }
 
+// The links of a corridor fan in to their node over the last stretch.
+Curve TrimForNode(const Curve& line, Side side, double gap) { return TrimByLength(line, side, 0.75 * gap); }
+
 Curve BuildLinkPolyline(const LinkPath& path, const Settings& settings) {
   Curve line = path.course.WithPoints({});
   for (const PathPiece* piece : path.pieces) {
@@ -108,8 +111,7 @@ Curve BuildLinkPolyline(const LinkPath& path, const Settings& settings) {
   }
   if (line.IsEmpty()) return {};
 
-  // The links of a corridor fan in to their node over the last stretch.
-  for (const Side side : {Side::End, Side::Start}) line = TrimByLength(line, side, 0.75 * settings.gap);
+  for (const Side side : {Side::End, Side::Start}) line = TrimForNode(line, side, settings.gap);
   for (const Side side : kSides) line = WithEndAdded(line, side, path.ends[side]->position);
   line = CleanLinkPolyline(line);
 
@@ -117,6 +119,15 @@ Curve BuildLinkPolyline(const LinkPath& path, const Settings& settings) {
   const bool generalizes =
       settings.generalizeResultingGeometries && detail > settings.tolerance && line.Length() >= settings.gap;
   return generalizes ? line.Generalized(detail) : line;
+}
+
+// A link that comes back close to itself is easily taken for a loop, or for a stub at a group, and cut short.
+bool HasLostItsRoute(const LinkPath& path, const Curve& line, const Settings& settings) {
+  double explained = 0;
+  for (const Side side : kSides) {
+    explained += settings.LongLimit() + path.ends[side]->position.Distance(path.ends[side]->original);
+  }
+  return path.course.Length() - line.Length() > std::max(explained, path.course.Length() / 2);
 }
 
 }  // namespace
@@ -135,7 +146,7 @@ Joint JoinAtCorner(const Joint& joint, WKSPoint groupCentre, const Settings& set
 void RebuildLinkGeometry(const LinkPath& path, const Settings& settings) {
   if (path.pieces.empty()) return;
   const Curve line = BuildLinkPolyline(path, settings);
-  if (!line.IsEmpty()) path.link->SetShape(line.Shape());
+  if (!line.IsEmpty() && !HasLostItsRoute(path, line, settings)) path.link->SetShape(line.Shape());
 }
 
 }  // namespace tevrin::corridors

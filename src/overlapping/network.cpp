@@ -49,7 +49,7 @@ EndGroup* Survivor(EndGroup* group) {
 std::vector<LinkEnd*> CorridorNetwork::LinkEnds() {
   std::vector<LinkEnd*> sorted;
   for (LinkEnd& end : linkEnds) sorted.push_back(&end);
-  std::ranges::sort(sorted, ByEnvelopeMax());
+  std::ranges::sort(sorted, CompareByEnvelopeMax());
   return sorted;
 }
 

@@ -14,7 +14,7 @@
 namespace tevrin::corridors {
 
 // The two orders of the sweeps from left to right, for link ends and corridors. Ties fall to the order of creation.
-struct ByEnvelopeMin {
+struct CompareByEnvelopeMin {
   template <class Record>
   bool operator()(const Record* a, const Record* b) const {
     const auto key = [](const Record* r) {
@@ -24,7 +24,7 @@ struct ByEnvelopeMin {
   }
 };
 
-struct ByEnvelopeMax {
+struct CompareByEnvelopeMax {
   template <class Record>
   bool operator()(const Record* a, const Record* b) const {
     const auto key = [](const Record* r) {
@@ -41,7 +41,7 @@ class CorridorNetwork {
   CorridorNetwork& operator=(const CorridorNetwork&) = delete;
 
   // The corridors that are not removed.
-  template <class Order = ByEnvelopeMax>
+  template <class Order = CompareByEnvelopeMax>
   std::vector<Corridor*> Corridors() {
     std::vector<Corridor*> present;
     for (Corridor& corridor : corridors_) {
@@ -51,7 +51,7 @@ class CorridorNetwork {
     return present;
   }
 
-  // In the order ByEnvelopeMax.
+  // In the order CompareByEnvelopeMax.
   std::vector<LinkEnd*> LinkEnds();
   // The groups that have corridors, in the order of creation.
   std::vector<EndGroup*> Groups();

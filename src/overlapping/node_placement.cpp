@@ -71,7 +71,8 @@ CorridorPair PickCorridorPair(const LinkEnd& end, const std::vector<const Corrid
   CorridorPair best;
   for (size_t i = 0; i < corridors.size() && best.deviation > 0; ++i) {
     for (size_t j = i + 1; j < corridors.size(); ++j) {
-      const double deviation = std::abs(std::abs(TurnBetween(directions[i], directions[j])) - std::numbers::pi / 2);
+      const double deviation =
+          std::abs(std::abs(AngleToDirection(directions[i], directions[j])) - std::numbers::pi / 2);
       if (deviation < best.deviation) best = {corridors[i], corridors[j], deviation};
     }
   }

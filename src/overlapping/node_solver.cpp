@@ -18,8 +18,8 @@ struct PieceEnd {
   CorridorEnd Segment() const { return {curve.PointAt(side), InwardDirection(curve, side)}; }
 
   // How much of the piece would go if the node lay at the place.
-  double LengthCutOff(WKSPoint place, const Settings& settings) const {
-    const auto foot = ProjectNearEnd(curve, side, place, settings);
+  double LengthCutOff(WKSPoint place) const {
+    const auto foot = curve.ProjectPoint(place, TangentAt(side));
     return foot ? RatioFrom(side, foot->ratio) * curve.Length() : 0;
   }
 };
@@ -51,7 +51,7 @@ std::optional<WKSPoint> SolvePiecePairPosition(const PathPiece& pieceA, const Pa
   // A piece that comes back past the node is near it in the plane, but not along its route.
   const auto isNear = [&](std::optional<WKSPoint> place) {
     return place && place->Distance(end.original) <= reach &&
-           std::max(a.LengthCutOff(*place, settings), b.LengthCutOff(*place, settings)) <= 2 * reach;
+           std::max(a.LengthCutOff(*place), b.LengthCutOff(*place)) <= 2 * reach;
   };
 
   if (const auto crossing = CrossingNearEnd(a.curve, a.side, b.curve); isNear(crossing)) return crossing;

@@ -67,7 +67,7 @@ std::optional<PerSide<Corridor*>> SplitCorridorAtLinkEnd(CorridorNetwork& networ
 // Tries the kept corridors from the right, and takes the one that pairs out of the index.
 std::optional<Replacement> PairWithEarlierCorridor(CorridorNetwork& network, EnvelopeIndex<Corridor>& kept,
                                                    Corridor& corridor, CancelPoller& cancel) {
-  const std::vector<Corridor*> nearby = kept.Meeting(corridor.envelope, ByEnvelopeMax());
+  const std::vector<Corridor*> nearby = kept.Meeting(corridor.envelope, CompareByEnvelopeMax());
   for (Corridor* earlier : std::views::reverse(nearby)) {
     if (!cancel.Poll()) break;
     if (corridor.mark != 0 && corridor.mark == earlier->mark) continue;
@@ -83,7 +83,7 @@ std::optional<Replacement> PairWithEarlierCorridor(CorridorNetwork& network, Env
 
 void PairTwinCorridors(CorridorNetwork& network, CancelPoller& cancel) {
   SkipList<Corridor*> queue(CompareCorridorsByScore);
-  for (Corridor* corridor : network.Corridors<ByEnvelopeMin>()) queue.Add(corridor);
+  for (Corridor* corridor : network.Corridors<CompareByEnvelopeMin>()) queue.Add(corridor);
   while (!queue.empty() && cancel.Poll()) {
     Corridor* pending = *queue.First();
     queue.RemoveCurrent();
@@ -101,7 +101,7 @@ void SplitCorridorsAtLinkEnds(CorridorNetwork& network, CancelPoller& cancel) {
     if (!end->group) continue;
     const LinkEnd* last = std::exchange(previous, end);
     if (last && CanMergeLinkEnds(*end, *last, network.settings.workingWidth)) continue;
-    for (Corridor* corridor : index.Meeting(end->envelope, ByEnvelopeMin())) {
+    for (Corridor* corridor : index.Meeting(end->envelope, CompareByEnvelopeMin())) {
       const auto halves = SplitCorridorAtLinkEnd(network, *corridor, *end);
       if (!halves) continue;
       index.Remove(corridor);
@@ -117,13 +117,9 @@ std::vector<Corridor*> LongCorridors(CorridorNetwork& network) {
   return corridors;
 }
 
-void WalkCorridors(CorridorNetwork& network, const std::vector<Corridor*>& corridors, CancelPoller& cancel) {
-  // A pairing makes corridors that may pair again, and nothing proves that this ends. Tangled networks take a handful
-  // of pairings for each corridor; far beyond that, the corridors are laid out as they stand.
-  constexpr size_t kPairingsPerCorridor = 50;
-  size_t pairingsLeft = kPairingsPerCorridor * corridors.size();
-
-  std::set<Corridor*, ByEnvelopeMin> open(corridors.begin(), corridors.end());
+void WalkCorridors(CorridorNetwork& network, const std::vector<Corridor*>& corridors, size_t pairingsLeft,
+                   CancelPoller& cancel) {
+  std::set<Corridor*, CompareByEnvelopeMin> open(corridors.begin(), corridors.end());
   EnvelopeIndex<Corridor> kept(network.Extent());
   while (!open.empty() && pairingsLeft > 0 && cancel.Poll()) {
     Corridor& corridor = *open.extract(open.begin()).value();

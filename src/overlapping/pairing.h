@@ -17,7 +17,8 @@ void SplitCorridorsAtLinkEnds(CorridorNetwork& network, CancelPoller& cancel);
 std::vector<Corridor*> LongCorridors(CorridorNetwork& network);
 
 // Walks the corridors from left to right and pairs each with one that was kept before, until every stretch that several
-// links share is one corridor.
-void WalkCorridors(CorridorNetwork& network, const std::vector<Corridor*>& corridors, CancelPoller& cancel);
+// links share is one corridor, or until the pairings are used up.
+void WalkCorridors(CorridorNetwork& network, const std::vector<Corridor*>& corridors, size_t pairingsLeft,
+                   CancelPoller& cancel);
 
 }  // namespace tevrin::corridors

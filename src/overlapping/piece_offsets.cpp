@@ -24,7 +24,7 @@ const Corridor* StraightContinuation(const Corridor& corridor, Side side, const 
   size_t firstRank = std::numeric_limits<size_t>::max();
   for (const auto& piece : corridor.pieces) {
     for (const PathPiece* neighbour : NeighboursPast(*piece, side)) {
-      const auto exit = neighbour ? angles.Find(corridor, side, *neighbour->corridor) : std::nullopt;
+      const auto exit = neighbour ? angles.NeighbourAngle(corridor, side, *neighbour->corridor) : std::nullopt;
       if (!exit || std::abs(exit->angle) >= std::numbers::pi / 3 || exit->rank >= firstRank) continue;
       first = neighbour->corridor;
       firstRank = exit->rank;

@@ -95,6 +95,17 @@ bool EndsAt(const PathPiece& piece, const LinkEnd& end) {
   return piece.LinkEndAt(Side::Start) == &end || piece.LinkEndAt(Side::End) == &end;
 }
 
+const PathPiece* FindPieceEndingAt(const Corridor& corridor, const LinkEnd& end) {
+  const auto found = std::ranges::find_if(corridor.pieces, [&](const auto& piece) { return EndsAt(*piece, end); });
+  return found != corridor.pieces.end() ? found->get() : nullptr;
+}
+
+// The largest corridors choose first, and the others follow them.
+bool CompareCorridorsBySize(const Corridor* a, const Corridor* b) {
+  const auto key = [](const Corridor* c) { return std::tuple(c->pieces.size(), c->centreLength, c->serial); };
+  return key(a) > key(b);
+}
+
 class PieceOrderer {
  public:
   PieceOrderer(const Settings& settings, const GroupAngles& angles, CancelPoller& cancel)
@@ -109,9 +120,7 @@ class PieceOrderer {
     if (settings_.keepRelativeLeftRelations) {
       for (Corridor* corridor : corridors) OrderPiecesBySides(*corridor);
     }
-    // The largest corridors choose first, and the others follow them.
-    std::ranges::sort(corridors, std::greater(),
-                      [](const Corridor* c) { return std::tuple(c->pieces.size(), c->centreLength, c->serial); });
+    std::ranges::sort(corridors, CompareCorridorsBySize);
     for (Corridor* corridor : corridors) {
       if (!relations_.at(corridor).IsComplete()) OrderPiecesInCorridor(*corridor);
     }
@@ -141,11 +150,13 @@ class PieceOrderer {
   // What neither end decides stays in the order of the corridor's list.
   void OrderPiecesInCorridor(Corridor& corridor) {
     DecideOpenPairs(corridor, [&](const PathPiece& a, const PathPiece& b) {
-      for (const Side side : kSides) {
-        if (const Hand hand = CompareAtSide(a, b, side, 0); hand != Hand::Undecided) return hand;
-      }
-      return Hand::Left;
+      return ComparePiecesInCorridor(a, b) == Hand::Right ? Hand::Right : Hand::Left;
     });
+  }
+
+  Hand ComparePiecesInCorridor(const PathPiece& a, const PathPiece& b) {
+    const Hand atStart = CompareAtSide(a, b, Side::Start, 0);
+    return atStart != Hand::Undecided ? atStart : CompareAtSide(a, b, Side::End, 0);
   }
 
   // NOLINTNEXTLINE(misc-no-recursion): no deeper than kDeepestLookAhead
@@ -183,7 +194,7 @@ class PieceOrderer {
     if (const LinkEnd* end = piece.LinkEndAt(side)) return ContinuationAtNode(*piece.corridor, side, *end);
     const PathPiece* next = piece.range.start != piece.range.end ? piece.Beyond(side) : nullptr;
     if (!next) return {};
-    const auto exit = angles_.Find(*piece.corridor, side, *next->corridor);
+    const auto exit = angles_.NeighbourAngle(*piece.corridor, side, *next->corridor);
     return {next, exit ? exit->angle : kUnknownAngle};
   }
 
@@ -196,14 +207,14 @@ class PieceOrderer {
     Exit best;
     for (const LinkPath* path : end.paths) {
       const PathPiece* other = path->PieceAt(path->SideAt(end));
-      const auto exit = other && EndsAt(*other, end) ? angles_.Find(corridor, side, *other->corridor) : std::nullopt;
+      const auto exit =
+          other && EndsAt(*other, end) ? angles_.NeighbourAngle(corridor, side, *other->corridor) : std::nullopt;
       if (!exit || (chosen && key(best) <= key(*exit))) continue;
       chosen = other->corridor;
       best = *exit;
     }
     if (!chosen) return {};
-    return {std::ranges::find_if(chosen->pieces, [&](const auto& piece) { return EndsAt(*piece, end); })->get(),
-            best.angle};
+    return {FindPieceEndingAt(*chosen, end), best.angle};
   }
 
   // The piece in the middle becomes the centre line.

@@ -5,14 +5,26 @@
 namespace tevrin::corridors {
 namespace {
 
-void MergeIfParallel(Corridor& merged, Corridor& keeper) {
+bool AreaContainsCentre(const Corridor& a, const Corridor& b) { return a.area.Contains(b.centre); }
+
+// A short corridor lies inside the two ends of any twin, however far that one goes round.
+bool GoesFarRound(const Corridor& corridor, const Corridor& twin, const Settings& settings) {
+  return corridor.centre.Length() - twin.area.Clip(corridor.centre).Length() > 2 * settings.LongLimit();
+}
+
+void ReversePieceChain(Corridor& corridor) {
+  for (const auto& piece : corridor.pieces) {
+    std::swap(piece->range.start, piece->range.end);
+    piece->geometry = piece->geometry.Reversed();
+  }
+}
+
+void MergeIfParallel(Corridor& merged, Corridor& keeper, const Settings& settings) {
   if (!merged.area.Intersects(keeper.area)) return;
-  if (!merged.area.Contains(keeper.centre) && !keeper.area.Contains(merged.centre)) return;
+  if (!AreaContainsCentre(merged, keeper) && !AreaContainsCentre(keeper, merged)) return;
+  if (GoesFarRound(merged, keeper, settings) || GoesFarRound(keeper, merged, settings)) return;
+  if (merged.groups.start != keeper.groups.start) ReversePieceChain(merged);
   for (auto& piece : merged.pieces) {
-    if (merged.groups.start != keeper.groups.start) {
-      std::swap(piece->range.start, piece->range.end);
-      piece->geometry = piece->geometry.Reversed();
-    }
     piece->corridor = &keeper;
     keeper.pieces.push_back(std::move(piece));
   }
@@ -80,12 +92,13 @@ bool DissolveCorridor(Corridor& corridor) {
 
 }  // namespace
 
-void MergeParallelCorridors(EndGroup& group, CancelPoller& cancel) {
+void MergeParallelCorridors(EndGroup& group, const Settings& settings, CancelPoller& cancel) {
   // A merge takes corridor i out of the list, and the one behind it carries on in its place.
   const std::vector<Corridor*>& corridors = group.corridors;
   for (size_t i = 0; i + 1 < corridors.size() && cancel.Poll(); ++i) {
     for (size_t j = corridors.size() - 1; j > i; --j) {
-      if (corridors[i]->IsTwinOf(*corridors[j]) && cancel.Poll()) MergeIfParallel(*corridors[i], *corridors[j]);
+      if (!corridors[i]->IsTwinOf(*corridors[j]) || !cancel.Poll()) continue;
+      MergeIfParallel(*corridors[i], *corridors[j], settings);
     }
   }
 }

@@ -6,8 +6,8 @@
 
 namespace tevrin::corridors {
 
-// Unites the twins at the group of which one lies inside the other.
-void MergeParallelCorridors(EndGroup& group, CancelPoller& cancel);
+// Unites the twins at the group of which one lies inside the other, and the other stays near it.
+void MergeParallelCorridors(EndGroup& group, const Settings& settings, CancelPoller& cancel);
 
 // Joins the two corridors of a group without nodes, when the same links run through both.
 bool AbsorbThroughGroup(EndGroup& group);

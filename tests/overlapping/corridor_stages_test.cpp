@@ -1,7 +1,9 @@
 // The decisions of single stages that a whole layout would show only by chance.
 #include "overlapping/link_geometry.h"
+#include "overlapping/link_paths.h"
 #include "overlapping/node_solver.h"
 #include "overlapping/overlap_detection.h"
+#include "overlapping/pairing.h"
 #include "overlapping/refinement.h"
 #include "support/matchers.h"
 
@@ -120,6 +122,53 @@ TEST_F(CorridorRecords, ADissolvedStretchGoesToTheNeighboursWhileThereAreAny) {
   EXPECT_TRUE(DissolveCorridorsBetween(*a, *b));
   EXPECT_FALSE(DissolveCorridorsBetween(*c, *d));
   EXPECT_THAT(Fractions(), ElementsAre(1, 0));
+}
+
+// Links of a diagram, read into paths that each have a corridor of their own.
+class ReadLinks : public testing::Test {
+ protected:
+  void Read(const std::vector<Points>& paths) {
+    LinkFeatures links;
+    for (const Points& path : paths) links.Add(&diagram.AddPath(path));
+    ReadLinkPaths(network, links, nullptr, cancel);
+  }
+
+  test::TestDiagram diagram;
+  CancelPoller cancel;
+  CorridorNetwork network{kSettings};
+};
+
+TEST_F(ReadLinks, TheWalkStopsAtItsBoundAndLeavesEveryPathWhole) {
+  Read({{{0, 0}, {100, 0}}, {{0, 0}, {50, 0}}, {{0, 50}, {100, 50}}, {{0, 50}, {50, 50}}});
+  for (const size_t shared : {1, 2}) {
+    WalkCorridors(network, LongCorridors(network), 1, cancel);
+    EXPECT_EQ(std::ranges::count_if(network.Corridors(), [](auto* c) { return c->pieces.size() == 2; }), shared);
+    for (const LinkPath& path : network.paths) {
+      double covered = 0;
+      for (const PathPiece* piece : path.pieces) covered += piece->geometry.Length();
+      EXPECT_NEAR(covered, path.course.Length(), 1e-9);
+    }
+  }
+}
+
+// The stand-in's own links refuse an empty line; another host's may take it.
+struct UnwritableLink : host::Link {
+  using Link::Link;
+
+  HRESULT SetShape(IGeometry* /*shape*/) override {
+    ADD_FAILURE() << "the link is written";
+    return S_OK;
+  }
+};
+
+TEST_F(ReadLinks, ALineThatShrinksToNothingIsNotWritten) {
+  Read({{{0, 0}, {2, 1}, {4, 0}}});
+  LinkPath& path = network.paths.front();
+  path.ends.start->position = path.ends.end->position = {2, 0};
+  path.pieces.front()->geometry = CurveOf({{2, 0}, {2, 0}});
+  const host::Link& link = diagram.Link(0);
+  path.link = MakeObject<UnwritableLink>(diagram.diagram->linkClass.Get(), u"", *link.from, *link.to, link.vertices);
+  RebuildLinkGeometry(path, kSettings);
 }
 
 TEST(NodeSolver, PrefersCrossingsToCornersToExtensionsToProjections) {

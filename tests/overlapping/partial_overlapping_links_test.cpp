@@ -148,6 +148,7 @@ TEST(PartialOverlappingLinks, LeavesAloneWhatSharesNoStretch) {
       {"links just too far apart", {kStraight, {{0, 3.5}, {100, 3.5}}}},
       {"short links", {{{0, 0}, {2, 0.5}, {4, 0}}, {{0, 0}, {2, 0.5}, {4, 0}}}},
       {"links whose other ends meet too", {{{0, 0}, {50, 30}, {100, 0}}, {{0, 0}, {50, -30}, {100, 0}}}},
+      {"a short cut and a long way round", {{{0, 0}, {6, 0}}, {{0, 0}, {-10, 40}, {16, 40}, {6, 0}}}},
       {"self loops", {{{0, 0}, {50, 0}, {50, 9}, {0, 0}}, {{0, 0}, {50, 0}, {50, 9}, {0, 0}}}},
   };
   for (const auto& [what, paths] : cases) {
@@ -175,6 +176,10 @@ TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
        {{{47, 98}, {8, 49}, {49.5, 95.7}, {60, 4}}, {{95, 101}, {47, 98}}},
        0.5,
        3},
+      {"a node that moves towards the far end of a link that bends back",
+       {{{-2.1, 10}, {-17.8, 9.7}, {-15.7, -1.2}, {0, 0}}, {{0, 0}, {-0.3, 5.4}, {13.3, 7.7}}, {{0, 0}, {1.5, -8.6}}},
+       1.5,
+       6},
       {"a link that comes back to cross its neighbour",
        {{{33, 12}, {20, 63}, {56, 75}, {62, 33}}, {{62, 33}, {20, 63}, {79, 31}}},
        2,
@@ -197,9 +202,17 @@ TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
        14},
   };
   for (const auto& [what, paths, gap, slack] : cases) {
-    const TestDiagram diagram = LaidOut(paths, gap);
-    for (size_t i = 0; i < paths.size(); ++i) EXPECT_LT(Stray(diagram.Link(i).Points(), paths[i]), slack) << what;
+    const TestDiagram diagram = LaidOut(paths, gap, {{"Generalize resulting geometries", false}});
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_LT(Stray(diagram.Link(i).Points(), paths[i]), slack) << what;
+      EXPECT_NE(diagram.Link(i).vertices, Points(paths[i].begin() + 1, paths[i].end() - 1)) << "given up: " << what;
+    }
   }
+}
+
+TEST(PartialOverlappingLinks, ALinkThatWouldLoseItsRouteKeepsItsVertices) {
+  const Points nearlyARing = {{192, 176}, {97, 28}, {90, 33}, {192, 177}};
+  EXPECT_THAT(LaidOut({{{84, 70}, {183, 161}}, nearlyARing}, 2).Link(1).vertices, ArePoints({{97, 28}, {90, 33}}));
 }
 
 TEST(PartialOverlappingLinks, GeneralizesTheResultUnlessToldNotTo) {
@@ -279,13 +292,6 @@ TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
   }
 }
 
-TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
-  TestDiagram diagram = Star(1'002);
-  const Snapshot before = diagram.State();
-  ASSERT_EQ(diagram.Run(SideBySide()), S_OK);
-  EXPECT_EQ(diagram.State(), before);
-}
-
 TEST(PartialOverlappingLinks, ManyCorridorsAboveEachOtherNeedNoDeepStack) {
   TestDiagram diagram;
   for (int i = 0; i < 5'000; ++i) diagram.AddPath({{0, 10.0 * i}, {100, 10.0 * i}});
@@ -308,10 +314,9 @@ TestDiagram Tangle(Random& random) {
   return tangle;
 }
 
-// TEVRIN_TANGLES asks for a longer run.
 TEST(PartialOverlappingLinks, RandomTanglesEndNearWhereTheyWereAndRepeat) {
-  const char* wanted = std::getenv("TEVRIN_TANGLES");
-  for (int seed = 0; seed < (wanted ? std::atoi(wanted) : 150); ++seed) {
+  const int count = std::getenv("TEVRIN_THOROUGH") ? 3'000 : 150;
+  for (int seed = 0; seed < count; ++seed) {
     SCOPED_TRACE(seed);
     const auto algorithm =
         SideBySide(std::array{2.0, 0.5, 3.0}[seed % 3], {{"Keep relative left relations", seed % 2 == 1}});
