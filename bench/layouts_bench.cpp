@@ -173,7 +173,8 @@ void Register(const Row& row, const std::function<ComPtr<ITevrinAlgorithm>()>& m
     }
   };
   auto* entry = benchmark::RegisterBenchmark((row.algorithm + '/' + row.networkName).c_str(), measure);
-  entry->UseManualTime()->Unit(benchmark::kMillisecond);
+  // Left to itself, the harness would make thousands of diagrams to fill its time with the quickest runs.
+  entry->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   for (const int size : row.sizes) entry->Arg(size);
 }
 
