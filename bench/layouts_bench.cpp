@@ -108,7 +108,6 @@ std::vector<Row> Rows() {
       {"BypassNode", "crossed", CrossedMap},
       {"CompactTree", "tree", Tree},
       {"CompactTree", "map", Map},
-      {"Composite", "map", Map},
       {"Compression", "map", Map},
       {"ForceDirected", "map", Map},
       {"Grid", "map", Map},
