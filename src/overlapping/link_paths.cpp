@@ -62,6 +62,13 @@ class PathReader {
   std::unordered_map<const ITevrinInMemoryFeatureNode*, LinkEnd*> linkEndIndex_;
 };
 
+// All links of a node overlap near it, and sorting that out takes time with the square of their number and more: hours,
+// for a bundle that is too wide to be read.
+bool EndsAtOvercrowdedNode(const LinkPath& path) {
+  constexpr size_t kMostLinksAtNode = 1000;
+  return std::max(path.ends.start->paths.size(), path.ends.end->paths.size()) > kMostLinksAtNode;
+}
+
 void StartCorridor(CorridorNetwork& network, LinkPath& path) {
   for (const Side side : kSides) {
     if (!path.ends[side]->group) AddLinkEndToGroup(*network.NewGroup(), *path.ends[side]);
@@ -87,7 +94,9 @@ void ReadLinkPaths(CorridorNetwork& network, const LinkFeatures& links, ISpatial
   PathReader reader(network, reference);
   for (ITevrinInMemoryFeatureLink* link : cancel.WhileRunning(links)) reader.BuildLinkPath(link);
   for (LinkPath& path : cancel.WhileRunning(network.paths)) {
-    if (path.course.Length() > network.settings.ShortLimit()) StartCorridor(network, path);
+    if (path.course.Length() > network.settings.ShortLimit() && !EndsAtOvercrowdedNode(path)) {
+      StartCorridor(network, path);
+    }
   }
 }
 

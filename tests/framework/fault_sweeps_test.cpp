@@ -243,14 +243,6 @@ TEST_P(FaultSweep, RandomDiagramsSelectionsAndValues) {
   }
 }
 
-int LargestStar(std::string_view algorithm) {
-  // All spokes overlap near the hub, and each is paired with the others there.
-  if (algorithm == "PartialOverlappingLinks") return 150;
-  // Every spoke is a line of its own, and all pairs of lines are compared.
-  if (algorithm == "RelativeMainLine") return 2'000;
-  return 20'000;
-}
-
 TEST_P(FaultSweep, TwentyThousandNodesOnASmallStack) {
   const std::pair<std::string, TestDiagram (*)(int)> shapes[] = {
       {"chain", Chain}, {"ring", ClosedRing}, {"star", Star}};
@@ -258,7 +250,9 @@ TEST_P(FaultSweep, TwentyThousandNodesOnASmallStack) {
   if (GetParam() == "ForceDirected") settings.emplace_back("Number of iterations", IsThorough() ? 1 : 0);
   for (const auto& [shape, make] : shapes) {
     SCOPED_TRACE(shape);
-    const TestDiagram diagram = WithNeededSelection(make(shape == "star" ? LargestStar(GetParam()) : 20'000));
+    // Every spoke is a line of its own there, and all pairs of lines are compared.
+    const bool isQuadratic = GetParam() == "RelativeMainLine" && shape == "star";
+    const TestDiagram diagram = WithNeededSelection(make(isQuadratic ? 2'000 : 20'000));
     for (const auto& link : diagram.diagram->Links()) link->SetAttribute(u"line", Variant(1));
     HRESULT status = E_FAIL;
     OnSmallStack([&] { status = diagram.Run(MakeAlgorithm(GetParam(), settings)); });

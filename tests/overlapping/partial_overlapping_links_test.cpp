@@ -292,6 +292,13 @@ TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
   }
 }
 
+TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
+  TestDiagram diagram = Star(1'002);
+  const Snapshot before = diagram.State();
+  ASSERT_EQ(diagram.Run(SideBySide()), S_OK);
+  EXPECT_EQ(diagram.State(), before);
+}
+
 TEST(PartialOverlappingLinks, ManyCorridorsAboveEachOtherNeedNoDeepStack) {
   TestDiagram diagram;
   for (int i = 0; i < 5'000; ++i) diagram.AddPath({{0, 10.0 * i}, {100, 10.0 * i}});
