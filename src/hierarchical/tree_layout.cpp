@@ -4,7 +4,7 @@ namespace tevrin {
 
 HRESULT CheckSpacing(const TevrinAlgorithm& run, const LayoutGraph& graph, double smallestSpacing, double breakPoint) {
   const double share = breakPoint > 0 && breakPoint < 1 ? breakPoint : 1.0;
-  return run.ReportScaleWarning(smallestSpacing * share, graph.meanWidth * share);
+  return run.ReportScaleWarning(smallestSpacing * share, run.UnitScale(graph) * share);
 }
 
 AlgTevNode* AddVirtualRoot(LayoutGraph& graph) {

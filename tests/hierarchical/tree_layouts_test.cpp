@@ -1,6 +1,7 @@
 // What the four tree layouts have in common.
 #include <set>
 
+#include "host/services/error_service.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -48,10 +49,13 @@ TEST_P(TreeLayouts, SeveralRootsFormOneDrawing) {
 
 TEST_P(TreeLayouts, ASpacingBelowTheToleranceIsRefused) {
   const TestDiagram diagram = RandomTree(5);
+  for (const auto& node : diagram.diagram->Nodes()) node->size = {4, 4};
   const Snapshot before = diagram.State();
   // The bend halves the way from level to level.
   const Setting spacing = IsRadial() ? Setting("Initial radius", 0.004) : Setting("Distance along nodes", 0.009);
   EXPECT_EQ(diagram.Run(MakeAlgorithm(GetParam(), {spacing})), kWarningSpacingTooSmall);
+  // The advice is in the parameter's own units, whatever the size of the symbols.
+  EXPECT_EQ(Narrow(host::LastRaisedError()->text), IsRadial() ? "0.00500" : "0.01000");
   EXPECT_EQ(diagram.State(), before);
 }
 

@@ -36,7 +36,7 @@ HRESULT TevrinAlgoOrthogonal::Layout(const GatheredFeatures& features) {
       BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByDescendingDegree, graph, SelfLoops::SetAside));
   if (Cancelled()) return S_OK;
   const WKSPoint step = WKSPoint{horizontalStep_, verticalStep_} * UnitScale(graph);
-  RETURN_IF_FAILED(ReportScaleWarning(std::min(step.x, step.y), graph.meanWidth));
+  RETURN_IF_FAILED(ReportScaleWarning(std::min(step.x, step.y), UnitScale(graph)));
   if (graph.links.empty()) return S_OK;
 
   for (AlgTevLink* loop : graph.loops) orthogonal::LoopsOf(loop->from).push_back(loop);
