@@ -6,7 +6,8 @@
 
 namespace tevrin::corridors {
 
-// Leaves out a link that cannot be read, or whose two ends lie at one place. A short path gets no corridor.
+// Leaves out a link that cannot be read, or whose two ends lie at one place. A path that is short, or ends at a node
+// with over a thousand links, gets no corridor.
 void ReadLinkPaths(CorridorNetwork& network, const LinkFeatures& links, ISpatialReference* reference,
                    CancelPoller& cancel);
 
