@@ -247,14 +247,19 @@ TEST(Compression, ContainersThatHoldEachOtherOrNothingAreStillCarried) {
   EXPECT_LT(empty.position.y, 400);
 }
 
-TEST(Compression, AContainerThatIsNotHeededStays) {
-  for (const bool hasMoreLinks : {false, true}) {
-    TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 0}}, {"c", {50, 50}}}, hasMoreLinks ? "a>b b>c" : "");
-    host::Node& box = diagram.diagram->AddContainer(u"box", {-2, 0}, {&diagram["a"]});
-    diagram.diagram->AddLink(u"tie", diagram["a"], box);
-    Compress(diagram, {{"Heed containers", false}, {"Cluster threshold distance", 5.0}});
-    EXPECT_THAT(box.position, IsAt(-2, 0));
-    EXPECT_GT(diagram.At("a").Norm(), 10);
+// Nor is it grouped with a node close by. A link to it is written back like any other, so that it does not keep a bend
+// from before the move.
+TEST(Compression, AContainerThatIsNotHeededStaysAndItsLinksAreRedrawn_Mended) {
+  for (const double threshold : {0.0, 5.0}) {
+    for (const bool hasMoreLinks : {false, true}) {
+      TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 0}}, {"c", {50, 50}}}, hasMoreLinks ? "a>b b>c" : "");
+      host::Node& box = diagram.diagram->AddContainer(u"box", {-2, 0}, {&diagram["a"]});
+      const host::Link& tie = diagram.diagram->AddLink(u"tie", diagram["a"], box, {{-1, 3}});
+      Compress(diagram, {{"Heed containers", false}, {"Cluster threshold distance", threshold}});
+      EXPECT_THAT(box.position, IsAt(-2, 0));
+      EXPECT_GT(diagram.At("a").Norm(), 10);
+      EXPECT_THAT(tie.vertices, testing::IsEmpty()) << threshold << hasMoreLinks;
+    }
   }
 }
 

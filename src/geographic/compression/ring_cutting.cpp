@@ -9,7 +9,8 @@ namespace {
 // Where in the component's list the node stands from which the walk reached this one.
 int32_t& ParentIndex(AlgTevNode* node) { return node->column; }
 
-// Walks a spanning tree from the root. The links that close a ring are listed latest first, once from each end.
+// Walks a spanning tree from the root. The links that close a ring are listed latest first, once from each end. A link
+// to a node that takes no part is treated as cut: it stays out of the tree and is drawn again from the node that moves.
 void CollectComponent(AlgTevNode* root, NodeList& component, LinkList& closingLinks) {
   const auto reach = [&](AlgTevNode* node, int parent) {
     node->state = mark::kWalked;
@@ -21,7 +22,7 @@ void CollectComponent(AlgTevNode* root, NodeList& component, LinkList& closingLi
     ForEachLink(component[i], [&](AlgTevLink* link, AlgTevNode* other) {
       if (!IsFree(link)) return;
       if (other->state == kFrozen) {
-        link->state = mark::kNotWrittenBack;
+        link->state = mark::kCut;
       } else if (IsFree(other)) {
         link->state = mark::kWalked;
         reach(other, i);
