@@ -66,7 +66,8 @@ TEST(LinearDispatch, SpacingRules) {
       {"repelled", {0, 1, 11}, {repel, once}, 4, {0, 1.9, 11}},
       {"capped", {0, 1, 11}, {repel, once, {"Maximal shift", 0.5}}, 4, {0, 1.4, 11}},
       {"capped by width", {0, 0.1, 10.1}, {repel, once, relative, {"Maximal shift", 0.5}}, 4, {0, 2.4, 10.1}},
-      {"no size, no step", {0, 1, 1, 11}, {repel, {"Attraction factor", -2.0}}, 0, {0, 1, 1, 11}},
+      {"no size, the longest step", {0, 1, 1, 11}, {repel, {"Attraction factor", -2.0}}, 0, {0, 1, 3, 11}},
+      {"no size, a quarter of the gap", {0, 5, 11}, {repel, once, {"Attraction factor", 0.0}}, 0, {0, 4.75, 11}},
       {"on the chain's end", {0, 4, 4, 4}, {repel, {"Number of iterations", 0}}, 1, {0, 4, 4, 4}},
   };
   for (const auto& [name, places, settings, diagonal, expected] : cases) {

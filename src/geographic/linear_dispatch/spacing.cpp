@@ -20,10 +20,13 @@ void PullBack(std::span<double> abscissas, std::span<const double> needs, size_t
   }
 }
 
+// Symbols without size are infinitely far apart for their size: the step is then the longest for a negative attraction
+// factor, a quarter of the gap for 0, and nothing for a positive one.
 double RepulsionStep(double gap, double meanSquaredSize, double attractionFactor, double longestStep) {
-  if (meanSquaredSize == 0) return 0;
   if (gap <= 0) gap = kEpsilon;
-  return std::fmin(std::pow(4 * gap * gap / meanSquaredSize, -attractionFactor / 2) * gap / 4, longestStep);
+  // The square of the least gap is 0 in doubles, which must not make 0 / 0.
+  const double room = meanSquaredSize > 0 ? 4 * gap * gap / meanSquaredSize : std::numeric_limits<double>::infinity();
+  return std::fmin(std::pow(room, -attractionFactor / 2) * gap / 4, longestStep);
 }
 
 }  // namespace
