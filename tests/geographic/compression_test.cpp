@@ -115,19 +115,69 @@ TEST(Compression, DrawsLoneNodesAlongTheirRaysAndOverlappingOnesAsOneBlock) {
               ArePoints({{0, 0}, {-kPitch, 0}, {block - 0.5, 0}, {block, 0}, {block + 0.5, 0}}));
 }
 
-TEST(Compression, DiscsOfMixedSizesNeverEndUpOverlapping) {
-  Random random(3);
-  for (int trial = 0; trial < 200; ++trial) {
-    TestDiagram diagram;
-    for (int i = 0; i < 8; ++i) {
-      const double side = random.Below(2) == 0 ? 1 : 6;
-      diagram.AddNode(NodeName(i), WKSPoint{10.0 * (i % 3), 10.0 * (i / 3)} + random.Within(0.5)).size = {side, side};
+// Symbols of mixed sizes, closely packed but with no two discs overlapping.
+struct Packing {
+  Points places;
+  Points sizes;
+
+  bool Fits(WKSPoint place, WKSPoint size) const {
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (place.Distance(places[i]) < (size.Norm() + sizes[i].Norm()) / 2) return false;
     }
-    Compress(diagram);
-    for (const auto& a : diagram.diagram->Nodes()) {
-      for (const auto& b : diagram.diagram->Nodes()) {
-        const double radii = (a->size->Norm() + b->size->Norm()) / 2;
-        ASSERT_TRUE(a == b || a->position.Distance(b->position) >= radii + 1 - kSlack) << trial;
+    return true;
+  }
+};
+
+// On a grid, with symbols of two sizes; or where they fit in a square.
+Packing GridPacking(Random& random) {
+  Packing packing;
+  for (int i = 0; i < 8; ++i) {
+    const double side = random.Below(2) == 0 ? 1 : 6;
+    packing.places.push_back(WKSPoint{10.0 * (i % 3), 10.0 * (i / 3)} + random.Within(0.5));
+    packing.sizes.push_back({side, side});
+  }
+  return packing;
+}
+
+Packing SquarePacking(Random& random) {
+  Packing packing;
+  while (packing.places.size() < 25) {
+    const WKSPoint place = random.Within(12);
+    const WKSPoint size = {random.Between(1, 3), random.Between(1, 3)};
+    if (!packing.Fits(place, size)) continue;
+    packing.places.push_back(place);
+    packing.sizes.push_back(size);
+  }
+  return packing;
+}
+
+// Each node is drawn in along its ray as far as the others let it, but never outward. The nodes that have yet to move
+// stand in its way too, so that no node takes the place of another: discs end up the gap apart, or as far apart as
+// they were.
+TEST(Compression, LoneNodesNeverMoveOutwardNorOntoEachOther_Mended) {
+  Random random(4);
+  for (const auto pack : {GridPacking, SquarePacking}) {
+    for (int trial = 0; trial < 300; ++trial) {
+      const Packing packing = pack(random);
+      const int count = static_cast<int>(packing.places.size());
+      TestDiagram diagram;
+      WKSEnvelope extent;
+      double gap = 0;
+      for (int i = 0; i < count; ++i) {
+        diagram.AddNode(NodeName(i), packing.places[i]).size = packing.sizes[i];
+        extent.Unite(WKSEnvelope::Around(packing.places[i], packing.sizes[i].x, packing.sizes[i].y));
+        gap += packing.sizes[i].x / count;
+      }
+      Compress(diagram);
+      const Points after = diagram.State().positions;
+      for (int a = 0; a < count; ++a) {
+        const WKSPoint centre = extent.Centre();
+        ASSERT_LE(after[a].Distance(centre), packing.places[a].Distance(centre) + kSlack) << count << " " << trial;
+        for (int b = 0; b < a; ++b) {
+          const double apart = packing.places[a].Distance(packing.places[b]);
+          const double radii = (packing.sizes[a].Norm() + packing.sizes[b].Norm()) / 2;
+          ASSERT_GE(after[a].Distance(after[b]), std::min(apart, radii + gap) - kSlack) << count << " " << trial;
+        }
       }
     }
   }

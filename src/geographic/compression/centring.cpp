@@ -83,38 +83,41 @@ class Ray {
 
   WKSPoint At(double share) const { return centre_ + (share * length + gap_) * direction_; }
 
-  // A share at which the node just clears the placed discs.
-  double FindClearShare(const std::vector<Disc>& placed) const {
-    const std::vector<Disc> obstacles = DiscsAlong(placed);
-    const auto collidesWithPlaced = [&](double share) {
-      const Disc own = {At(share), node->radius};
-      return std::ranges::any_of(obstacles, [&](Disc other) { return Collide(other, own, gap_); });
+  // A share at which the node clears the other discs, found by bisection between the centre and its own place. Only
+  // the first node to move may go all the way in. The answer is the free end of the last interval, and 1 when no share
+  // tried was free.
+  double FindClearShare(const std::vector<Disc>& discs, size_t own) const {
+    const std::vector<Disc> obstacles = DiscsAlong(discs, own);
+    const auto collides = [&](double share) {
+      const Disc disc = {At(share), node->radius};
+      return std::ranges::any_of(obstacles, [&](Disc other) { return Collide(other, disc, gap_); });
     };
+    if (own == 0 && !collides(0)) return 0;
     double low = 0;
     double high = 1;
-    while (std::isfinite(high) && collidesWithPlaced(high)) low = std::exchange(high, 2 * high);
-    double share = (low + high) / 2;
-    // Far out, the numbers run out before the precision is reached.
-    for (; high - low > kPrecision && low < share && share < high; share = (low + high) / 2) {
-      (collidesWithPlaced(share) ? low : high) = share;
+    for (double share = 0.5; high - low > kPrecision; share = (low + high) / 2) {
+      (collides(share) ? low : high) = share;
     }
-    return share;
+    return high;
   }
 
   AlgTevNode* node;
   double length;
 
  private:
-  // Those that the node could touch anywhere on its line, the outermost first.
-  std::vector<Disc> DiscsAlong(const std::vector<Disc>& placed) const {
+  // Those that the node could touch anywhere on its line: first the ones that have moved, the outermost first, then
+  // the ones that have yet to move.
+  std::vector<Disc> DiscsAlong(const std::vector<Disc>& discs, size_t own) const {
     const double scale = centre_.Norm() + length;
     std::vector<Disc> near;
-    std::copy_if(placed.rbegin(), placed.rend(), std::back_inserter(near), [&](Disc other) {
+    const auto mayTouch = [&](Disc other) {
       const WKSPoint offset = other.centre - centre_;
       const double reach = other.radius + node->radius + gap_;
       const double margin = kRoundingMargin * (scale + reach + std::abs(offset.x) + std::abs(offset.y));
       return std::abs(direction_.Cross(offset)) <= reach + margin;
-    });
+    };
+    std::copy_if(discs.rend() - own, discs.rend(), std::back_inserter(near), mayTouch);
+    std::copy_if(discs.begin() + own + 1, discs.end(), std::back_inserter(near), mayTouch);
     return near;
   }
 
@@ -132,10 +135,13 @@ void CompressToCenter(CancelPoller& poller, LayoutGraph& graph, WKSPoint centre,
   for (AlgTevNode* node : graph.nodes) rays.emplace_back(node, centre, gap);
   std::ranges::stable_sort(rays, std::less(), &Ray::length);
 
-  std::vector<Disc> placed;
-  for (const Ray& ray : poller.WhileRunning(rays)) {
-    if (ray.length > 0) ray.node->position = ray.At(placed.empty() ? 0 : ray.FindClearShare(placed));
-    placed.push_back(DiscOf(ray.node));
+  // The nodes that have yet to move count where they stand, so that none can be put in the way of another's place.
+  std::vector<Disc> discs(rays.size());
+  std::ranges::transform(rays, discs.begin(), [](const Ray& ray) { return DiscOf(ray.node); });
+  for (size_t i = 0; i < rays.size() && poller.Poll(); ++i) {
+    if (rays[i].length == 0) continue;
+    rays[i].node->position = rays[i].At(rays[i].FindClearShare(discs, i));
+    discs[i] = DiscOf(rays[i].node);
   }
 }
 
