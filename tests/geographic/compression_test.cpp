@@ -91,7 +91,7 @@ TEST(Compression, TheSearchForRoomAgreesWithTryingEveryPair) {
         const WKSPoint offset = discs[other].centre - discs[mover].centre;
         const double reach = discs[other].radius + discs[mover].radius + kGap;
         const double aside = direction.Cross(offset);
-        if (moves(other) || direction.Dot(offset) <= 0 || std::abs(aside) > reach) continue;
+        if (moves(other) || direction.Dot(offset) <= 0.01 || std::abs(aside) > reach) continue;
         expected = std::min(expected, direction.Dot(offset) - std::sqrt(reach * reach - aside * aside));
       }
     }
@@ -103,6 +103,42 @@ TEST(Compression, TheSearchForRoomAgreesWithTryingEveryPair) {
     const WKSPoint shift = random.Within(5);
     row.Shift(side, shift);
     for (int i = 0; i < 90; ++i) discs[i].centre += moves(i) ? shift : WKSPoint();
+  }
+}
+
+// A disc that lies no farther ahead than the least travel counts as beside the way. It could only be grazed, and
+// whether it would be is for rounding to decide.
+TEST(Compression, ADiscThatTheWayOnlyGrazesIsNoObstacle_Mended) {
+  using namespace compression;
+  constexpr double kLeast = 1e-5;
+  const struct {
+    WKSPoint obstacle;
+    double travel;
+  } cases[] = {
+      {{0.4 * kLeast, 2.5}, 10},
+      {{2 * kLeast, std::sqrt(2.5 * 2.5 - 4 * kLeast * kLeast)}, 0},
+      {{5, 0}, 2.5},
+  };
+  for (const auto& [obstacle, travel] : cases) {
+    const Disc discs[] = {{{0, 0}, 1}, {obstacle, 1}};
+    const DiscRow row(discs, 0.5);
+    const Stretch mover[] = {{0, 1}};
+    std::optional<Contact> contact;
+    EXPECT_DOUBLE_EQ(row.FreeTravel(mover, {1, 0}, 10, kLeast, contact), travel) << obstacle;
+  }
+}
+
+// The same network a long way off, where the coordinates keep fewer digits after the point.
+TEST(Compression, GivesTheSameResultAnywhereOnTheMap_Mended) {
+  const WKSPoint shift = {1e7, -1e7};
+  for (const uint32_t seed : {1, 2, 3}) {
+    const auto network = [&] { return MapNetwork(120, {.extraLinks = 10, .seed = seed, .reach = 0}); };
+    const TestDiagram here = network();
+    const TestDiagram there = network();
+    for (const auto& node : there.diagram->Nodes()) node->position += shift;
+    Compress(here);
+    Compress(there);
+    EXPECT_THAT(RelativeTo(shift, there.State().positions), ArePoints(here.State().positions)) << seed;
   }
 }
 

@@ -41,13 +41,14 @@ class DiscRow::Search {
   }
 
  private:
-  // Ends the way where the two discs come the gap apart, if they do so on it.
+  // Ends the way where the two discs come the gap apart, if they do so on it. A disc no farther ahead than the least
+  // travel counts as beside the way: the mover could only graze it, and rounding alone decides whether it would.
   void StopAt(Contact pair) {
     const WKSPoint offset = row_.Centre(pair.obstacle) - row_.Centre(pair.mover);
     const double reach = row_.Radius(pair.obstacle) + row_.Radius(pair.mover) + row_.gap_;
     const double ahead = direction_.Dot(offset);
     const double aside = direction_.Cross(offset);
-    if (ahead <= 0 || reach * reach < aside * aside) return;
+    if (ahead <= least_ || reach * reach < aside * aside) return;
     if (const double free = ahead - std::sqrt(reach * reach - aside * aside); free < travel_) {
       travel_ = free;
       contact_ = pair;

@@ -99,8 +99,10 @@ void ShortenLinks(TevrinAlgorithm& algorithm, LayoutGraph& graph, double gap) {
   if (algorithm.Cancelled()) return;
   const Forest forest(graph.nodes);
   std::vector<Slide> slides = SlidesOf(graph.links, forest);
+  // The row works in offsets from its first node, so that where the map lies makes no difference to the rounding.
+  const WKSPoint origin = forest.Row().empty() ? WKSPoint() : forest.Row().front()->position;
   std::vector<Disc> row;
-  for (const AlgTevNode* node : forest.Row()) row.push_back({node->position, node->radius});
+  for (const AlgTevNode* node : forest.Row()) row.push_back({node->position - origin, node->radius});
   DiscRow discs(row, gap);
 
   bool hasMoved = true;
@@ -108,7 +110,7 @@ void ShortenLinks(TevrinAlgorithm& algorithm, LayoutGraph& graph, double gap) {
     hasMoved = false;
     for (Slide& slide : algorithm.WhileRunning(slides)) hasMoved |= ShortenLink(slide, discs, gap, algorithm.tolerance);
   }
-  for (int i = 0; i < forest.Row().size(); ++i) forest.Row()[i]->position = discs.Centre(i);
+  for (int i = 0; i < forest.Row().size(); ++i) forest.Row()[i]->position = origin + discs.Centre(i);
 }
 
 }  // namespace tevrin::compression
