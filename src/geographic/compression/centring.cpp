@@ -1,5 +1,7 @@
 #include "geographic/compression/centring.h"
 
+#include <span>
+
 #include "geographic/compression/clusters.h"
 #include "geographic/compression/disc_row.h"
 
@@ -86,7 +88,7 @@ class Ray {
   // A share at which the node clears the other discs, found by bisection between the centre and its own place. Only
   // the first node to move may go all the way in. The answer is the free end of the last interval, and 1 when no share
   // tried was free.
-  double FindClearShare(const std::vector<Disc>& discs, size_t own) const {
+  double FindClearShare(std::span<const Disc> discs, size_t own) const {
     const std::vector<Disc> obstacles = DiscsAlong(discs, own);
     const auto collides = [&](double share) {
       const Disc disc = {At(share), node->radius};
@@ -107,7 +109,7 @@ class Ray {
  private:
   // Those that the node could touch anywhere on its line: first the ones that have moved, the outermost first, then
   // the ones that have yet to move.
-  std::vector<Disc> DiscsAlong(const std::vector<Disc>& discs, size_t own) const {
+  std::vector<Disc> DiscsAlong(std::span<const Disc> discs, size_t own) const {
     const double scale = centre_.Norm() + length;
     std::vector<Disc> near;
     const auto mayTouch = [&](Disc other) {
@@ -138,10 +140,18 @@ void CompressToCenter(CancelPoller& poller, LayoutGraph& graph, WKSPoint centre,
   // The nodes that have yet to move count where they stand, so that none can be put in the way of another's place.
   std::vector<Disc> discs(rays.size());
   std::ranges::transform(rays, discs.begin(), [](const Ray& ray) { return DiscOf(ray.node); });
+  const double largestRadius = std::ranges::max(discs, std::less(), &Disc::radius).radius;
   for (size_t i = 0; i < rays.size() && poller.Poll(); ++i) {
-    if (rays[i].length == 0) continue;
-    rays[i].node->position = rays[i].At(rays[i].FindClearShare(discs, i));
-    discs[i] = DiscOf(rays[i].node);
+    const Ray& ray = rays[i];
+    if (ray.length == 0) continue;
+    // Those farther out than the node's own place by more than a reach cannot be in its way.
+    const double reach = ray.node->radius + largestRadius + gap;
+    const double farthest = ray.length + reach + kRoundingMargin * (centre.Norm() + ray.length + reach);
+    const auto beyond = std::upper_bound(rays.begin() + static_cast<ptrdiff_t>(i) + 1, rays.end(), farthest,
+                                         [](double length, const Ray& other) { return length < other.length; });
+    const std::span<const Disc> near(discs.data(), static_cast<size_t>(beyond - rays.begin()));
+    ray.node->position = ray.At(ray.FindClearShare(near, i));
+    discs[i] = DiscOf(ray.node);
   }
 }
 
