@@ -85,9 +85,9 @@ class Ray {
 
   WKSPoint At(double share) const { return centre_ + (share * length + gap_) * direction_; }
 
-  // A share at which the node clears the other discs, found by bisection between the centre and its own place. Only
-  // the first node to move may go all the way in. The answer is the free end of the last interval, and 1 when no share
-  // tried was free.
+  // A share at which the node clears the other discs, found by bisection between the centre and its own place. The
+  // first node to move goes all the way in when nothing stands there. The answer is the free end of the last interval,
+  // and 1 when no share tried was free.
   double FindClearShare(std::span<const Disc> discs, size_t own) const {
     const std::vector<Disc> obstacles = DiscsAlong(discs, own);
     const auto collides = [&](double share) {
