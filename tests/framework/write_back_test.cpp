@@ -67,7 +67,7 @@ TEST(WriteBack, ARotationCountsOnlyWhereItIsWritten) {
 
 // A loop that the layout does not draw keeps its shape beside its node, also through a fit, and stays where it is
 // when its node does not move.
-TEST(WriteBack, ASelfLoopFollowsItsNode) {
+TEST(WriteBack, ASelfLoopFollowsItsNode_Mended) {
   const std::pair<bool, int32_t> cases[] = {{true, mark::kNone}, {false, mark::kNone}, {true, mark::kNotWrittenBack}};
   for (const auto& [absoluteUnits, nodeState] : cases) {
     TestDiagram diagram = Diagonal();
