@@ -111,7 +111,8 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
 
   // ---- The write-back (write_back.cpp)
 
-  // A link without vertices becomes straight. When any coordinate is not finite, nothing is written: E_FAIL.
+  // A link without vertices becomes straight, and a self loop that is not to be written back follows its node. When
+  // any coordinate is not finite, nothing is written: E_FAIL.
   HRESULT ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp);
   // The usual end of a layout: fits unless the units are absolute, and writes back. Nothing after a cancel.
   HRESULT FitAndApply(const LayoutGraph& graph, VertexCleanUp cleanUp);

@@ -72,7 +72,11 @@ bool TevrinAlgorithm::BeginExecute() {
   if (const auto notifier = RunNotifierOf(layer.Get())) {
     notifier->NotifyExecuting(Query<ILayer>(layer).Get(), Query<ITevrinAlgorithm>(NonDelegatingUnknown()).Get(),
                               &proceed);
-    if (const auto errors = CreateObject<IErrorRaiser>(ErrorRaiserObject)) errors->Clear();
+    // A service that cannot be made, not even for want of memory, has nothing to clear, and the run goes on.
+    Guarded([] {
+      if (const auto errors = CreateObject<IErrorRaiser>(ErrorRaiserObject)) errors->Clear();
+      return S_OK;
+    });
   }
   return proceed != VARIANT_FALSE;
 }
@@ -131,9 +135,13 @@ void TevrinAlgorithm::EndExecute(ITevrinLayer* diagramLayer) {
   if (const auto record = Query<IDiagramAlgorithmInfo>(Fetch(diagramLayer, &ITevrinLayer::GetInMemoryDiagram))) {
     record->PutLastAlgorithm(classIdText_.Get());
   }
-  if (const auto relations = CreateObject<IRelationRefresh>(RelationControllerObject)) {
-    relations->Refresh(0, diagramLayer);
-  }
+  // The layer is refreshed also when the relations cannot be, not even for want of memory.
+  Guarded([&] {
+    if (const auto relations = CreateObject<IRelationRefresh>(RelationControllerObject)) {
+      relations->Refresh(0, diagramLayer);
+    }
+    return S_OK;
+  });
   diagramLayer->Refresh();
 }
 

@@ -30,12 +30,20 @@ HRESULT ReadTolerance(ISpatialReference* reference, double& value) {
   return source->GetTolerance(nullptr, &value);
 }
 
-// A box with the target's centre and area and the given width-to-height ratio, whose smaller side is not too small.
+// A box with the target's centre and area and the given width-to-height ratio. A smaller side that comes out too
+// small gets the least size, and then the longer side stays within the target's own.
 WKSEnvelope WithAspect(const WKSEnvelope& target, double aspect, double minimumSize) {
   double height = std::sqrt(target.Width() * target.Height() / aspect);
-  if (aspect >= 1 && height < minimumSize) height = 2 * minimumSize;
-  if (aspect < 1 && height * aspect < minimumSize) height = 2 * minimumSize / aspect;
-  return WKSEnvelope::Around(target.Centre(), height * aspect, height);
+  double width = height * aspect;
+  if (aspect >= 1 && height < minimumSize) {
+    height = 2 * minimumSize;
+    width = std::min(height * aspect, target.Width());
+  }
+  if (aspect < 1 && width < minimumSize) {
+    width = 2 * minimumSize;
+    height = std::min(width / aspect, target.Height());
+  }
+  return WKSEnvelope::Around(target.Centre(), width, height);
 }
 
 }  // namespace
@@ -66,14 +74,20 @@ HRESULT TevrinAlgorithm::SetOriginalExtent(WKSEnvelope box, int elementCount) {
 HRESULT TevrinAlgorithm::FitToOriginalExtent(const NodeList& nodes, const LinkList& links) {
   const WKSEnvelope source = BoxOfElements(nodes, links);
   if (source.IsEmpty() || originalExtent_.IsEmpty()) return S_OK;
-  const double aspect = source.Width() > 0 && source.Height() > 0 ? source.Width() / source.Height() : 1.0;
+  // A side within the working tolerance is rounding noise. A row or a column then has no proportions to keep: it
+  // spans the target along its length and lies on the target's centre line across it. A point goes to the centre.
+  const bool isWide = source.Width() > tolerance;
+  const bool isHigh = source.Height() > tolerance;
   WKSEnvelope target = originalExtent_;
-  if (std::abs(aspect - target.Width() / target.Height()) > tolerance) {
-    target = WithAspect(target, aspect, minimumExtentSize_);
+  if (!isWide || !isHigh) {
+    target = WKSEnvelope::Around(target.Centre(), isWide ? target.Width() : 0, isHigh ? target.Height() : 0);
+  } else if (std::abs(source.Width() / source.Height() - target.Width() / target.Height()) > tolerance) {
+    target = WithAspect(target, source.Width() / source.Height(), minimumExtentSize_);
   }
 
-  const WKSPoint factor = {target.Width() / (source.Width() > 0 ? source.Width() : 1.0),
-                           target.Height() / (source.Height() > 0 ? source.Height() : 1.0)};
+  // Across a side without length every point maps onto the centre line.
+  const WKSPoint factor = {target.Width() / (isWide ? source.Width() : 1.0),
+                           target.Height() / (isHigh ? source.Height() : 1.0)};
   if (target.IsEmpty() || !factor.IsFinite()) return E_FAIL;
   const auto mapped = [&](WKSPoint point) {
     return WKSPoint{target.xMin + (point.x - source.xMin) * factor.x, target.yMin + (point.y - source.yMin) * factor.y};

@@ -8,9 +8,10 @@ namespace {
 struct DiagramIdentity {
   BString className;
   BString diagramName;
+  // Whether both names could be read; one that could not stays empty.
+  bool isWhole = false;
 };
 
-// A name that cannot be read stays empty.
 HRESULT ReadIdentity(ITevrinLayer* layer, DiagramIdentity& identity) {
   const auto diagram = Fetch(layer, &ITevrinLayer::GetDiagram);
   const auto properties = Query<IDiagramProperties>(diagram);
@@ -19,8 +20,8 @@ HRESULT ReadIdentity(ITevrinLayer* layer, DiagramIdentity& identity) {
   RETURN_IF_FAILED(properties->GetClassObject(classObject.Put()));
   const auto named = Query<INamedObject>(classObject);
   if (!named) return E_FAIL;
-  named->GetName(identity.className.Put());
-  diagram->GetDiagramName(identity.diagramName.Put());
+  const bool hasClassName = Succeeded(named->GetName(identity.className.Put()));
+  identity.isWhole = Succeeded(diagram->GetDiagramName(identity.diagramName.Put())) && hasClassName;
   return S_OK;
 }
 
@@ -93,7 +94,7 @@ HRESULT TevrinAlgorithmInteractiveUpdate::EnrolDiagram() {
 bool TevrinAlgorithmInteractiveUpdate::IsTriggeredBy(ITevrinLayer* target) const {
   if (IsTrue(allClassesTrigger_)) return true;
   DiagramIdentity identity;
-  if (Failed(ReadIdentity(target, identity)) || identity.className.IsEmpty()) return false;
+  if (Failed(ReadIdentity(target, identity)) || !identity.isWhole || identity.className.IsEmpty()) return false;
   return classTriggers_.Contains(String(identity.className.View())) ||
          (!identity.diagramName.IsEmpty() &&
           attributeTriggers_.Contains(DiagramKey(identity.className.Get(), identity.diagramName.Get())));

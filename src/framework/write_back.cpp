@@ -16,12 +16,13 @@ bool IsToBeWritten(const Element* element) {
   return element->IsWrittenBack() && element->feature;
 }
 
-bool AreAllFinite(const NodeList& nodes, const LinkList& links) {
+// Only what is to be written counts: a rotation only when rotations are written.
+bool AreAllFinite(const NodeList& nodes, const LinkList& links, bool withRotations) {
   const auto isInfinite = [](WKSPoint vertex) { return std::isinf(vertex.x) || std::isinf(vertex.y); };
   return std::ranges::all_of(nodes,
-                             [](const AlgTevNode* node) {
+                             [&](const AlgTevNode* node) {
                                return !IsToBeWritten(node) ||
-                                      (node->position.IsFinite() && std::isfinite(node->rotation));
+                                      (node->position.IsFinite() && (!withRotations || std::isfinite(node->rotation)));
                              }) &&
          std::ranges::none_of(links, [&](const AlgTevLink* link) {
            return IsToBeWritten(link) && std::ranges::any_of(link->vertices, isInfinite);
@@ -71,6 +72,39 @@ BString WithFiveDecimals(double number) {
   return BString(String(digits.data(), end));
 }
 
+// A self loop that the layout leaves alone, and the place that its node had in the diagram before the write-back.
+// Such a loop keeps its shape: its vertices follow its node by as much as the node has moved.
+struct CarriedLoop {
+  AlgTevLink* link;
+  WKSPoint start;
+};
+
+std::vector<CarriedLoop> LoopsToCarry(const LinkList& links, ISpatialReference* reference) {
+  std::vector<CarriedLoop> loops;
+  for (AlgTevLink* link : links) {
+    if (link->IsSelfLoop() && !link->IsWrittenBack() && link->feature && link->from->feature) {
+      loops.push_back({link, PositionOf(link->from->feature.Get(), reference)});
+    }
+  }
+  return loops;
+}
+
+// After the nodes are written, so that a node that was not written keeps its loops where they are.
+HRESULT CarryLoops(TevrinAlgorithm& algorithm, const std::vector<CarriedLoop>& loops) {
+  ISpatialReference* reference = algorithm.spatialReference.Get();
+  for (const auto& [link, start] : loops) {
+    const WKSPoint shift = PositionOf(link->from->feature.Get(), reference) - start;
+    if (shift == WKSPoint() || !shift.IsFinite()) continue;
+    if (Failed(link->GetVertices(reference, EndPoints::Without)) || link->vertices.empty()) continue;
+    for (WKSPoint& vertex : link->vertices) vertex += shift;
+    const auto geometry = link->BuildGeometry(reference);
+    if (!geometry) continue;
+    RETURN_IF_FAILED(algorithm.ProjectToFeatureSpatialReference(link->feature.Get(), geometry.Get()));
+    link->SetInMemoryGeometry(geometry.Get());
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cleanUp) {
@@ -80,10 +114,12 @@ HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cle
 }
 
 HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp) {
-  if (!AreAllFinite(nodes, links)) return E_FAIL;
+  if (!AreAllFinite(nodes, links, rotateNodeSymbols)) return E_FAIL;
+  const std::vector<CarriedLoop> loops = LoopsToCarry(links, spatialReference.Get());
   WKSEnvelope written;
   RETURN_IF_FAILED(WriteNodes(nodes, written));
   RETURN_IF_FAILED(WriteLinks(links, cleanUp));
+  RETURN_IF_FAILED(CarryLoops(*this, loops));
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
 

@@ -1,5 +1,6 @@
 // What holds for every algorithm of the object table.
 #include <limits>
+#include <set>
 
 #include "support/awkward_diagrams.h"
 #include "support/matchers.h"
@@ -7,26 +8,94 @@
 namespace tevrin::test {
 namespace {
 
+constexpr const char* kRelativeUnits = "Absolute parameters";
+
+// These fit a result in relative units into the extent that its elements had.
+bool FitsItsResult(std::string_view algorithm) {
+  static const std::set<std::string_view> fitting = {"CompactTree", "SmartTree",  "MainLineTree", "RadialTree",
+                                                     "MainRing",    "Orthogonal", "Compression",  "Grid"};
+  return fitting.contains(algorithm);
+}
+
+// The grid gives a row a second line of cells, and the fit keeps the proportions of that, not those of the row.
+bool TurnsARowIntoAnArea(std::string_view algorithm) { return algorithm == "Grid"; }
+
+// These draw every self loop anew, as a small square beside its node.
+bool DrawsItsLoops(std::string_view algorithm) { return algorithm == "Orthogonal"; }
+
+MATCHER(ReachesNoFarther, "") { return std::get<0>(arg) <= std::get<1>(arg) + kSlack; }
+
+// A row, a column or a point.
+bool IsFlat(const WKSEnvelope& box) { return !box.IsEmpty() && std::min(box.Width(), box.Height()) <= kSlack; }
+
+// How far each self loop reaches from its node.
+std::vector<double> LoopReaches(const TestDiagram& diagram) {
+  std::vector<double> reaches;
+  for (const auto& link : diagram.diagram->Links()) {
+    if (link->from != link->to) continue;
+    double reach = 0;
+    for (const WKSPoint vertex : link->vertices) reach = std::max(reach, vertex.Distance(link->from->position));
+    reaches.push_back(reach);
+  }
+  return reaches;
+}
+
+WKSEnvelope ExtentOf(const Snapshot& state) {
+  WKSEnvelope box;
+  for (const WKSPoint position : state.positions) box.Include(position);
+  for (const Points& vertices : state.vertices) box.Unite(WKSEnvelope::Of(vertices));
+  return box;
+}
+
 class EveryAlgorithm : public testing::TestWithParam<std::string> {
  protected:
-  ComPtr<ITevrinAlgorithm> Make() const { return MakeAlgorithm(GetParam(), RequiredSettings(GetParam())); }
+  ComPtr<ITevrinAlgorithm> Make(Settings settings = {}) const {
+    std::ranges::move(RequiredSettings(GetParam()), std::back_inserter(settings));
+    return MakeAlgorithm(GetParam(), settings);
+  }
+
+  // The defaults, and relative units where the class has them.
+  std::vector<Settings> Units() const {
+    if (!ParametersOf(Make()).Find(Widen(kRelativeUnits))) return {{}};
+    return {{}, {{kRelativeUnits, false}}};
+  }
 };
 
 TEST_P(EveryAlgorithm, GetsThroughAwkwardDiagrams) {
-  for (const auto& [name, make] : kAwkwardDiagrams) {
-    SCOPED_TRACE(name);
-    const TestDiagram diagram = make();
-    const Snapshot before = diagram.State();
-    // No line has a length there, so none can give the tracks their direction.
-    const bool isRefused = GetParam() == "RelativeMainLine" && std::string_view(name) == "coincident nodes";
-    EXPECT_EQ(diagram.Run(Make()), isRefused ? E_INVALIDARG : S_OK);
+  for (const Settings& units : Units()) {
+    const bool isFitted = !units.empty() && FitsItsResult(GetParam());
+    for (const auto& [name, make, isRow] : kAwkwardDiagrams) {
+      SCOPED_TRACE(std::string(name) + (units.empty() ? "" : " in relative units"));
+      const TestDiagram diagram = make();
+      const Snapshot before = diagram.State();
+      const std::vector<double> loopReaches = LoopReaches(diagram);
+      // No line has a length there, so none can give the tracks their direction.
+      const bool isRefused = GetParam() == "RelativeMainLine" && std::string_view(name) == "coincident nodes";
+      EXPECT_EQ(diagram.Run(Make(units)), isRefused ? E_INVALIDARG : S_OK);
 
-    const Snapshot after = diagram.State();
-    EXPECT_TRUE(after.IsFinite());
-    ASSERT_EQ(after.positions.size(), before.positions.size());
-    ASSERT_EQ(after.vertices.size(), before.vertices.size());
-    for (size_t i = 0; i < before.vertices.size(); ++i) {
-      EXPECT_TRUE(diagram.Link(i).displayed || after.vertices[i] == before.vertices[i]) << "hidden link " << i;
+      const Snapshot after = diagram.State();
+      EXPECT_TRUE(after.IsFinite());
+      ASSERT_EQ(after.positions.size(), before.positions.size());
+      ASSERT_EQ(after.vertices.size(), before.vertices.size());
+      for (size_t i = 0; i < before.vertices.size(); ++i) {
+        EXPECT_TRUE(diagram.Link(i).displayed || after.vertices[i] == before.vertices[i]) << "hidden link " << i;
+      }
+      if (!DrawsItsLoops(GetParam())) {
+        EXPECT_THAT(LoopReaches(diagram), testing::Pointwise(ReachesNoFarther(), loopReaches));
+      }
+      // A flat result lies along the middle of the extent that the elements had, and so does a row; unless a
+      // selection keeps a single root in its place.
+      const WKSEnvelope result = ExtentOf(after);
+      const bool isPinned = std::ranges::any_of(diagram.diagram->Features(), &host::Feature::selected);
+      if (isFitted && !isPinned && (IsFlat(result) || (isRow && !TurnsARowIntoAnArea(GetParam())))) {
+        // The target's smaller side may have been widened to the least size: a hundred tolerances an element.
+        const double leastSize = static_cast<double>(before.positions.size() + before.vertices.size()) * 100 * 0.001;
+        const WKSEnvelope target = ExtentOf(before);
+        const WKSEnvelope allowed = target.Expanded(leastSize + kSlack);
+        EXPECT_TRUE(allowed.Contains(result.LowerLeft()) && allowed.Contains(result.UpperRight()))
+            << result.LowerLeft() << result.UpperRight();
+        EXPECT_THAT(result.Centre(), IsNear(target.Centre()));
+      }
     }
   }
 }

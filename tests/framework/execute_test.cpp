@@ -67,6 +67,19 @@ TEST(Execute, AnExceptionBecomesAStatusAndTheReferencesGoBack) {
   EXPECT_EQ(diagram.layer->refreshCount, 2);
 }
 
+TEST(Execute, AServiceThatCannotBeMadeForWantOfMemoryDoesNotCutTheRunShort) {
+  for (const GUID& service : {ErrorRaiserObject, RelationControllerObject}) {
+    const ReplacedClass outOfMemory(service, []() -> ComPtr<IUnknown> { throw std::bad_alloc(); });
+    const TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}}, "a>b");
+    int told = 0;
+    diagram.diagram->diagramClass->dataset->onExecuted = [&](ITevrinAlgorithm*) { ++told; };
+    EXPECT_EQ(diagram.Run(MakeAlgorithm("ForceDirected")), S_OK);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(diagram.layer->refreshCount, 1);
+    EXPECT_THAT(diagram.At("b"), testing::Not(IsAt(4, 2)));
+  }
+}
+
 TEST(Execute, TheWorkingToleranceFollowsTheSpatialReference) {
   const std::pair<host::ReferenceSettings, double> cases[] = {
       {{.tolerance = 0.02}, 0.002},

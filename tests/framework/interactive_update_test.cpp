@@ -117,6 +117,26 @@ TEST(InteractiveUpdate, ADiagramWithoutIdentityEndsTheRunAtOnceAndIsLetGo) {
   }
 }
 
+TEST(InteractiveUpdate, ADiagramWhoseNameCannotBeReadIsNotWatched) {
+  struct Unreadable : host::Diagram {
+    HRESULT GetDiagramName(BSTR* name) override { return fails ? E_FAIL : Diagram::GetDiagramName(name); }
+    bool fails = false;
+  };
+  const auto diagram = MakeObject<Unreadable>();
+  host::Node& a = diagram->AddNode(u"a", {0, 0});
+  host::Node& b = diagram->AddNode(u"b", {0, 5});
+  diagram->AddLink(u"ab", a, b);
+  const auto layer = MakeObject<host::Layer>(diagram);
+  const auto triggers = Query<ITevrinAlgorithmInteractiveUpdate>(MakeAlgorithm("RotateNodesAlongLinks"));
+  triggers->PutClassTrigger(BString(diagram->diagramClass->name).Get(), VARIANT_TRUE);
+  for (const bool fails : {false, true}) {
+    diagram->fails = fails;
+    a.rotation = 0;
+    ASSERT_EQ(layer->MoveNode(b, {0, 5}), S_OK);
+    EXPECT_EQ(a.rotation != 0, !fails);
+  }
+}
+
 TEST(InteractiveUpdate, TriggersNameClassesDiagramsOrEverything) {
   const auto triggers = Query<ITevrinAlgorithmInteractiveUpdate>(MakeAlgorithm("RotateNodesAlongLinks"));
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {0, 5}}}, "a>b");

@@ -49,6 +49,40 @@ TEST(WriteBack, NothingIsWrittenWhenACoordinateIsNotFiniteOrEverythingIsExcluded
   }
 }
 
+TEST(WriteBack, ARotationCountsOnlyWhereItIsWritten) {
+  for (const bool rotates : {false, true}) {
+    const TestDiagram diagram = Diagonal();
+    diagram["a"].rotation = std::numeric_limits<double>::quiet_NaN();
+    const HRESULT status = InsideRun(diagram, [&](Probe& probe, const GatheredFeatures& features) {
+      probe.rotateNodeSymbols = rotates;
+      LayoutGraph graph;
+      RETURN_IF_FAILED(probe.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+      graph.nodes[1]->position = {10, 20};
+      return probe.FitAndApply(graph, VertexCleanUp::Off);
+    });
+    EXPECT_EQ(status, rotates ? E_FAIL : S_OK);
+    EXPECT_THAT(diagram.At("b"), rotates ? IsAt(10, 10) : IsAt(10, 20));
+  }
+}
+
+// A loop that the layout does not draw keeps its shape beside its node, also through a fit, and stays where it is
+// when its node does not move.
+TEST(WriteBack, ASelfLoopFollowsItsNode_Mended) {
+  const std::pair<bool, int32_t> cases[] = {{true, mark::kNone}, {false, mark::kNone}, {true, mark::kNotWrittenBack}};
+  for (const auto& [absoluteUnits, nodeState] : cases) {
+    TestDiagram diagram = Diagonal();
+    diagram.AddLink("b", "b", {{10, 12}, {12, 12}});
+    const auto layout = [&](LayoutGraph& graph) {
+      graph.nodes[0]->position = {0, 10};
+      graph.nodes[1]->position = {20, 10};
+      graph.nodes[1]->state = nodeState;
+    };
+    ASSERT_EQ(LayOut(diagram, absoluteUnits, layout), S_OK);
+    const WKSPoint moved = diagram.At("b") - WKSPoint{10, 10};
+    EXPECT_THAT(diagram.Link(1).vertices, ArePoints({WKSPoint{10, 12} + moved, WKSPoint{12, 12} + moved}));
+  }
+}
+
 TEST(WriteBack, FailsForAPlaceThatATouchedReferenceCannotHold) {
   for (const auto table : {&host::Diagram::nodeClass, &host::Diagram::linkClass}) {
     const TestDiagram diagram = Diagonal();
@@ -74,6 +108,33 @@ TEST(Fitting, KeepsTheFormerAreaAndCentreAndTheNewProportions) {
   anchored["a"].isRoot = anchored.Link(0).selected = true;
   ASSERT_EQ(LayOut(anchored, false, stretch), S_OK);
   EXPECT_THAT(anchored.State().positions, ArePoints({{0, 0}, half * 2}));
+}
+
+// A side no longer than the working tolerance counts as none: such a result spans the target along its length, on the
+// target's centre line, and a point stays at the centre. The least size of a thin result's smaller side does not
+// stretch its longer one beyond the target.
+TEST(Fitting, AFlatResultLiesAlongTheMiddleOfTheFormerExtent_Mended) {
+  struct Case {
+    WKSPoint formerB;
+    Points laidOut;
+    Points fitted;
+  };
+  const Case cases[] = {
+      {{10, 10}, {{100, 100}, {120, 100}}, {{0, 5}, {10, 5}}},
+      {{10, 10}, {{100, 100}, {120, 100 + 1e-13}}, {{0, 5}, {10, 5}}},
+      {{10, 10}, {{100, 100}, {100 + 1e-12, 130}}, {{5, 0}, {5, 10}}},
+      {{10, 10}, {{100, 100}, {100, 100}}, {{5, 5}, {5, 5}}},
+      {{10, 10}, {{0, 0}, {1000, 0.01}}, {{0, 4.7}, {10, 5.3}}},
+  };
+  for (const auto& [formerB, laidOut, fitted] : cases) {
+    const TestDiagram diagram({{"a", {0, 0}}, {"b", formerB}}, "a>b");
+    const auto layout = [&](LayoutGraph& graph) {
+      graph.nodes[0]->position = laidOut[0];
+      graph.nodes[1]->position = laidOut[1];
+    };
+    ASSERT_EQ(LayOut(diagram, false, layout), S_OK);
+    EXPECT_THAT(diagram.State().positions, ArePoints(fitted)) << laidOut[1];
+  }
 }
 
 TEST(Fitting, ACrampedExtentGetsRoomForItsElements) {

@@ -9,6 +9,8 @@ namespace tevrin::test {
 struct AwkwardDiagram {
   const char* name;
   TestDiagram (*make)();
+  // A chain of nodes along a line, which a fitted layout keeps within the extent that it had.
+  bool isRow = false;
 };
 
 // A small network with a branch, a ring and bent links, changed by the caller.
@@ -28,6 +30,19 @@ TestDiagram Village(Change change, WKSPoint origin = {}) {
   village["a"].isRoot = true;
   change(village);
   return village;
+}
+
+// Nodes 10 apart along x at the given heights, each joined to the next, the first a root.
+inline TestDiagram Row(std::initializer_list<double> heights) {
+  TestDiagram row;
+  int i = 0;
+  for (const double y : heights) {
+    row.AddNode(NodeName(i), {10.0 * i, y});
+    if (i > 0) row.AddLink(NodeName(i - 1), NodeName(i));
+    ++i;
+  }
+  row[NodeName(0)].isRoot = true;
+  return row;
 }
 
 inline const AwkwardDiagram kAwkwardDiagrams[] = {
@@ -77,6 +92,29 @@ inline const AwkwardDiagram kAwkwardDiagrams[] = {
        return Village([](TestDiagram& v) {
          for (const auto& node : v.diagram->Nodes()) node->size.reset();
        });
+     }},
+    {"a straight row",
+     [] {
+       return Row({0, 0, 0, 0, 0, 0});
+     },
+     true},
+    {"a row with rounding noise",
+     [] {
+       return Row({0, 1e-13, 0, -1e-13, 1e-13, 0});
+     },
+     true},
+    {"a zigzag chain",
+     [] {
+       return Row({0, 30, 0, 30, 0, 30});
+     },
+     true},
+    {"a self loop far out",
+     [] {
+       TestDiagram star = Star(5);
+       star.AddNode("far", {400, 300});
+       star.AddLink(NodeName(0), "far");
+       star.AddLink("far", "far", {{400, 306}, {406, 306}});
+       return star;
      }},
     {"far from the origin",
      [] {

@@ -25,7 +25,6 @@ HRESULT CompressionEngine::Run(const GatheredFeatures& features) {
 
   Compress();
   if (algorithm_.Cancelled()) return S_OK;
-  if (keepsVertices_) HandLoopsToContainers();
   UnpackBlocks();
   return algorithm_.FitAndApply(graph_, VertexCleanUp::Off);
 }
@@ -75,16 +74,6 @@ void CompressionEngine::Compress() {
     graph_.nodes.front()->position = centre;
   } else {
     CompressToCenter(algorithm_, graph_, centre, gap);
-  }
-}
-
-// A self loop is in no node's lists, so the container around its node has not met it.
-void CompressionEngine::HandLoopsToContainers() {
-  for (AlgTevLink* link : graph_.links) {
-    const AlgTevNode* holder = link->IsSelfLoop() ? link->from->containerNode : nullptr;
-    if (!holder || !HasContainerOfKind(holder, AlgTevContainer::kDiagramContainer)) continue;
-    link->state = mark::kInsideContainer;
-    holder->container->AddLink(link);
   }
 }
 

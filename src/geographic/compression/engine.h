@@ -26,7 +26,6 @@ class CompressionEngine {
  private:
   void BuildGraph(const GatheredFeatures& features);
   void Compress();
-  void HandLoopsToContainers();
   void UnpackBlocks();
 
   TevrinAlgorithm& algorithm_;
