@@ -64,7 +64,9 @@ class SpatialReference final : public Object<ISpatialReference, ISpatialReferenc
   }
 
  private:
+  // Every projection asks for the settings, so that question is answered first.
   void* FindInterface(const GUID& iid) override {
+    if (iid == IReferenceSettings::kIid) return static_cast<IReferenceSettings*>(this);
     return iid == IUndefinedReference::kIid && !settings_.isUndefined ? nullptr : Object::FindInterface(iid);
   }
 
