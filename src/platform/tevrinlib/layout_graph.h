@@ -4,8 +4,7 @@
 // unlist and share elements freely and leave at any point.
 #pragma once
 
-#include <deque>
-
+#include "containers/block_store.h"
 #include "containers/hash.h"
 #include "tevrinlib/container.h"
 #include "tevrinlib/link.h"
@@ -18,11 +17,11 @@ class LayoutGraph {
   // These make an element without listing it.
   template <class... Arguments>
   AlgTevNode* NewNode(Arguments&&... arguments) {
-    return &ownedNodes_.emplace_back(std::forward<Arguments>(arguments)...);
+    return ownedNodes_.Emplace(std::forward<Arguments>(arguments)...);
   }
   template <class... Arguments>
   AlgTevLink* NewLink(Arguments&&... arguments) {
-    return &ownedLinks_.emplace_back(std::forward<Arguments>(arguments)...);
+    return ownedLinks_.Emplace(std::forward<Arguments>(arguments)...);
   }
 
   // The feature-to-node map. NodeOf answers null for a feature that was not entered.
@@ -45,8 +44,8 @@ class LayoutGraph {
   int rootCount = -1;
 
  private:
-  std::deque<AlgTevNode> ownedNodes_;
-  std::deque<AlgTevLink> ownedLinks_;
+  BlockStore<AlgTevNode> ownedNodes_;
+  BlockStore<AlgTevLink> ownedLinks_;
   Hash<ITevrinInMemoryFeature*, AlgTevNode*> nodeOfFeature_;
 };
 
