@@ -4,6 +4,7 @@
 #include <span>
 
 #include "component/object.h"
+#include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -13,6 +14,9 @@ namespace tevrin::host {
 template <class... Interfaces>
 class Shape : public Object<Interfaces...> {
  public:
+  static void* operator new(size_t size) { return TakeShapeMemory(size); }
+  static void operator delete(void* block, size_t size) noexcept { GiveShapeMemory(block, size); }
+
   HRESULT GetSpatialReference(ISpatialReference** reference) override { return reference_.CopyTo(reference); }
 
   HRESULT SetSpatialReference(ISpatialReference* reference) override {
