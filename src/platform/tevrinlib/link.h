@@ -73,6 +73,8 @@ class AlgTevLink : public AlgTevElement {
   // fromPoint and toPoint become the offsets of the ports from their nodes, null when they cannot be read, and
   // deltaVector the way from port to port.
   void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference);
+  // The same, for a caller that knows where the features of the ends stand, in the layout's direction.
+  void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end);
 
   // Bends each step of the link, breakPoint of the way along the direction: once, or twice when orthogonal.
   void InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction);
