@@ -35,9 +35,13 @@ class Shape : public Object<Interfaces...> {
   HRESULT Project(ISpatialReference* reference) override {
     if (!reference) return E_INVALIDARG;
     const Projection project(reference_.Get(), reference);
-    for (WKSPoint& point : Points()) point = project(point);
+    bool lost = false;
+    for (WKSPoint& point : Points()) {
+      point = project(point);
+      lost = lost || point.IsEmpty();
+    }
     ForgetDerived();
-    if (std::ranges::any_of(Points(), &WKSPoint::IsEmpty)) this->SetEmpty();
+    if (lost) this->SetEmpty();
     return SetSpatialReference(reference);
   }
 

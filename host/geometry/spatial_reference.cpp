@@ -96,9 +96,4 @@ Projection::Projection(ISpatialReference* from, ISpatialReference* to) {
   shift_ = (source->shift - target->shift) / target->scale;
 }
 
-WKSPoint Projection::operator()(WKSPoint point) const {
-  const WKSPoint projected = point * scale_ + shift_;
-  return std::abs(projected.x) <= reach_ && std::abs(projected.y) <= reach_ ? projected : WKSPoint::Empty();
-}
-
 }  // namespace tevrin::host
