@@ -4,8 +4,9 @@
 // unlist and share elements freely and leave at any point.
 #pragma once
 
+#include <unordered_map>
+
 #include "containers/block_store.h"
-#include "containers/hash.h"
 #include "tevrinlib/container.h"
 #include "tevrinlib/link.h"
 #include "tevrinlib/node.h"
@@ -25,11 +26,10 @@ class LayoutGraph {
   }
 
   // The feature-to-node map. NodeOf answers null for a feature that was not entered.
-  void EnterNode(AlgTevNode* node) { nodeOfFeature_.Insert(node->feature.Get(), node); }
+  void EnterNode(AlgTevNode* node) { nodeOfFeature_[node->feature.Get()] = node; }
   AlgTevNode* NodeOf(ITevrinInMemoryFeature* feature) const {
-    AlgTevNode* node = nullptr;
-    nodeOfFeature_.Find(feature, node);
-    return node;
+    const auto entry = nodeOfFeature_.find(feature);
+    return entry == nodeOfFeature_.end() ? nullptr : entry->second;
   }
 
   NodeList nodes;
@@ -46,7 +46,8 @@ class LayoutGraph {
  private:
   BlockStore<AlgTevNode> ownedNodes_;
   BlockStore<AlgTevLink> ownedLinks_;
-  Hash<ITevrinInMemoryFeature*, AlgTevNode*> nodeOfFeature_;
+  // Only ever asked for one feature, never walked, so its order cannot reach a result.
+  std::unordered_map<ITevrinInMemoryFeature*, AlgTevNode*> nodeOfFeature_;
 };
 
 }  // namespace tevrin
