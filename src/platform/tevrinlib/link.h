@@ -46,7 +46,7 @@ class AlgTevLink : public AlgTevElement {
   // Swaps the ends and their offsets and toggles flag. The lists of the nodes are the caller's.
   void Reverse();
 
-  void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, NameSortsBefore, start); }
+  void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, kNameOrder, start); }
 
   int VertexCount() const { return static_cast<int>(vertices.size()); }
 
