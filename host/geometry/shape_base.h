@@ -42,7 +42,7 @@ class Shape : public Object<Interfaces...> {
     }
     ForgetDerived();
     if (lost) this->SetEmpty();
-    return SetSpatialReference(reference);
+    return reference == reference_.Get() ? S_OK : SetSpatialReference(reference);
   }
 
  protected:
