@@ -19,7 +19,7 @@ struct GUID {
 
   friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
   // Every interface query compares identifiers, so this is two words and no call.
-  friend constexpr bool operator==(const GUID& a, const GUID& b) {
+  [[gnu::always_inline]] friend constexpr bool operator==(const GUID& a, const GUID& b) {
     using Words = std::array<uint64_t, 2>;
     const auto x = std::bit_cast<Words>(a);
     const auto y = std::bit_cast<Words>(b);
