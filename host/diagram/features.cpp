@@ -141,9 +141,11 @@ void Link::LeaveDiagram() {
 std::vector<WKSPoint> Link::Points() const {
   std::vector<WKSPoint> points;
   points.reserve(vertices.size() + 2);
-  points.push_back(Projection(from->Reference(), Reference())(from->position));
+  const Projection fromStart(from->Reference(), Reference());
+  points.push_back(fromStart(from->position));
   points.insert(points.end(), vertices.begin(), vertices.end());
-  points.push_back(Projection(to->Reference(), Reference())(to->position));
+  points.push_back(to->Reference() == from->Reference() ? fromStart(to->position)
+                                                        : Projection(to->Reference(), Reference())(to->position));
   return points;
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "component/object.h"
+#include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -13,6 +14,9 @@ namespace tevrin::host {
 template <class... Interfaces>
 class Shape : public Object<Interfaces...> {
  public:
+  static void* operator new(size_t size) { return TakeShapeMemory(size); }
+  static void operator delete(void* block, size_t size) noexcept { GiveShapeMemory(block, size); }
+
   HRESULT GetSpatialReference(ISpatialReference** reference) override { return reference_.CopyTo(reference); }
 
   HRESULT SetSpatialReference(ISpatialReference* reference) override {
@@ -31,10 +35,14 @@ class Shape : public Object<Interfaces...> {
   HRESULT Project(ISpatialReference* reference) override {
     if (!reference) return E_INVALIDARG;
     const Projection project(reference_.Get(), reference);
-    for (WKSPoint& point : Points()) point = project(point);
+    bool lost = false;
+    for (WKSPoint& point : Points()) {
+      point = project(point);
+      lost = lost || point.IsEmpty();
+    }
     ForgetDerived();
-    if (std::ranges::any_of(Points(), &WKSPoint::IsEmpty)) this->SetEmpty();
-    return SetSpatialReference(reference);
+    if (lost) this->SetEmpty();
+    return reference == reference_.Get() ? S_OK : SetSpatialReference(reference);
   }
 
  protected:

@@ -64,7 +64,9 @@ class SpatialReference final : public Object<ISpatialReference, ISpatialReferenc
   }
 
  private:
+  // Every projection asks for the settings, so that question is answered first.
   void* FindInterface(const GUID& iid) override {
+    if (iid == IReferenceSettings::kIid) return static_cast<IReferenceSettings*>(this);
     return iid == IUndefinedReference::kIid && !settings_.isUndefined ? nullptr : Object::FindInterface(iid);
   }
 
@@ -92,11 +94,6 @@ Projection::Projection(ISpatialReference* from, ISpatialReference* to) {
   if (!source) return;
   scale_ = source->scale / target->scale;
   shift_ = (source->shift - target->shift) / target->scale;
-}
-
-WKSPoint Projection::operator()(WKSPoint point) const {
-  const WKSPoint projected = point * scale_ + shift_;
-  return std::abs(projected.x) <= reach_ && std::abs(projected.y) <= reach_ ? projected : WKSPoint::Empty();
 }
 
 }  // namespace tevrin::host

@@ -1,6 +1,8 @@
 // Spatial references of the stand-in host. They are planar, and differ by a scale and a shift.
 #pragma once
 
+#include <cmath>
+
 #include "component/com_ptr.h"
 #include "interfaces/spatial_reference.h"
 
@@ -25,7 +27,10 @@ class Projection {
   Projection(ISpatialReference* from, ISpatialReference* to);
 
   // The empty point when the target cannot hold the result.
-  WKSPoint operator()(WKSPoint point) const;
+  WKSPoint operator()(WKSPoint point) const {
+    const WKSPoint projected = point * scale_ + shift_;
+    return std::abs(projected.x) <= reach_ && std::abs(projected.y) <= reach_ ? projected : WKSPoint::Empty();
+  }
 
  private:
   double scale_ = 1;

@@ -213,6 +213,9 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
 
   bool endsWithEndExecute_ = true;
   SimpleArray<ISpatialReference*, 8> touchedSpatialReferences_;
+  // The table of the feature registered last, and its reference.
+  ComPtr<IUnknown> lastTable_;
+  ComPtr<ISpatialReference> lastTableReference_;
   // The fit's target, the least size of its smaller side, and the single root with the place that it had.
   WKSEnvelope originalExtent_;
   double minimumExtentSize_ = -1.0;

@@ -39,6 +39,8 @@ TevrinAlgorithm::RunScope::RunScope(TevrinAlgorithm& algorithm, ITevrinLayer* di
 TevrinAlgorithm::RunScope::~RunScope() {
   algorithm_.anchorNode_ = nullptr;
   algorithm_.touchedSpatialReferences_.ReleaseAll();
+  algorithm_.lastTable_.Reset();
+  algorithm_.lastTableReference_.Reset();
   algorithm_.spatialReference.Reset();
   algorithm_.layer.Reset();
   algorithm_.cancelSignal.Reset();

@@ -117,7 +117,8 @@ void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, L
 
     if (link->from && link->to && !link->IsSelfLoop()) {
       Connect(link, edges);
-      link->GetDeltaVector(layer.Get(), spatialReference.Get());
+      // Nothing has moved yet, so the ends stand where the features of their nodes do.
+      link->GetDeltaVector(layer.Get(), spatialReference.Get(), link->from->position, link->to->position);
       graph.links.push_back(link);
     } else if (LocateFreeEnds(*link, spatialReference.Get())) {
       link->state = mark::kNotWrittenBack;

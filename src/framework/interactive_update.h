@@ -5,6 +5,7 @@
 // no event, and two such algorithms cannot set each other off.
 #pragma once
 
+#include "containers/hash.h"
 #include "framework/algorithm.h"
 #include "interfaces/events.h"
 #include "tevrin/interactive_update.h"

@@ -170,6 +170,11 @@ HRESULT TevrinAlgorithm::RegisterFeatureSpatialReference(ITevrinInMemoryFeature*
   if (!feature) return E_INVALIDARG;
   ComPtr<IUnknown> table;
   RETURN_IF_FAILED(feature->GetTable(table.Put()));
+  // A table keeps its spatial reference, and the features of a run mostly come from one or two tables.
+  if (table && table == lastTable_) {
+    if (found) *found = lastTableReference_;
+    return S_OK;
+  }
   const auto spatialInfo = Query<ISpatialInfo>(table);
   if (!spatialInfo) return E_FAIL;
   ComPtr<ISpatialReference> reference;
@@ -177,10 +182,12 @@ HRESULT TevrinAlgorithm::RegisterFeatureSpatialReference(ITevrinInMemoryFeature*
   if (!reference) return E_FAIL;
 
   if (found) *found = reference;
-  for (ISpatialReference* touched : touchedSpatialReferences_) {
-    if (IsSameSpatialReference(touched, reference.Get())) return S_OK;
-  }
-  touchedSpatialReferences_.Add(reference.Get());
+  const bool isTouched = std::ranges::any_of(touchedSpatialReferences_, [&](ISpatialReference* touched) {
+    return IsSameSpatialReference(touched, reference.Get());
+  });
+  if (!isTouched) touchedSpatialReferences_.Add(reference.Get());
+  lastTable_ = std::move(table);
+  lastTableReference_ = std::move(reference);
   return S_OK;
 }
 

@@ -45,9 +45,11 @@ TEST(Execute, AFailedPreparationIsReportedAndTheRunStillEnds) {
 TEST(Execute, AnExceptionBecomesAStatusAndTheReferencesGoBack) {
   const TestDiagram diagram = Chain(3);
   diagram.diagram->nodeClass->reference = host::MakeSpatialReference();
+  diagram.diagram->linkClass->reference = host::MakeSpatialReference();
   const auto cancel = MakeObject<CancelAfter>(100);
   const auto counts = [&] {
     return std::vector{ReferenceCount(cancel.Get()), ReferenceCount(diagram.diagram->nodeClass->reference.Get()),
+                       ReferenceCount(diagram.diagram->linkClass->reference.Get()),
                        ReferenceCount(static_cast<ILayer*>(diagram.layer.Get())),
                        ReferenceCount(diagram[NodeName(0)].AsInterface())};
   };

@@ -47,6 +47,21 @@ TEST(GraphBuilding, LinksThatCannotBeAttachedHeadTheListAndOnlyTrueLoopsAreSetAs
   });
 }
 
+// The stand-in host puts a link's ports at the centres of its nodes.
+TEST(GraphBuilding, PortsAreMeasuredFromTheNodesOfTheirOwnEnds) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 5}}, {"c", {-4, 3}}}, "a>b c>a b>c");
+  InsideRun(diagram, [&](Probe& probe, Features features) {
+    LayoutGraph graph;
+    probe.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph);
+    ASSERT_EQ(graph.links.size(), 3);
+    for (const AlgTevLink* link : graph.links) {
+      EXPECT_THAT(link->fromPoint, IsAt(0, 0));
+      EXPECT_THAT(link->toPoint, IsAt(0, 0));
+      EXPECT_EQ(link->deltaVector, link->to->position - link->from->position);
+    }
+  });
+}
+
 TEST(GraphBuilding, ACancelLeavesEmptyLists) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 0}}}, "a>b a>a");
   for (int polls = 0; polls < 6; ++polls) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "containers/envelope_index.h"
+#include "containers/hash.h"
 
 namespace tevrin::relative_main_line {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <deque>
 
+#include "containers/hash.h"
 #include "framework/algorithm.h"
 #include "linktools/square_links/records.h"
 

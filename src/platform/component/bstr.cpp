@@ -27,9 +27,4 @@ void SysFreeString(BSTR text) noexcept {
   if (text) ::operator delete(PrefixOf(text));
 }
 
-std::u16string_view TextOf(BSTR text) noexcept {
-  if (!text) return {};
-  return {text, *PrefixOf(text) / sizeof(char16_t)};
-}
-
 }  // namespace tevrin

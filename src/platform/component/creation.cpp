@@ -1,10 +1,19 @@
 #include "component/creation.h"
 
-#include <map>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 namespace tevrin {
 namespace {
+
+struct HashOfId {
+  size_t operator()(const GUID& id) const {
+    std::array<uint64_t, 2> words{};
+    std::memcpy(words.data(), &id, sizeof id);
+    return words[0] ^ (words[1] * 0x9E3779B97F4A7C15);
+  }
+};
 
 class ClassTable {
  public:
@@ -27,7 +36,7 @@ class ClassTable {
 
  private:
   std::mutex mutex_;
-  std::map<GUID, ClassCreator> creators_;
+  std::unordered_map<GUID, ClassCreator, HashOfId> creators_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,13 @@ struct GUID {
   std::array<uint8_t, 8> data4{};
 
   friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
+  // Every interface query compares identifiers, so this is two words and no call.
+  [[gnu::always_inline]] friend constexpr bool operator==(const GUID& a, const GUID& b) {
+    using Words = std::array<uint64_t, 2>;
+    const auto x = std::bit_cast<Words>(a);
+    const auto y = std::bit_cast<Words>(b);
+    return x[0] == y[0] && x[1] == y[1];
+  }
 };
 
 // An identifier is derived from a name, so two cannot clash by a slip of the pen. Hosts store identifiers: neither

@@ -49,6 +49,8 @@ class AlgTevElement {
 };
 
 inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) { return a->name.View() < b->name.View(); }
+// The same order as an object, which a sort or a search can inline.
+inline constexpr auto kNameOrder = [](const AlgTevElement* a, const AlgTevElement* b) { return NameSortsBefore(a, b); };
 
 // Inserts into the sorted entries from start on, behind those that the element does not sort before.
 template <class Element, class Order>

@@ -1,9 +1,10 @@
 // Collections of diagram features. They hold one reference on each feature and are walked in gathering order.
 #pragma once
 
+#include <unordered_set>
+
 #include "component/com_ptr.h"
 #include "containers/base_array.h"
-#include "containers/hash.h"
 #include "interfaces/features.h"
 
 namespace tevrin {
@@ -49,11 +50,11 @@ class FeatureSet {
   bool Add(Feature* feature) {
     if (!feature || Contains(feature)) return false;
     list_.Add(feature);
-    members_.Insert(feature, true);
+    members_.insert(feature);
     return true;
   }
 
-  bool Contains(Feature* feature) const { return members_.Contains(feature); }
+  bool Contains(Feature* feature) const { return members_.contains(feature); }
   const FeatureList<Feature>& List() const { return list_; }
 
   int size() const { return list_.size(); }
@@ -64,7 +65,8 @@ class FeatureSet {
 
  private:
   FeatureList<Feature> list_;
-  Hash<Feature*, bool> members_;
+  // Only asked about one feature at a time; the list keeps the order.
+  std::unordered_set<Feature*> members_;
 };
 
 using LinkSet = FeatureSet<ITevrinInMemoryFeatureLink>;

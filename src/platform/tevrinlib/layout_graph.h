@@ -4,9 +4,9 @@
 // unlist and share elements freely and leave at any point.
 #pragma once
 
-#include <deque>
+#include <unordered_map>
 
-#include "containers/hash.h"
+#include "containers/block_store.h"
 #include "tevrinlib/container.h"
 #include "tevrinlib/link.h"
 #include "tevrinlib/node.h"
@@ -18,19 +18,18 @@ class LayoutGraph {
   // These make an element without listing it.
   template <class... Arguments>
   AlgTevNode* NewNode(Arguments&&... arguments) {
-    return &ownedNodes_.emplace_back(std::forward<Arguments>(arguments)...);
+    return ownedNodes_.Emplace(std::forward<Arguments>(arguments)...);
   }
   template <class... Arguments>
   AlgTevLink* NewLink(Arguments&&... arguments) {
-    return &ownedLinks_.emplace_back(std::forward<Arguments>(arguments)...);
+    return ownedLinks_.Emplace(std::forward<Arguments>(arguments)...);
   }
 
   // The feature-to-node map. NodeOf answers null for a feature that was not entered.
-  void EnterNode(AlgTevNode* node) { nodeOfFeature_.Insert(node->feature.Get(), node); }
+  void EnterNode(AlgTevNode* node) { nodeOfFeature_[node->feature.Get()] = node; }
   AlgTevNode* NodeOf(ITevrinInMemoryFeature* feature) const {
-    AlgTevNode* node = nullptr;
-    nodeOfFeature_.Find(feature, node);
-    return node;
+    const auto entry = nodeOfFeature_.find(feature);
+    return entry == nodeOfFeature_.end() ? nullptr : entry->second;
   }
 
   NodeList nodes;
@@ -45,9 +44,10 @@ class LayoutGraph {
   int rootCount = -1;
 
  private:
-  std::deque<AlgTevNode> ownedNodes_;
-  std::deque<AlgTevLink> ownedLinks_;
-  Hash<ITevrinInMemoryFeature*, AlgTevNode*> nodeOfFeature_;
+  BlockStore<AlgTevNode> ownedNodes_;
+  BlockStore<AlgTevLink> ownedLinks_;
+  // Only ever asked for one feature, never walked, so its order cannot reach a result.
+  std::unordered_map<ITevrinInMemoryFeature*, AlgTevNode*> nodeOfFeature_;
 };
 
 }  // namespace tevrin

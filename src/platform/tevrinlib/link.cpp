@@ -182,6 +182,10 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
   WKSPoint start = PositionOf(FromNodeOf(feature.Get()).Get(), reference);
   WKSPoint end = PositionOf(ToNodeOf(feature.Get()).Get(), reference);
   if (flag) std::swap(start, end);
+  GetDeltaVector(layer, reference, start, end);
+}
+
+void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end) {
   if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
     fromPoint = toPoint = deltaVector = {};
     return;

@@ -46,7 +46,7 @@ class AlgTevLink : public AlgTevElement {
   // Swaps the ends and their offsets and toggles flag. The lists of the nodes are the caller's.
   void Reverse();
 
-  void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, NameSortsBefore, start); }
+  void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, kNameOrder, start); }
 
   int VertexCount() const { return static_cast<int>(vertices.size()); }
 
@@ -73,6 +73,8 @@ class AlgTevLink : public AlgTevElement {
   // fromPoint and toPoint become the offsets of the ports from their nodes, null when they cannot be read, and
   // deltaVector the way from port to port.
   void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference);
+  // The same, for a caller that knows where the features of the ends stand, in the layout's direction.
+  void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end);
 
   // Bends each step of the link, breakPoint of the way along the direction: once, or twice when orthogonal.
   void InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction);

@@ -123,7 +123,7 @@ HRESULT AlgTevNode::SetInMemoryRotation() const {
   return symbol ? symbol->PutRotation(rotation) : E_FAIL;
 }
 
-void SortNodesByAscName(NodeList& nodes) { std::ranges::stable_sort(nodes, NameSortsBefore); }
+void SortNodesByAscName(NodeList& nodes) { std::ranges::stable_sort(nodes, kNameOrder); }
 void SortNodesByAscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::less(), &AlgTevNode::degree); }
 void SortNodesByDscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::greater(), &AlgTevNode::degree); }
 

@@ -64,7 +64,7 @@ class AlgTevNode : public AlgTevElement {
   AlgTevLink* GetConnectingLink(const AlgTevNode* other) const;
   void GetLinksBetweenNodes(const AlgTevNode* other, LinkList& found) const;
 
-  void InsertInArrayByName(NodeList& list, int start = 0) { InsertSorted(list, this, NameSortsBefore, start); }
+  void InsertInArrayByName(NodeList& list, int start = 0) { InsertSorted(list, this, kNameOrder, start); }
 
   void MoveNode(WKSPoint point, Move how) { position = how == Move::To ? point : position + point; }
   // To newPosition.

@@ -1,0 +1,73 @@
+#include "host/geometry/recycled_memory.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace tevrin::host {
+namespace {
+
+constexpr size_t kGrain = 16;
+constexpr size_t kLargest = 512;
+// Enough for the objects that one call of the library holds at a time; the rest go back to the heap.
+constexpr size_t kKeptPerSize = 64;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Shelf {
+  FreeBlock* first = nullptr;
+  size_t count = 0;
+};
+
+size_t Rounded(size_t size) { return (std::max<size_t>(size, 1) + kGrain - 1) / kGrain * kGrain; }
+
+// Set when the thread's shelves are gone, for objects that are dropped later during the thread's end.
+thread_local bool shelvesClosed = false;
+
+struct Shelves {
+  Shelves() = default;
+  Shelves(const Shelves&) = delete;
+  Shelves& operator=(const Shelves&) = delete;
+  ~Shelves() {
+    shelvesClosed = true;
+    for (size_t i = 0; i < bySize.size(); ++i) {
+      while (FreeBlock* block = bySize[i].first) {
+        bySize[i].first = block->next;
+        ::operator delete(block, (i + 1) * kGrain);
+      }
+    }
+  }
+
+  Shelf& For(size_t size) { return bySize[Rounded(size) / kGrain - 1]; }
+
+  std::array<Shelf, kLargest / kGrain> bySize;
+};
+
+thread_local Shelves shelves;
+
+}  // namespace
+
+void* TakeShapeMemory(size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  if (shelvesClosed) return ::operator new(Rounded(size));
+  Shelf& shelf = shelves.For(size);
+  if (FreeBlock* block = shelf.first) {
+    shelf.first = block->next;
+    --shelf.count;
+    return block;
+  }
+  return ::operator new(Rounded(size));
+}
+
+void GiveShapeMemory(void* block, size_t size) noexcept {
+  if (size > kLargest) return ::operator delete(block, size);
+  if (shelvesClosed) return ::operator delete(block, Rounded(size));
+  Shelf& shelf = shelves.For(size);
+  if (shelf.count == kKeptPerSize) return ::operator delete(block, Rounded(size));
+  shelf.first = new (block) FreeBlock{shelf.first};
+  ++shelf.count;
+}
+
+}  // namespace tevrin::host
