@@ -40,6 +40,18 @@ struct Drawing {
     return values;
   }
 
+  // The letters of the nodes, layer by layer from left to right.
+  std::string Rows() const {
+    std::string rows;
+    const AlgTevNode* previous = nullptr;
+    for (const AlgTevNode* node : engine.nodesByLayer) {
+      if (previous != nullptr && node->layer != previous->layer) rows += ' ';
+      rows += static_cast<char>('a' + (std::ranges::find(engine.nodes, node) - engine.nodes.begin()));
+      previous = node;
+    }
+    return rows;
+  }
+
   // The pieces of all links, as (place, layer).
   std::vector<LinkSegment> Steps() const {
     std::vector<LinkSegment> steps;
@@ -152,6 +164,37 @@ TEST(LayeredEngine, EveryOrderingUntanglesAPlanarGraph) {
        {OrderingMethod::MedianSweeps, OrderingMethod::Sifting, OrderingMethod::TwoPhase}) {
     EXPECT_EQ(Drawing(10, "a>f a>g b>e b>d c>g c>e f>j g>h e>h d>i").Run({.orderingMethod = method}).Crossings(), 0);
   }
+}
+
+TEST(LayeredEngine, AMedianOfAnEvenNumberLeansTowardTheCloserValues) {
+  const std::pair<std::vector<double>, double> cases[] = {
+      {{7, 1, 3, 2}, 2.2}, {{9, 2}, 5.5}, {{5, 1, 4}, 4}, {{3}, 3}, {{1, 1, 5, 5}, 3}, {{1, 5, 5, 9}, 5},
+  };
+  for (auto [values, median] : cases) EXPECT_DOUBLE_EQ(layered::WeightedMedian(values), median);
+}
+
+// The first graph needs the exchanges after the median sweeps, and the second the second phase of the two-phase method.
+TEST(LayeredEngine, EachOrderingFindsItsOwnOrderWithoutCrossings) {
+  const std::tuple<OrderingMethod, std::string, std::string> cases[] = {
+      {OrderingMethod::MedianSweeps, "e>f d>f d>b a>f d>f f>c", "dae bf c"},
+      {OrderingMethod::Sifting, "e>d b>f b>c a>d", "aeb dfc"},
+      {OrderingMethod::TwoPhase, "e>d b>f b>c a>d", "eab dfc"},
+  };
+  for (const auto& [method, links, rows] : cases) {
+    Drawing drawing(6, links);
+    EXPECT_EQ(drawing.Run({.orderingMethod = method}).Rows(), rows);
+    EXPECT_EQ(drawing.Crossings(), 0);
+  }
+}
+
+TEST(LayeredEngine, TheLayerBelowASingleNodeStartsInTheOrderOfTheList) {
+  // With equal keys there, d and e would stay in the order of the list, and cross.
+  Drawing drawing(5, "a>b a>c b>e c>d");
+  for (AlgTevNode* node : drawing.engine.nodes) node->SetDegrees();
+  NodeList& byLayer = drawing.engine.nodesByLayer;
+  byLayer.assign(drawing.engine.nodes);
+  layered::InitialOrder(layered::Layers(byLayer, layered::AssignLayers(byLayer, {})));
+  EXPECT_EQ(drawing.Rows(), "a bc ed");
 }
 
 TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
