@@ -397,7 +397,7 @@ TEST(LayeredEngine, ASubtreeScanEndsAsItWouldOrWhereItComesRound) {
   }
 }
 
-TEST(LayeredEngine, ABranchThatChasesItsOwnChildrenComesToRest) {
+TEST(LayeredEngine, ABranchThatChasesItsOwnChildrenComesToRest_Mended) {
   const std::string links = "a>b a>c c>d c>e e>f c>g a>f b>d c>d";
   Drawing drawing(7, links);
   layered::DummyChains chains;

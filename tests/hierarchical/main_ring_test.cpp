@@ -28,7 +28,7 @@ TEST(MainRing, SpreadsTheRingOverAnEllipse) {
   }
 }
 
-TEST(MainRing, SpreadsTheRingOverARectangleAndBendsAtItsCorners) {
+TEST(MainRing, SpreadsTheRingOverARectangleAndTurnsEveryLinkAtItsCorners_Mended) {
   const TestDiagram diagram = Diamond();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("MainRing", {{"MainRing type", 0}})), S_OK);
   EXPECT_THAT(diagram.State().positions, ArePoints({{50, 20}, {15, 20}, {0, 0}, {35, 0}}));
@@ -36,7 +36,7 @@ TEST(MainRing, SpreadsTheRingOverARectangleAndBendsAtItsCorners) {
   EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{}, {{0, 20}}, {}, {{50, 0}}}));
 }
 
-TEST(MainRing, ARingOfAnySizeRunsAlongItsRectangle) {
+TEST(MainRing, ARingOfAnySizeRunsAlongItsRectangle_Mended) {
   for (int size = 2; size < 10; ++size) {
     SCOPED_TRACE(testing::Message() << size << " nodes");
     const TestDiagram diagram = ClosedRing(size);

@@ -17,7 +17,7 @@ enum class Branches { AnyChild, SeveralDescendants };
 // Tells when a scan comes back to a state that it has been in: the same pair, and every node of the layer and of those
 // below at the same index and place. Then it would go round for ever. It keeps one earlier state, renewed after 1, 2,
 // 4 ... steps, as the nodes that have changed since; so it costs little, never stops a scan that would come to its
-// end, and stops one that goes round within two rounds.
+// end, and stops one that goes round a few rounds after it first came back.
 class RoundWatch {
  public:
   // To be told before and after a node's index or place changes.
@@ -93,7 +93,6 @@ class SiblingSwaps {
         if ((target - PlaceOf(branch)) * step > 0) looksBack = !MoveBranch(branch, other, step, target) && index > 0;
       }
       index = looksBack ? index - 1 : index + 1;
-
       if (watch_.HasComeRound(index)) return;
     }
   }
