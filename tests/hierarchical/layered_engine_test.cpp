@@ -1,6 +1,8 @@
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "hierarchical/engine/dummy_chains.h"
 #include "hierarchical/engine/layered_steps.h"
 #include "hierarchical/engine/tree_layout_engine.h"
 #include "support/matchers.h"
@@ -36,6 +38,18 @@ struct Drawing {
     std::vector<double> values;
     for (const AlgTevNode* node : engine.nodes) values.push_back(node->*field);
     return values;
+  }
+
+  // The letters of the nodes, layer by layer from left to right.
+  std::string Rows() const {
+    std::string rows;
+    const AlgTevNode* previous = nullptr;
+    for (const AlgTevNode* node : engine.nodesByLayer) {
+      if (previous != nullptr && node->layer != previous->layer) rows += ' ';
+      rows += static_cast<char>('a' + (std::ranges::find(engine.nodes, node) - engine.nodes.begin()));
+      previous = node;
+    }
+    return rows;
   }
 
   // The pieces of all links, as (place, layer).
@@ -152,6 +166,37 @@ TEST(LayeredEngine, EveryOrderingUntanglesAPlanarGraph) {
   }
 }
 
+TEST(LayeredEngine, AMedianOfAnEvenNumberLeansTowardTheCloserValues) {
+  const std::pair<std::vector<double>, double> cases[] = {
+      {{7, 1, 3, 2}, 2.2}, {{9, 2}, 5.5}, {{5, 1, 4}, 4}, {{3}, 3}, {{1, 1, 5, 5}, 3}, {{1, 5, 5, 9}, 5},
+  };
+  for (auto [values, median] : cases) EXPECT_DOUBLE_EQ(layered::WeightedMedian(values), median);
+}
+
+// The first graph needs the exchanges after the median sweeps, and the second the second phase of the two-phase method.
+TEST(LayeredEngine, EachOrderingFindsItsOwnOrderWithoutCrossings) {
+  const std::tuple<OrderingMethod, std::string, std::string> cases[] = {
+      {OrderingMethod::MedianSweeps, "e>f d>f d>b a>f d>f f>c", "dae bf c"},
+      {OrderingMethod::Sifting, "e>d b>f b>c a>d", "aeb dfc"},
+      {OrderingMethod::TwoPhase, "e>d b>f b>c a>d", "eab dfc"},
+  };
+  for (const auto& [method, links, rows] : cases) {
+    Drawing drawing(6, links);
+    EXPECT_EQ(drawing.Run({.orderingMethod = method}).Rows(), rows);
+    EXPECT_EQ(drawing.Crossings(), 0);
+  }
+}
+
+TEST(LayeredEngine, TheLayerBelowASingleNodeStartsInTheOrderOfTheList) {
+  // With equal keys there, d and e would stay in the order of the list, and cross.
+  Drawing drawing(5, "a>b a>c b>e c>d");
+  for (AlgTevNode* node : drawing.engine.nodes) node->SetDegrees();
+  NodeList& byLayer = drawing.engine.nodesByLayer;
+  byLayer.assign(drawing.engine.nodes);
+  layered::InitialOrder(layered::Layers(byLayer, layered::AssignLayers(byLayer, {})));
+  EXPECT_EQ(drawing.Rows(), "a bc ed");
+}
+
 TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
   Random random(1);
   for (int size = 2; size < 60; ++size) {
@@ -188,8 +233,177 @@ TEST(LayeredEngine, NodesMoveTowardTheirNeighbours) {
   EXPECT_THAT(placesAfter(7, "a>b a>c b>d b>e b>f c>g", layered::SwapAlongSubtrees), ElementsAre(1, 2, 1, 2, 3, 4, 1));
 }
 
-TEST(LayeredEngine, ABranchThatChasesItsOwnChildrenComesToRest) {
-  ExpectValid(Drawing(7, "a>b a>c c>d c>e e>f c>g a>f b>d c>d").Run({.orderingMethod = OrderingMethod::TwoPhase}));
+// The sibling swaps that count descendants, written out plainly: one pair at a time, with the chains moved one place at
+// a time and nothing to stop a scan that goes round in circles but the given number of steps. Answers whether every
+// layer's scan came to its end.
+bool SwapAlongSubtreesStepByStep(const layered::Layers& layers, int64_t stepsPerLayer) {
+  const std::span<AlgTevNode*> nodes = layers.AllNodes();
+  const auto placeOf = [](const AlgTevNode* node) { return static_cast<int64_t>(node->layerPosition); };
+  const auto lowerBarycenter = [&](const AlgTevNode* node) {
+    if (node->outLinks.empty()) return placeOf(node);
+    int64_t sum = 0;
+    for (const AlgTevLink* link : node->outLinks) sum += placeOf(link->to);
+    return sum / static_cast<int64_t>(node->outLinks.size());
+  };
+  const auto exchange = [&](AlgTevNode* a, AlgTevNode* b) {
+    std::swap(nodes[a->order], nodes[b->order]);
+    std::swap(a->order, b->order);
+    std::swap(a->layerPosition, b->layerPosition);
+  };
+  // Moves the chain of only children below the first node past the outermost children of the second, toward the side.
+  const auto straighten = [&](AlgTevNode* chain, AlgTevNode* branch, int side) {
+    while (chain->outLinks.size() == 1 && !branch->outLinks.empty()) {
+      AlgTevNode* outermost = branch->outLinks.front()->to;
+      for (const AlgTevLink* link : branch->outLinks) {
+        if (placeOf(link->to) * side > placeOf(outermost) * side) outermost = link->to;
+      }
+      chain = chain->outLinks.front()->to;
+      if (chain->layer != outermost->layer || placeOf(chain) * side > placeOf(outermost) * side) return;
+      branch = outermost;
+      const int layer = static_cast<int>(chain->layer);
+      const int first = layers.StartOf(layer);
+      const int end = first + static_cast<int>(layers[layer].size());
+      if (placeOf(chain) * side == placeOf(outermost) * side) continue;
+      while (placeOf(chain) * side <= placeOf(outermost) * side) {
+        const int next = chain->order + side;
+        if (next < first || next >= end) break;
+        exchange(chain, nodes[next]);
+      }
+    }
+  };
+
+  for (int layer = layers.Count() - 1; layer >= 0; --layer) {
+    for (int index = layers.StartOf(layer); index < layers.StartOf(layer) + std::ssize(layers[layer]); ++index) {
+      AlgTevNode* node = nodes[index];
+      node->order = index;
+      for (const AlgTevLink* link : node->outLinks) node->descendants += link->to->descendants + 1;
+    }
+  }
+  const auto hasChildren = [](const AlgTevNode* node) { return node->descendants >= 2; };
+  for (int layer = layers.Count() - 2; layer >= 0; --layer) {
+    const int first = layers.StartOf(layer);
+    const int last = first + static_cast<int>(layers[layer].size()) - 1;
+    int64_t steps = 0;
+    for (int a = first; a < last; ++steps) {
+      if (steps == stepsPerLayer) return false;
+      AlgTevNode* left = nodes[a];
+      AlgTevNode* right = nodes[a + 1];
+      if (left->inDegree != 1) {
+        ++a;
+      } else if (right->inDegree != 1) {
+        a += 2;
+      } else if (left->inLinks.front()->from != right->inLinks.front()->from ||
+                 hasChildren(left) == hasChildren(right)) {
+        ++a;
+      } else {
+        AlgTevNode* mover = hasChildren(left) ? left : right;
+        const int64_t target = lowerBarycenter(mover);
+        const bool moves = mover == left ? target > placeOf(left) : placeOf(right) > target;
+        if (!moves) {
+          ++a;
+          continue;
+        }
+        exchange(left, right);
+        if (mover == left) {
+          straighten(right, left, -1);
+        } else {
+          straighten(left, right, 1);
+        }
+        if (placeOf(right) < target && target < placeOf(left)) {
+          mover->layerPosition = static_cast<double>(target);
+          ++a;
+        } else {
+          a = a == first ? a + 1 : a - 1;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// The drawing as the two-phase ordering leaves it, dummies included.
+layered::Layers OrderedByTwoPhase(Drawing& drawing, layered::DummyChains& chains, const LayeredSettings& settings,
+                                  layered::Sweep leading) {
+  NodeList& nodes = drawing.engine.nodes;
+  for (AlgTevNode* node : nodes) node->SetDegrees();
+  layered::RemoveCycles(nodes, settings.cycleMethod);
+  const int layerCount = layered::AssignLayers(nodes, settings);
+  NodeList& byLayer = drawing.engine.nodesByLayer;
+  byLayer.assign(nodes);
+  chains.InsertDummyNodes(byLayer);
+  const layered::Layers layers(byLayer, layerCount);
+  layered::InitialOrder(layers);
+  layered::ReduceCrossingsTwoPhase(layers, leading, settings);
+  return layers;
+}
+
+// Runs both swaps on the same drawing, each from where the steps before left it. For each: whether it came to an end,
+// and which node, by its index before, each place holds after it, and at what place.
+template <class First, class Second>
+auto OutcomesOf(const layered::Layers& layers, const First& first, const Second& second) {
+  const std::span<AlgTevNode*> nodes = layers.AllNodes();
+  const std::vector<AlgTevNode*> before(nodes.begin(), nodes.end());
+  std::vector<std::tuple<double, int32_t, int32_t>> fields;
+  std::map<const AlgTevNode*, int> indexBefore;
+  for (AlgTevNode* node : before) {
+    fields.emplace_back(node->layerPosition, node->order, node->descendants);
+    indexBefore.emplace(node, indexBefore.size());
+  }
+  const auto outcome = [&](const auto& swaps) {
+    std::ranges::copy(before, nodes.begin());
+    for (size_t i = 0; i < before.size(); ++i) {
+      std::tie(before[i]->layerPosition, before[i]->order, before[i]->descendants) = fields[i];
+    }
+    const bool ends = swaps(layers);
+    std::vector<std::pair<int, double>> slots;
+    for (const AlgTevNode* node : nodes) slots.emplace_back(indexBefore[node], node->layerPosition);
+    return std::pair(ends, slots);
+  };
+  return std::pair(outcome(first), outcome(second));
+}
+
+constexpr int64_t kStepsToGiveUp = 1'000'000;
+
+TEST(LayeredEngine, ASubtreeScanEndsAsItWouldOrWhereItComesRound) {
+  const auto bySteps = [](const layered::Layers& layers) {
+    return SwapAlongSubtreesStepByStep(layers, kStepsToGiveUp);
+  };
+  const auto swapped = [](const layered::Layers& layers) {
+    layered::SwapAlongSubtrees(layers);
+    return true;
+  };
+  for (uint32_t seed = 0; seed < 1500; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // A tree with some further links, which may close cycles, and every method of the steps before.
+    const int nodeCount = 20 + static_cast<int>(seed % 41);
+    const auto build = [&](Drawing& drawing, layered::DummyChains& chains) {
+      Random random(seed);
+      for (int i = 1; i < nodeCount; ++i) drawing.Join(random.Below(i), i);
+      for (int extra = random.Below(nodeCount / 3); extra > 0; --extra) {
+        const int from = random.Below(nodeCount);
+        drawing.Join(from, (from + 1 + random.Below(nodeCount - 1)) % nodeCount);
+      }
+      const LayeredSettings settings = {.cycleMethod = CycleMethod(seed % 3),
+                                        .layeringMethod = LayeringMethod(seed / 3 % 3)};
+      return OrderedByTwoPhase(drawing, chains, settings,
+                               seed / 9 % 2 == 0 ? layered::Sweep::Downward : layered::Sweep::Upward);
+    };
+    Drawing drawing(nodeCount);
+    layered::DummyChains chains;
+    const auto [byTheSteps, outcome] = OutcomesOf(build(drawing, chains), bySteps, swapped);
+    if (byTheSteps.first) {
+      EXPECT_EQ(outcome.second, byTheSteps.second);
+    }
+  }
+}
+
+TEST(LayeredEngine, ABranchThatChasesItsOwnChildrenComesToRest_Mended) {
+  const std::string links = "a>b a>c c>d c>e e>f c>g a>f b>d c>d";
+  Drawing drawing(7, links);
+  layered::DummyChains chains;
+  const auto ends = [](const layered::Layers& layers) { return SwapAlongSubtreesStepByStep(layers, kStepsToGiveUp); };
+  EXPECT_FALSE(ends(OrderedByTwoPhase(drawing, chains, {}, layered::Sweep::Upward)));
+  ExpectValid(Drawing(7, links).Run({.orderingMethod = OrderingMethod::TwoPhase}));
 }
 
 TEST(LayeredEngine, CrossingsBetweenVeryWideLayersNeedNoQuadraticMemory) {

@@ -28,19 +28,39 @@ TEST(MainRing, SpreadsTheRingOverAnEllipse) {
   }
 }
 
-TEST(MainRing, SpreadsTheRingOverARectangleAndBendsAtItsCorners) {
+TEST(MainRing, SpreadsTheRingOverARectangleAndTurnsEveryLinkAtItsCorners_Mended) {
   const TestDiagram diagram = Diamond();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("MainRing", {{"MainRing type", 0}})), S_OK);
   EXPECT_THAT(diagram.State().positions, ArePoints({{50, 20}, {15, 20}, {0, 0}, {35, 0}}));
-  EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{}, {{0, 20}}, {}, {}}));
+  // The link into the lower left corner does not turn there, but the one that closes the ring turns at the last.
+  EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{}, {{0, 20}}, {}, {{50, 0}}}));
 }
 
-TEST(MainRing, ARingOfTwoFitsOnlyTheRectangle) {
-  const TestDiagram diagram({{"a", {45, 3}}, {"b", {50, 20}}}, "a>b b>a");
-  ASSERT_EQ(diagram.Run(MakeAlgorithm("MainRing")), S_OK);
-  EXPECT_THAT(diagram.At("a"), IsAt(45, 3));
-  ASSERT_EQ(diagram.Run(MakeAlgorithm("MainRing", {{"MainRing type", 0}})), S_OK);
-  EXPECT_THAT(diagram.State().positions, ArePoints({{0, 0}, {50, 20}}));
+TEST(MainRing, ARingOfAnySizeRunsAlongItsRectangle_Mended) {
+  for (int size = 2; size < 10; ++size) {
+    SCOPED_TRACE(testing::Message() << size << " nodes");
+    const TestDiagram diagram = ClosedRing(size);
+    const WKSPoint corner = WKSEnvelope::Of(diagram.State().positions).UpperRight();
+    ASSERT_EQ(diagram.Run(MakeAlgorithm("MainRing", {{"MainRing type", 0}})), S_OK);
+    const auto isOnOutline = [&](WKSPoint point) {
+      const WKSPoint inside = corner - point;
+      const bool isWithin =
+          inside.x > -kSlack && inside.x < 50 + kSlack && inside.y > -kSlack && inside.y < 20 + kSlack;
+      return isWithin && std::min({inside.x, 50 - inside.x, inside.y, 20 - inside.y}) < kSlack;
+    };
+    double length = 0;
+    for (int i = 0; i < size; ++i) {
+      const Points points = diagram.Link(i).Points();
+      for (size_t j = 1; j < points.size(); ++j) {
+        const WKSPoint start = points[j - 1];
+        const WKSPoint end = points[j];
+        EXPECT_LT(std::min(std::abs(end.x - start.x), std::abs(end.y - start.y)), kSlack) << "link " << i;
+        EXPECT_TRUE(isOnOutline(start) && isOnOutline((start + end) / 2) && isOnOutline(end)) << "link " << i;
+        length += start.Distance(end);
+      }
+    }
+    EXPECT_NEAR(length, 140, kSlack);
+  }
 }
 
 // The way out of the default shape, at a point on it.

@@ -28,6 +28,9 @@ void SortByKeys(Layer layer);
 // ---- median_sweeps.cpp, sifting.cpp, two_phase.cpp. Each keeps the best order that it meets.
 
 void ReduceCrossingsBySweeps(const Layers& layers, int maxPasses);
+// The key that the sweeps give a node by those of its neighbours, which it sorts: the middle one, or between the two
+// middle ones, nearer to the one on the side where the values lie closer together.
+double WeightedMedian(std::vector<double>& values);
 void ReduceCrossingsBySifting(const Layers& layers, int maxFailures);
 void ReduceCrossingsTwoPhase(const Layers& layers, Sweep leading, const LayeredSettings& settings);
 

@@ -4,9 +4,7 @@
 #include "hierarchical/engine/layered_steps.h"
 
 namespace tevrin::layered {
-namespace {
 
-// Between two middle values it leans toward the side where the values lie closer together.
 double WeightedMedian(std::vector<double>& values) {
   std::ranges::sort(values);
   const size_t middle = values.size() / 2;
@@ -16,6 +14,8 @@ double WeightedMedian(std::vector<double>& values) {
   if (left + right == 0) return (values[middle - 1] + values[middle]) * 0.5;
   return (values[middle] * left + values[middle - 1] * right) / (left + right);
 }
+
+namespace {
 
 class MedianSweeps {
  public:

@@ -27,7 +27,8 @@ Frame FrameOf(const Ring& ring, double width, double height);
 
 // The ring's first node goes to the rightmost point. A ring of two nodes is left alone.
 std::vector<TreeSite> PlaceRingOnEllipse(const Ring& ring, const Frame& frame);
-// The node nearest to the upper right corner goes there. A link that passes one of the other corners bends at it.
+// The node nearest to the upper right corner goes there. Each link between neighbours on the ring, the one that closes
+// it too, bends at every corner that it passes, so that the ring runs along the rectangle.
 std::vector<TreeSite> PlaceRingOnRectangle(const Ring& ring, const Frame& frame);
 
 }  // namespace tevrin::main_ring

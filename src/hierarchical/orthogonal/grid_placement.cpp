@@ -116,6 +116,9 @@ void OrientFromRoot(AlgTevNode* root, Component& component) {
     GridNode& from = component.nodes[i];
     for (AlgTevLink* link : TakeLinksOf(from.node, component)) {
       GridNode& to = component.nodes[IndexOf(link->to)];
+      // A further link between the same two nodes is parked as the scan over the sorted links meets it: behind the
+      // first one met, which alone takes a lane and later hands it its route. The sort keeps such links together and
+      // in the order of the node's lists, so each pair parks all its links but the first, whichever way they ran.
       if (!from.outLinks.empty() && from.outLinks.back()->to == &to) {
         from.outLinks.back()->parallelLinks.push_back(link);
       } else {
