@@ -89,5 +89,28 @@ TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
   });
 }
 
+// Only a container whose one member is a node takes that node's box; otherwise the centres count.
+TEST(GraphBuilding, AContainerSpansTheCentresUnlessItHoldsOneNodeAlone) {
+  TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}, {"c", {20, 0}}, {"d", {30, 0}}}, "a>b");
+  host::Node& line = diagram.diagram->AddContainer(u"line", {1, 1}, {&diagram.Link(0)});
+  host::Node& frame = diagram.diagram->AddContainer(u"frame", {9, 9}, {}, ElementType::Drawing);
+  host::Node& framed = diagram.diagram->AddContainer(u"framed", {1, 1}, {&diagram["c"], &frame});
+  host::Node& single = diagram.diagram->AddContainer(u"single", {1, 1}, {&diagram["d"]});
+  InsideRun(diagram, [&](Probe& probe, Features features) {
+    LayoutGraph graph;
+    probe.BuildNodeList(features.nodes, graph);
+    probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
+    OtherFeatures containers;
+    for (host::Node* container : {&line, &framed, &single}) containers.Add(container);
+    ContainerGraph result;
+    probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), containers,
+                              graph, result);
+
+    EXPECT_EQ(graph.NodeOf(&line)->Box(), (WKSEnvelope{0, 0, 4, 2}));
+    EXPECT_EQ(graph.NodeOf(&framed)->Box(), (WKSEnvelope{20, 0, 20, 0}));
+    EXPECT_EQ(graph.NodeOf(&single)->Box(), (WKSEnvelope{29.5, -0.5, 30.5, 0.5}));
+  });
+}
+
 }  // namespace
 }  // namespace tevrin::test
