@@ -60,6 +60,19 @@ TEST(GraphBuilding, ACancelLeavesEmptyLists) {
   }
 }
 
+// The graph of the diagram's nodes and links, in which these containers become blocks.
+ContainerGraph BuildWithContainers(Probe& probe, Features features, std::initializer_list<host::Node*> containers,
+                                   LayoutGraph& graph) {
+  probe.BuildNodeList(features.nodes, graph);
+  probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
+  OtherFeatures list;
+  for (host::Node* container : containers) list.Add(container);
+  ContainerGraph result;
+  probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), list, graph,
+                            result);
+  return result;
+}
+
 TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
   TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}, {"c", {20, 0}}}, "a>b");
   diagram.AddLink("b", "c", {{9, 9}});
@@ -69,13 +82,7 @@ TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
   empty.size = {2, 4};
   InsideRun(diagram, [&](Probe& probe, Features features) {
     LayoutGraph graph;
-    probe.BuildNodeList(features.nodes, graph);
-    probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
-    OtherFeatures containers;
-    for (host::Node* container : {&pair, &single, &empty}) containers.Add(container);
-    ContainerGraph result;
-    probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), containers,
-                              graph, result);
+    const ContainerGraph result = BuildWithContainers(probe, features, {&pair, &single, &empty}, graph);
 
     EXPECT_EQ(graph.NodeOf(&pair)->Box(), (WKSEnvelope{0, 0, 4, 2}));
     EXPECT_EQ(graph.NodeOf(&single)->Box(), (WKSEnvelope{19.5, -0.5, 20.5, 0.5}));
@@ -98,14 +105,7 @@ TEST(GraphBuilding, AContainerSpansTheCentresUnlessItHoldsOneNodeAlone) {
   host::Node& single = diagram.diagram->AddContainer(u"single", {1, 1}, {&diagram["d"]});
   InsideRun(diagram, [&](Probe& probe, Features features) {
     LayoutGraph graph;
-    probe.BuildNodeList(features.nodes, graph);
-    probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
-    OtherFeatures containers;
-    for (host::Node* container : {&line, &framed, &single}) containers.Add(container);
-    ContainerGraph result;
-    probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), containers,
-                              graph, result);
-
+    BuildWithContainers(probe, features, {&line, &framed, &single}, graph);
     EXPECT_EQ(graph.NodeOf(&line)->Box(), (WKSEnvelope{0, 0, 4, 2}));
     EXPECT_EQ(graph.NodeOf(&framed)->Box(), (WKSEnvelope{20, 0, 20, 0}));
     EXPECT_EQ(graph.NodeOf(&single)->Box(), (WKSEnvelope{29.5, -0.5, 30.5, 0.5}));
