@@ -74,6 +74,32 @@ TEST_F(Composite, RunsEachMemberOnceWhateverAListenerAsksMeanwhile) {
   EXPECT_EQ(log, "ab");
 }
 
+// A member after the first yes is not asked: here it would be the composite itself, which answers a failure.
+TEST_F(Composite, EachFlagIsYesWhenAnyMemberSaysYes) {
+  const auto no = MakeAlgorithm("ReduceVertices");
+  const auto yes = MakeObject<Probe>([](Probe&, const GatheredFeatures&) { return S_OK; });
+  const struct {
+    std::vector<ITevrinAlgorithm*> members;
+    bool answer;
+  } cases[] = {
+      {{}, false},
+      {{no.Get()}, false},
+      {{yes.Get(), no.Get()}, true},
+      {{no.Get(), yes.Get(), no.Get()}, true},
+      {{yes.Get(), composite.Get()}, true},
+  };
+  for (const auto& [members, answer] : cases) {
+    MembersOf(composite)->RemoveAllAlgorithms();
+    for (ITevrinAlgorithm* member : members) MembersOf(composite)->AppendAlgorithm(member);
+    for (const auto flag : {&ITevrinAlgorithm::GetClassFlag1, &ITevrinAlgorithm::GetClassFlag2}) {
+      VARIANT_BOOL value = VARIANT_FALSE;
+      EXPECT_EQ(((*composite).*flag)(&value), S_OK) << members.size() << " members";
+      EXPECT_EQ(IsTrue(value), answer) << members.size() << " members";
+    }
+  }
+  MembersOf(composite)->RemoveAllAlgorithms();
+}
+
 TEST_F(Composite, ThePropertySetCarriesTheMembersUpToTheFirstGap) {
   for (const char letter : {'a', 'b', 'c'}) Append(letter);
   const host::NamedValues stored = ParametersOf(composite);

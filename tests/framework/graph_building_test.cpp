@@ -75,6 +75,19 @@ TEST(GraphBuilding, ACancelLeavesEmptyLists) {
   }
 }
 
+// The graph of the diagram's nodes and links, in which these containers become blocks.
+ContainerGraph BuildWithContainers(Probe& probe, Features features, std::initializer_list<host::Node*> containers,
+                                   LayoutGraph& graph) {
+  probe.BuildNodeList(features.nodes, graph);
+  probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
+  OtherFeatures list;
+  for (host::Node* container : containers) list.Add(container);
+  ContainerGraph result;
+  probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), list, graph,
+                            result);
+  return result;
+}
+
 TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
   TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}, {"c", {20, 0}}}, "a>b");
   diagram.AddLink("b", "c", {{9, 9}});
@@ -84,13 +97,7 @@ TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
   empty.size = {2, 4};
   InsideRun(diagram, [&](Probe& probe, Features features) {
     LayoutGraph graph;
-    probe.BuildNodeList(features.nodes, graph);
-    probe.BuildLinkList(features.links, Edges::Directed, LinkVertices::Load, graph);
-    OtherFeatures containers;
-    for (host::Node* container : {&pair, &single, &empty}) containers.Add(container);
-    ContainerGraph result;
-    probe.BuildContainerGraph(CreateObject<ITevrinRelationController>(RelationControllerObject).Get(), containers,
-                              graph, result);
+    const ContainerGraph result = BuildWithContainers(probe, features, {&pair, &single, &empty}, graph);
 
     EXPECT_EQ(graph.NodeOf(&pair)->Box(), (WKSEnvelope{0, 0, 4, 2}));
     EXPECT_EQ(graph.NodeOf(&single)->Box(), (WKSEnvelope{19.5, -0.5, 20.5, 0.5}));
@@ -101,6 +108,22 @@ TEST(GraphBuilding, ContainersSpanTheirMembersAndAreJoinedByProxies) {
     EXPECT_EQ(NamesOf(std::array{proxy.from, proxy.to}), "pair single");
     EXPECT_THAT(proxy.vertices, ArePoints({{9, 9}}));
     EXPECT_TRUE(proxy.replacedLink->vertices.empty());
+  });
+}
+
+// Only a container whose one member is a node takes that node's box; otherwise the centres count.
+TEST(GraphBuilding, AContainerSpansTheCentresUnlessItHoldsOneNodeAlone) {
+  TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 2}}, {"c", {20, 0}}, {"d", {30, 0}}}, "a>b");
+  host::Node& line = diagram.diagram->AddContainer(u"line", {1, 1}, {&diagram.Link(0)});
+  host::Node& frame = diagram.diagram->AddContainer(u"frame", {9, 9}, {}, ElementType::Drawing);
+  host::Node& framed = diagram.diagram->AddContainer(u"framed", {1, 1}, {&diagram["c"], &frame});
+  host::Node& single = diagram.diagram->AddContainer(u"single", {1, 1}, {&diagram["d"]});
+  InsideRun(diagram, [&](Probe& probe, Features features) {
+    LayoutGraph graph;
+    BuildWithContainers(probe, features, {&line, &framed, &single}, graph);
+    EXPECT_EQ(graph.NodeOf(&line)->Box(), (WKSEnvelope{0, 0, 4, 2}));
+    EXPECT_EQ(graph.NodeOf(&framed)->Box(), (WKSEnvelope{20, 0, 20, 0}));
+    EXPECT_EQ(graph.NodeOf(&single)->Box(), (WKSEnvelope{29.5, -0.5, 30.5, 0.5}));
   });
 }
 

@@ -35,6 +35,13 @@ TEST(AngleDirected, TurnsALinkAboutItsMiddleIntoTheNearestDirection) {
   }
 }
 
+TEST(AngleDirected, OfTwoEquallyNearDirectionsTakesTheLowerNumber) {
+  // Seen from "b", "a" lies at 45 degrees, as near to direction 0 of four as to direction 1.
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {-10, -10}}}, "a>b");
+  ASSERT_EQ(diagram.Run(WithDirectionsFromJson(4)), S_OK);
+  EXPECT_THAT(diagram.At("a"), IsNear(WKSPoint{-5 + 5 * std::sqrt(2.0), -5}));
+}
+
 TEST(AngleDirected, AveragesOverTheLinksAndStraightensThem) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", Polar(10, 10)}, {"c", Polar(20, 80)}, {"alone", {7, 7}}}, "a>b c>a");
   diagram.Link(0).vertices = {{3, 5}};

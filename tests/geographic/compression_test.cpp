@@ -1,6 +1,8 @@
 #include "geographic/compression/disc_row.h"
+#include "geographic/compression/ring_cutting.h"
 #include "support/matchers.h"
 #include "support/networks.h"
+#include "support/probe.h"
 
 namespace tevrin::test {
 namespace {
@@ -41,6 +43,24 @@ TEST(Compression, OpensARingAtItsLongestLinkAndIgnoresParallelLinks) {
   Compress(diagram);
   EXPECT_THAT(Span(diagram, "a", "b"), IsAt(kPitch, 0));
   EXPECT_THAT(Span(diagram, "b", "c"), IsAt(0, kPitch));
+}
+
+TEST(Compression, OfEquallyLongRingLinksTheFirstAlongTheRingIsCut) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {50, 0}}, {"c", {80, 40}}, {"d", {30, 40}}}, "a>b b>c c>d d>a");
+  // The weights of the links in their order, and the link that is cut.
+  const std::pair<std::array<double, 4>, std::string> cases[] = {{{1, 1, 1, 1}, "a b"}, {{5, 9, 2, 9}, "b c"}};
+  for (const auto& [weights, cut] : cases) {
+    InsideRun(diagram, [&](Probe& probe, const GatheredFeatures& features) {
+      LayoutGraph graph;
+      probe.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph);
+      for (int i = 0; i < 4; ++i) graph.links[i]->weight = weights[i];
+      compression::CutRings(probe, graph);
+      const auto isCut = [](const AlgTevLink* link) { return link->state == mark::kCut; };
+      ASSERT_EQ(std::ranges::count_if(graph.links, isCut), 1);
+      const AlgTevLink* link = *std::ranges::find_if(graph.links, isCut);
+      EXPECT_EQ(NamesOf(std::array{link->from, link->to}), cut);
+    });
+  }
 }
 
 TEST(Compression, StopsBeforeANodeThatIsInTheWay) {

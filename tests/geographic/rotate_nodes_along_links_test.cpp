@@ -41,6 +41,21 @@ TEST(RotateNodesAlongLinks, LinesASymbolUpWithItsLinks) {
   }
 }
 
+// Links at 0, 135 and 225 degrees: the one at 0 makes as straight a run with either of the others.
+TEST(RotateNodesAlongLinks, OfEquallyStraightPairsTheLastCounts) {
+  const std::pair<Points, double> cases[] = {{{{1, 0}, {-3, 3}, {-3, -3}}, 22.5}, {{{-3, -3}, {-3, 3}, {1, 0}}, -22.5}};
+  for (const auto& [ends, rotation] : cases) {
+    TestDiagram diagram({{"hub", {0, 0}}});
+    for (const WKSPoint end : ends) {
+      const std::string name = "to " + std::to_string(diagram.diagram->Nodes().size());
+      diagram.AddNode(name, end);
+      diagram.AddLink("hub", name);
+    }
+    EXPECT_EQ(diagram.Run(MakeAlgorithm("RotateNodesAlongLinks")), S_OK);
+    EXPECT_THAT(diagram["hub"].rotation, PointsAt(rotation)) << ends.front();
+  }
+}
+
 TEST(RotateNodesAlongLinks, ANegativeOffsetAddsNoWholeTurn) {
   TestDiagram diagram({{"a", {0, 0}}, {"b", {0, 10}}}, "a>b");
   ASSERT_EQ(diagram.Run(MakeAlgorithm("RotateNodesAlongLinks", {{"Offset", -45.0}})), S_OK);

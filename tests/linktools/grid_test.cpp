@@ -56,6 +56,17 @@ TEST(Grid, ACrowdEndsUpOnDistinctPointsWithStraightLinks) {
   EXPECT_THAT(diagram.State().vertices, testing::Each(testing::IsEmpty()));
 }
 
+TEST(Grid, ALinkWithOneEndLeftOutIsMadeStraightToo) {
+  TestDiagram diagram({{"a", {0.9, 0.2}}, {"hidden", {10, 10}}, {"b", {20, 0}}}, "");
+  diagram["hidden"].displayed = false;
+  diagram.AddLink("a", "hidden", {{5, 8}});
+  diagram.AddLink("hidden", "b", {{15, 8}});
+  diagram.AddLink("hidden", "hidden", {{12, 12}});
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("Grid")), S_OK);
+  EXPECT_THAT(diagram.State().positions, ArePoints({{0, 0}, {10, 10}, {20, 0}}));
+  EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{}, {}, {{12, 12}}}));
+}
+
 TEST(Grid, RelativeStepsCountInLinkLengthsAndTheResultIsFitted) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {96, 28}}, {"c", {96, 96}}}, "a>b");
   Settings settings = Steps(1, 1);

@@ -65,6 +65,7 @@ TEST(SeparateOverlappingLinks, ShortSegmentsMergeAndShortenTheStub) {
       {{{0, 0}, {0.2, 0}, {0.4, 0}, {9, 0}, {9, 0.5}}, {{0, 0}, {9, 0.5}}, 1},
       {{{0, 0}, {9, 0}, {9, 0.5}, {12, 0.5}}, {{0, 0}, {9, 0}, {12, 0.5}}, 1},
       {{{0, 0}, {3, 0}, {3, 0.5}, {12, 0.5}}, {{0, 0}, {3, 0.5}, {12, 0.5}}, 1},
+      {{{0, 0}, {9, 0}, {9, 0.5}, {18, 0.5}}, {{0, 0}, {9, 0}, {18, 0.5}}, 1},
   };
   for (auto [path, kept, stub] : cases) {
     EXPECT_NEAR(separation::ComputeEndStub(path, 1.0), stub, kSlack);

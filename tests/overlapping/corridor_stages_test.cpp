@@ -1,4 +1,6 @@
 // The decisions of single stages that a whole layout would show only by chance.
+#include "overlapping/curve_ends.h"
+#include "overlapping/group_angles.h"
 #include "overlapping/link_geometry.h"
 #include "overlapping/link_paths.h"
 #include "overlapping/node_solver.h"
@@ -124,6 +126,48 @@ TEST_F(CorridorRecords, ADissolvedStretchGoesToTheNeighboursWhileThereAreAny) {
   EXPECT_THAT(Fractions(), ElementsAre(1, 0));
 }
 
+// The first corridor lies west of the group; the turn is from going on eastwards into the second.
+TEST_F(CorridorRecords, TwoCorridorsOfAGroupSeeOppositeTurnsIntoEachOther) {
+  const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{1, 0.5}, {c, b}}});
+  corridors[0]->ends.end.direction = {-1, 0};
+  const std::pair<WKSPoint, double> cases[] = {{{1, 0}, 0},
+                                               {{0, 2}, std::numbers::pi / 2},
+                                               {{0, -2}, -std::numbers::pi / 2},
+                                               {{-3, 0}, std::numbers::pi},
+                                               {{0, 0}, 0}};
+  for (const auto& [entered, turn] : cases) {
+    corridors[1]->ends.end.direction = entered;
+    const GroupAngles angles(network);
+    const auto there = angles.NeighbourAngle(*corridors[0], Side::End, *corridors[1]);
+    const auto back = angles.NeighbourAngle(*corridors[1], Side::End, *corridors[0]);
+    ASSERT_TRUE(there && back);
+    EXPECT_DOUBLE_EQ(there->angle, turn) << entered;
+    EXPECT_DOUBLE_EQ(back->angle, -turn) << entered;
+  }
+}
+
+// Two links between the same nodes: one straight and 1.8 long, one that goes up and round to meet it again.
+TEST(Refinement, TwinsMergeUnlessOneStraysMoreThanTwoLongLimitsOutsideTheOther) {
+  const struct {
+    double height;
+    size_t corridors;
+  } cases[] = {{3, 1}, {5, 2}};  // 5.8 and 9.8 of the way round lie outside the straight one
+  for (const auto& [height, corridors] : cases) {
+    CorridorNetwork network{kSettings};
+    const PerSide<LinkEnd*> nodes = {&network.linkEnds.emplace_back(), &network.linkEnds.emplace_back()};
+    const PerSide<EndGroup*> groups = {network.NewGroup(), network.NewGroup()};
+    for (const Points& course : {Points{{0, 0}, {1.8, 0}}, Points{{0, 0}, {0, height}, {1.8, height}, {1.8, 0}}}) {
+      LinkPath& path = network.paths.emplace_back();
+      path.course = CurveOf(course);
+      path.ends = nodes;
+      BuildCorridorArea(network.NewCorridorFromPath(path, groups), kSettings);
+    }
+    CancelPoller cancel;
+    MergeParallelCorridors(*groups.start, kSettings, cancel);
+    EXPECT_EQ(network.Corridors().size(), corridors) << height;
+  }
+}
+
 // Links of a diagram, read into paths that each have a corridor of their own.
 class ReadLinks : public testing::Test {
  protected:
@@ -169,6 +213,20 @@ TEST_F(ReadLinks, ALineThatShrinksToNothingIsNotWritten) {
   const host::Link& link = diagram.Link(0);
   path.link = MakeObject<UnwritableLink>(diagram.diagram->linkClass.Get(), u"", *link.from, *link.to, link.vertices);
   RebuildLinkGeometry(path, kSettings);
+}
+
+// A hairpin 201 long whose far leg passes the point closer than the near one.
+TEST(CurveEnds, AProjectionNearAnEndStaysOnTheNearLegOfAHairpin) {
+  const Points hairpin = {{0, 0}, {100, 0}, {100, 1}, {0, 1}};
+  const std::pair<Side, Points> cases[] = {{Side::Start, hairpin}, {Side::End, {hairpin.rbegin(), hairpin.rend()}}};
+  for (const auto& [side, course] : cases) {
+    const auto place = ProjectNearEnd(CurveOf(course), side, {2, 0.8}, kSettings);
+    ASSERT_TRUE(place);
+    const double along = side == Side::Start ? 2 : 199;
+    EXPECT_THAT(place->at, IsNear(WKSPoint{2, 0}));
+    EXPECT_NEAR(place->along, along, 1e-9);
+    EXPECT_NEAR(place->ratio, along / 201, 1e-9);
+  }
 }
 
 TEST(NodeSolver, PrefersCrossingsToCornersToExtensionsToProjections) {
