@@ -72,6 +72,20 @@ TestDiagram RingWithTrees(int nodeCount) {
   return network;
 }
 
+// For the tools that work on the selection alone.
+template <MakeNetwork kNetwork>
+TestDiagram AllSelected(int size) {
+  TestDiagram network = kNetwork(size);
+  network.SelectAll();
+  return network;
+}
+
+// So many links from one hub.
+TestDiagram Hub(int linkCount) { return Star(linkCount + 1); }
+
+// So many links between nodes anywhere, most of them long.
+TestDiagram Tangle(int linkCount) { return RandomTree(linkCount + 1); }
+
 TestDiagram MapWithRootSelected(int nodeCount) {
   TestDiagram map = Map(nodeCount);
   map[NodeName(0)].selected = true;
@@ -105,7 +119,7 @@ struct Row {
 std::vector<Row> Rows() {
   return {
       {"AngleDirected", "map", Map},
-      {"BypassNode", "crossed", CrossedMap},
+      {"BypassNode", "crossed", AllSelected<CrossedMap>},
       {"CompactTree", "tree", Tree},
       {"CompactTree", "map", Map},
       {"Compression", "map", Map},
@@ -130,8 +144,10 @@ std::vector<Row> Rows() {
       {"SeparateOverlappingLinks", "doubled", DoubledMap},
       {"SmartTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"SpatialDispatch", "map", Map},
-      {"SquareLinks", "map", Map},
-      {"SquareLinks", "winding", WindingMap},
+      {"SquareLinks", "map", AllSelected<Map>},
+      {"SquareLinks", "winding", AllSelected<WindingMap>},
+      {"SquareLinks", "star", AllSelected<Hub>, {}, {1'000, 2'000}},
+      {"SquareLinks", "tangle", AllSelected<Tangle>, {}, {2'000}},
   };
 }
 

@@ -88,6 +88,11 @@ class FaultSweep : public testing::TestWithParam<std::string> {
 
   TestDiagram WithNeededSelection(TestDiagram diagram) const {
     if (GetParam() == "RotateTree") diagram.diagram->Nodes().front()->selected = true;
+    // These two leave a diagram without a selection alone.
+    const auto& features = diagram.diagram->Features();
+    const bool isSelected =
+        std::ranges::any_of(features, [](const host::Feature* feature) { return feature->selected; });
+    if (IsAmong(GetParam(), {"BypassNode", "SquareLinks"}) && !isSelected) diagram.SelectAll();
     return diagram;
   }
 

@@ -7,6 +7,8 @@ namespace {
 
 const WKSEnvelope kBox = {4, -1, 6, 1};
 const double kClearance = 0.65 * std::hypot(2, 2);
+// A line at 45 degrees this far inside a corner of a box cuts a chord of 0.004 from it.
+const double kClip = 0.004 / std::sqrt(2);
 
 void AddBoxes(TestDiagram& diagram, const std::vector<WKSEnvelope>& boxes) {
   for (int i = 0; i < std::ssize(boxes); ++i) {
@@ -16,7 +18,7 @@ void AddBoxes(TestDiagram& diagram, const std::vector<WKSEnvelope>& boxes) {
 
 TEST(BypassNode, LeadsALinkRoundTheBoxesThatItCrosses) {
   const Points above = {{0, 0.3}, {10, 0.3}};
-  const double smallClearance = 0.65 * std::hypot(0.004, 0.004);
+  const double smallClearance = 0.65 * std::hypot(0.04, 0.04);
   const struct {
     const char* what;
     Points path;
@@ -30,17 +32,17 @@ TEST(BypassNode, LeadsALinkRoundTheBoxesThatItCrosses) {
       {"not into another box", above, {kBox, {4.2, 1.2, 5.8, 2.8}}, {{5, -kClearance}}},
       {"nor through one", above, {kBox, {2, 0.8, 3, 1.4}}, {{5, -kClearance}}},
       {"a box of no size hides none", above, {{-1, 5, -1, 5}, kBox, {2, 0.8, 3, 1.4}}, {{5, -kClearance}}},
-      {"a small box counts",
-       {{0, 0.001}, {10, 0.001}},
-       {WKSEnvelope::Around({5, 0}, 0.004, 0.004)},
-       {{5, smallClearance}}},
+      {"a small box counts", {{0, 0.01}, {10, 0.01}}, {WKSEnvelope::Around({5, 0}, 0.04, 0.04)}, {{5, smallClearance}}},
       {"its own nodes do not", {{0, 0}, {3, 3}, {10, 0}}, {}, {{3, 3}}},
+      {"nor a corner that it clips by a chord of 0.004", {{0, 7 - kClip}, {7 - kClip, 0}}, {kBox}, {}},
+      {"but one of 0.02 does", {{0, 7 - 5 * kClip}, {7 - 5 * kClip, 0}}, {kBox}, {{6.3, 1.3}}},
       {"no way round leaves it alone", above, {kBox, {4.5, 1.1, 5.5, 9}, {4.5, -9, 5.5, -1.1}}, {}},
   };
   for (const auto& [what, path, boxes, vertices] : cases) {
     TestDiagram diagram;
     const host::Link& link = diagram.AddPath(path);
     AddBoxes(diagram, boxes);
+    diagram.SelectAll();
     EXPECT_EQ(diagram.Run(MakeAlgorithm("BypassNode")), S_OK) << what;
     EXPECT_THAT(link.vertices, ArePoints(vertices)) << what;
   }
@@ -50,6 +52,7 @@ TEST(BypassNode, GoesFartherOutWhenBothSidesAreBlocked) {
   TestDiagram diagram;
   const host::Link& link = diagram.AddPath({{0, 0.3}, {10, 0.3}});
   AddBoxes(diagram, {kBox, {4.9, 1.7, 5.1, 1.9}, {4.9, -1.9, 5.1, -1.7}});
+  diagram.SelectAll();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("BypassNode")), S_OK);
   EXPECT_THAT(link.vertices, ArePoints({{5, 0.75 * std::hypot(2, 2)}}));
 }
@@ -57,6 +60,7 @@ TEST(BypassNode, GoesFartherOutWhenBothSidesAreBlocked) {
 TEST(BypassNode, PrefersTheSideWithoutTheNodesOwnLinks) {
   TestDiagram diagram({{"a", {0, 0.3}}, {"b", {10, 0.3}}, {"box", {5, 0}}, {"up", {5, 9}}}, "a>b box>up");
   diagram["box"].size = {2, 2};
+  diagram.SelectAll();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("BypassNode")), S_OK);
   EXPECT_THAT(diagram.Link(0).vertices, ArePoints({{5, -kClearance}}));
 }
@@ -72,9 +76,20 @@ TEST(BypassNode, GivesUpALinkThatNeedsMoreThanFifteenDetours) {
     }
     const host::Link& link = diagram.AddPath(path);
     AddBoxes(diagram, boxes);
+    diagram.SelectAll();
     ASSERT_EQ(diagram.Run(MakeAlgorithm("BypassNode")), S_OK);
     EXPECT_EQ(link.Points().size() - path.size(), count == 15 ? 15u : 0u);
   }
+}
+
+TEST(BypassNode, WithNothingSelectedNothingChanges) {
+  TestDiagram diagram;
+  diagram.AddPath({{0, 0.3}, {10, 0.3}});
+  diagram.AddPath({{0, -0.3}, {10, -0.3}});
+  AddBoxes(diagram, {kBox});
+  const Snapshot before = diagram.State();
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("BypassNode")), S_OK);
+  EXPECT_EQ(diagram.State(), before);
 }
 
 TEST(BypassNode, SelectedLinksAreTheOnlyOnesReroutedAndMakeTheExtents) {

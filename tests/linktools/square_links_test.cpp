@@ -103,6 +103,7 @@ TEST(SquareLinks, SquaresAPreservedPath) {
   for (const auto& [what, path, bends] : cases) {
     TestDiagram diagram;
     const host::Link& link = diagram.AddPath(path);
+    diagram.SelectAll();
     EXPECT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
     EXPECT_THAT(link.vertices, ArePoints(bends)) << what;
   }
@@ -112,6 +113,7 @@ TEST(SquareLinks, APathMayGainManyPointsOrBeRoutedAnew) {
   for (const bool preservePath : {true, false}) {
     TestDiagram diagram;
     const host::Link& link = diagram.AddPath({{6, 5}, {2, 1}, {4, 4}});
+    diagram.SelectAll();
     ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks", {{"Preserve path", preservePath}})), S_OK);
     EXPECT_TRUE(IsSquare(link.Points()));
     EXPECT_EQ(link.Points().size(), preservePath ? 7u : 3u);
@@ -137,12 +139,14 @@ TEST(SquareLinks, SharedEndsAreNoConflictExceptBetweenStraightLinks) {
 
 TEST(SquareLinks, ALinkTakesTheSidesThatAvoidItsNeighbours) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 8}}, {"c", {2, 3}}, {"d", {2, 20}}}, "a>b c>d");
+  diagram.SelectAll();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
   EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{{10, 0}}, {}}));
 }
 
 TEST(SquareLinks, ALinkKeepsItsRouteWhenNoOtherIsBetter) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {3, 1}}, {"c", {50, 0}}, {"d", {51, 0}}}, "a>b c>d");
+  diagram.SelectAll();
   ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
   EXPECT_THAT(diagram.Link(0).vertices, ArePoints({{1.5, 0}, {1.5, 1}}));
 }
@@ -176,6 +180,13 @@ TEST(SquareLinks, BendsAPortToItsAngle) {
   }
 }
 
+// So that a kept course does not leave a crowded node on top of another.
+TEST(SquareLinks, APortOfARouteWithMoreBendsThanTheRouterGivesIsBentToo_Mended) {
+  LinkRoute route = RouteAlong({{0, 0}, {0, 5}, {2, 5}, {2, 7}, {4, 7}, {4, 9}, {6, 9}});
+  BendPortToAngle({&route, 0, false}, kPi / 4, 1.0);
+  EXPECT_THAT(route.Bends(), ArePoints({{1, 1}, {1, 5}, {2, 5}, {2, 7}, {4, 7}, {4, 9}}));
+}
+
 // The directions, in degrees, in which straight links leave a node after its fan-out. They are given by rising angle.
 std::vector<int> FannedOut(const std::vector<std::pair<Side, double>>& sidesAndLengths) {
   std::deque<LinkRoute> routes;
@@ -196,14 +207,37 @@ TEST(SquareLinks, TheLinksOfASideFanOutAroundTheMiddleOne) {
   EXPECT_THAT(FannedOut({{Top, 3}, {Top, 3}, {Top, 3}, {Left, 3}}), ElementsAre(45, 90, 135, 180));
   EXPECT_THAT(FannedOut({{Right, 5}, {Top, 3}, {Right, 3}}), ElementsAre(0, 90, 315)) << "the longer of two stays";
   EXPECT_THAT(FannedOut({{Right, 3}, {Top, 3}, {Top, 5}, {Right, 5}}), ElementsAre(30, 60, 90, 0));
-  EXPECT_THAT(FannedOut({{Top, 3}, {Left, 3}, {Top, 3}, {Top, 3}, {Bottom, 3}}), ElementsAre(45, 180, 90, 90, 270))
-      << "the walk stops at a port of another side";
+  EXPECT_THAT(FannedOut({{Top, 3}, {Left, 3}, {Top, 3}, {Top, 3}, {Bottom, 3}}), ElementsAre(45, 180, 90, 135, 270))
+      << "the walk passes over a port of another side";
+  EXPECT_THAT(FannedOut({{Top, 3}, {Right, 3}, {Top, 3}, {Right, 3}, {Top, 3}, {Left, 3}}),
+              ElementsAre(30, 0, 90, 60, 135, 180))
+      << "and so does the spread of a quadrant";
+}
+
+// The longer of the two middle ports is found among the ports of the side, not merely next to the first in the list.
+TEST(SquareLinks, OfTwoMiddlePortsTheLongerStaysThoughAnotherSideLiesBetween_Mended) {
+  using testing::ElementsAre;
+  EXPECT_THAT(FannedOut({{Right, 3}, {Top, 3}, {Left, 1}, {Top, 5}, {Bottom, 3}}), ElementsAre(0, 45, 180, 90, 270));
+  EXPECT_THAT(FannedOut({{Right, 3}, {Top, 5}, {Left, 9}, {Top, 3}, {Bottom, 3}}), ElementsAre(0, 90, 180, 135, 270));
+}
+
+TEST(SquareLinks, WithNothingSelectedNothingIsRouted) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 8}}, {"c", {2, 3}}}, "a>b b>c");
+  diagram.Link(1).vertices = {{7, 7}};
+  const Snapshot before = diagram.State();
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  EXPECT_EQ(diagram.State(), before);
+  diagram.Link(0).selected = true;
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  EXPECT_TRUE(IsSquare(diagram.Link(0).Points()));
+  EXPECT_THAT(diagram.Link(1).vertices, ArePoints({{7, 7}}));
 }
 
 TEST(SquareLinks, OnlyTheEndsAtANodeWithMoreThanFourLinksAreSlanted) {
   int fans = 0;
   for (uint32_t seed = 0; seed < 40; ++seed) {
     const TestDiagram diagram = RandomTree(12, 8, seed);
+    diagram.SelectAll();
     ASSERT_EQ(diagram.Run(MakeAlgorithm("SquareLinks")), S_OK);
     for (const auto& link : diagram.diagram->Links()) {
       const Points points = link->Points();
@@ -218,6 +252,7 @@ TEST(SquareLinks, OnlyTheEndsAtANodeWithMoreThanFourLinksAreSlanted) {
 
 TEST(SquareLinks, TheLinksOfAHugeHubAreFannedOutWithoutASearch) {
   const TestDiagram star = Star(5'000);
+  star.SelectAll();
   ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks")), S_OK);
   for (const auto& link : star.diagram->Links()) {
     const Points points = link->Points();
@@ -230,6 +265,7 @@ TEST(SquareLinks, ACancelKeepsTheRoutesMadeSoFarAndLeavesTheOtherLinksAlone) {
   bool sawBoth = false;
   for (int polls = 0;; ++polls) {
     const TestDiagram star = Star(8);
+    star.SelectAll();
     for (const auto& link : star.diagram->Links()) link->vertices = detour;
     const auto cancel = MakeObject<CancelAfter>(polls);
     ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks", {{"Preserve path", false}}), cancel.Get()), S_OK);

@@ -43,6 +43,11 @@ host::Link& TestDiagram::AddPath(const Points& points) {
   return AddLink(from, nodeAt(points.back()), {points.begin() + 1, points.end() - 1});
 }
 
+void TestDiagram::SelectAll() const {
+  for (const auto& node : diagram->Nodes()) node->selected = true;
+  for (const auto& link : diagram->Links()) link->selected = true;
+}
+
 Snapshot TestDiagram::State() const {
   Snapshot state;
   for (const auto& node : diagram->Nodes()) {

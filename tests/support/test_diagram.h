@@ -50,6 +50,9 @@ class TestDiagram {
     return algorithm->RunLayout(layer.Get(), cancel);
   }
 
+  // Every node and link.
+  void SelectAll() const;
+
   Snapshot State() const;
 
   ComPtr<host::Diagram> diagram;

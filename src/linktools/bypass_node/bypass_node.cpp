@@ -22,7 +22,7 @@ std::vector<WKSPoint> PathOf(const AlgTevLink& link, double tolerance) {
 }  // namespace
 
 HRESULT TevrinAlgoBypassNode::Gather(GatheredFeatures& features) {
-  RETURN_IF_FAILED(GatherSelection(features, {.addEndNodes = false, .linksNarrow = false}));
+  RETURN_IF_FAILED(GatherSelection(features, {.addEndNodes = false, .linksNarrow = false, .emptyMeansAll = false}));
   return GetSelectedBlockades(layer.Get(), features.blockades);
 }
 

@@ -1,5 +1,6 @@
 // Bypass Nodes: leads the links that cross a node's symbol round it. Nodes do not move. The gathered nodes are the
-// obstacles; when links are selected, only those are rerouted. Where a detour goes is settled in obstacles.h.
+// obstacles; when links are selected, only those are rerouted. With nothing selected nothing changes. Where a detour
+// goes is settled in obstacles.h.
 #pragma once
 
 #include "framework/algorithm_component.h"

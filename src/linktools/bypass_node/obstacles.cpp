@@ -121,7 +121,9 @@ std::optional<Obstacles::Chord> Obstacles::IntersectSegmentWithBox(WKSPoint p, W
   }
   if (first > last) return std::nullopt;
   Chord chord = {p + first * way, p + last * way};
-  if (chord.entry.DistanceSquared(chord.exit) < tolerance_ * tolerance_) chord.exit.SetEmpty();
+  // The squared length is held against the tolerance, not its square: a chord shorter than the root of the tolerance,
+  // across a corner, counts as a touch.
+  if (chord.entry.DistanceSquared(chord.exit) < tolerance_) chord.exit.SetEmpty();
   return chord;
 }
 

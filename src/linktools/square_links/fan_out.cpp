@@ -23,47 +23,38 @@ constexpr SlotsOfSide kSlotsOfSides[] = {
     {Side::Right, Quadrant::DownRight, Quadrant::UpRight},
 };
 
-// The ports of a node that have something in common.
-struct PortGroup {
-  size_t count = 0;
-  // Those of them that follow the first without another port between, counter-clockwise. Rerouting can scatter a
-  // group, and only this run is worked on.
-  std::vector<size_t> run;
-};
-
+// The ports of a node that have something in common, in the order in which they are worked on: from the first of them
+// in the list, or, when they straddle the angle 0, from the first of those at the list's end. Rerouting can put ports
+// of other groups between them, and those are passed over.
 template <class IsMember>
-PortGroup FindGroup(size_t portCount, IsMember isMember) {
-  PortGroup group;
-  for (size_t port = 0; port < portCount; ++port) group.count += isMember(port);
-  if (group.count == 0) return group;
-
+std::vector<size_t> FindGroup(size_t portCount, IsMember isMember) {
   size_t start = 0;
-  while (!isMember(start)) ++start;
-  // A run may straddle the angle 0, and then starts near the end of the list.
+  while (start < portCount && !isMember(start)) ++start;
   if (start == 0) {
     for (start = portCount; start > 0 && isMember(start - 1);) --start;
   }
-  for (size_t i = 0; i < group.count && isMember((start + i) % portCount); ++i)
-    group.run.push_back((start + i) % portCount);
+  std::vector<size_t> group;
+  for (size_t i = 0; i < portCount; ++i) {
+    if (isMember((start + i) % portCount)) group.push_back((start + i) % portCount);
+  }
   return group;
 }
 
-// Less than any length for a route that cannot be bent.
 double EndSegmentLengthSquared(const RoutePort& port) {
   const LinkRoute& route = *port.route;
-  if (route.BendCount() > kMostBends) return -1.0;
   const size_t segment = port.isToEnd ? route.BendCount() : 0;
   return route.points[segment].DistanceSquared(route.points[segment + 1]);
 }
 
 void SplitSidePorts(const std::vector<RoutePort>& ports, const SlotsOfSide& of, Slots& slots) {
-  const auto [count, run] = FindGroup(ports.size(), [&](size_t port) { return ports[port].EndSide() == of.side; });
-  if (count < 2) return;
+  const std::vector<size_t> run =
+      FindGroup(ports.size(), [&](size_t port) { return ports[port].EndSide() == of.side; });
+  if (run.size() < 2) return;
   // Of two middle ports, the one with the longer end segment stays.
-  size_t middle = (count - 1) / 2;
-  if (count % 2 == 0 && middle < run.size()) {
-    const RoutePort& next = ports[(run[middle] + 1) % ports.size()];
-    if (EndSegmentLengthSquared(next) > EndSegmentLengthSquared(ports[run[middle]])) ++middle;
+  size_t middle = (run.size() - 1) / 2;
+  if (run.size() % 2 == 0 &&
+      EndSegmentLengthSquared(ports[run[middle + 1]]) > EndSegmentLengthSquared(ports[run[middle]])) {
+    ++middle;
   }
   for (size_t i = 0; i < run.size(); ++i) {
     if (i != middle) slots[run[i]] = i < middle ? of.before : of.after;
@@ -71,9 +62,9 @@ void SplitSidePorts(const std::vector<RoutePort>& ports, const SlotsOfSide& of, 
 }
 
 void SpreadSlotPorts(const std::vector<RoutePort>& ports, const Slots& slots, Quadrant slot, double unitLength) {
-  const auto [count, run] = FindGroup(ports.size(), [&](size_t port) { return slots[port] == slot; });
+  const std::vector<size_t> run = FindGroup(ports.size(), [&](size_t port) { return slots[port] == slot; });
   for (size_t i = 0; i < run.size(); ++i) {
-    const double inQuadrant = static_cast<double>(i + 1) * (kPi / 2) / static_cast<double>(count + 1);
+    const double inQuadrant = static_cast<double>(i + 1) * (kPi / 2) / static_cast<double>(run.size() + 1);
     BendPortToAngle(ports[run[i]], inQuadrant + static_cast<int>(slot) * (kPi / 2), unitLength);
   }
 }
@@ -126,8 +117,9 @@ void FanOutPorts(const RouteNode& node, double unitLength) {
   for (const SlotsOfSide& of : kSlotsOfSides) SpreadSlotPorts(node.ports, slots, of.before, unitLength);
 }
 
+// A kept course may have more bends than the router gives, and is bent as well: left as it was, it would leave the node
+// on top of the others.
 void BendPortToAngle(const RoutePort& port, double angle, double unitLength) {
-  if (port.route->BendCount() > kMostBends) return;
   std::vector<WKSPoint> points = port.route->points;
   WKSPoint direction = {std::cos(angle), std::sin(angle)};
   if (port.isToEnd) std::ranges::reverse(points);

@@ -10,8 +10,7 @@ namespace tevrin::squaring {
 
 void FanOutPorts(const RouteNode& node, double unitLength);
 
-// Makes the route leave the port at the angle, which must lie strictly inside a quadrant. A route with more bends than
-// the router gives stays as it is.
+// Makes the route leave the port at the angle, which must lie strictly inside a quadrant.
 void BendPortToAngle(const RoutePort& port, double angle, double unitLength);
 
 }  // namespace tevrin::squaring

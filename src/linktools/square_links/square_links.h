@@ -24,7 +24,10 @@ class TevrinAlgoSquareLinks final : public AlgorithmWithParameters<ITevrinAlgoSq
 
  private:
   ParameterTable Parameters() override;
-  HRESULT Gather(GatheredFeatures& features) override { return GatherSelection(features, {.addEndNodes = false}); }
+  // Only what is selected: with nothing selected, nothing is routed.
+  HRESULT Gather(GatheredFeatures& features) override {
+    return GatherSelection(features, {.addEndNodes = false, .emptyMeansAll = false});
+  }
   void RecordExtent(const GatheredFeatures& features, Moment moment) override {
     RecordTouchedExtent(ExtentOfFeatureList(features.links), moment);
   }

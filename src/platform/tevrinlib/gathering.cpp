@@ -130,6 +130,7 @@ HRESULT GetSelectedElements(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatur
               : selectedCount == chosen.nodes.size() ? Selection::NodesOnly
                                                      : Selection::Mixed;
 
+  if (selection == Selection::None && !options.emptyMeansAll) return S_OK;
   const auto controller =
       options.heedContainers ? CreateObject<ITevrinRelationController>(RelationControllerObject) : nullptr;
   const bool narrowedByLinks = options.linksNarrow && !chosen.links.empty();

@@ -1,7 +1,7 @@
 // Gathers the features that an algorithm is to work on.
 //
 // Only displayed features are gathered, and unless a function says so none that is placed on a link. An empty selection
-// stands for the whole diagram. Every function appends to the lists that it is given.
+// stands for the whole diagram, unless the options say otherwise. Every function appends to the lists that it is given.
 #pragma once
 
 #include "interfaces/diagram.h"
@@ -19,6 +19,8 @@ struct GatherOptions {
   bool linksNarrow = true;
   // A container brings its contents along and is listed among the other features.
   bool heedContainers = false;
+  // When off, an empty selection gathers nothing.
+  bool emptyMeansAll = true;
 };
 
 // With only nodes selected, the links between them are gathered too.
