@@ -1,4 +1,5 @@
 #include "support/allocation_faults.h"
+#include "support/host_faults.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -294,6 +295,40 @@ TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
     }
     for (size_t i = 0; i < paths.size(); ++i) ASSERT_LT(Stray(diagram.Link(i).Points(), paths[i]), 5) << n;
   }
+}
+
+TEST(PartialOverlappingLinks, AHostFailureIsReportedAndLeavesEachElementAsItWasOrAsLaidOut_Mended) {
+  // The nodes of the forks move, and so the failures come at every stage.
+  const std::vector<Points> paths = {kForkUp, Backwards(kForkDown), {{0, 0}, {60, 0}}};
+  const Snapshot before = Drawn(paths).State();
+  const Snapshot laidOut = LaidOut(paths).State();
+  ASSERT_NE(laidOut.positions, before.positions);
+  const auto algorithm = SideBySide();
+  HostFaults faults(Drawn(paths));
+  int reported = 0;
+  int partlyWritten = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    const TestDiagram diagram = Drawn(paths);
+    HRESULT status = S_OK;
+    if (!faults.FailCall(n, [&] { status = diagram.Run(algorithm); })) break;
+    const Snapshot after = diagram.State();
+    if (status == S_OK) {
+      EXPECT_EQ(after, laidOut) << "a failure that made a difference passed unseen";
+      continue;
+    }
+    ++reported;
+    EXPECT_EQ(status, E_FAIL);
+    for (size_t i = 0; i < before.positions.size(); ++i) {
+      EXPECT_THAT(after.positions[i], testing::AnyOf(before.positions[i], laidOut.positions[i])) << "node " << i;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_THAT(after.vertices[i], testing::AnyOf(before.vertices[i], laidOut.vertices[i])) << "link " << i;
+    }
+    partlyWritten += after != before && after != laidOut;
+  }
+  EXPECT_GT(reported, 100);
+  EXPECT_GT(partlyWritten, 0) << "no failure while the layout was being written";
 }
 
 TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {

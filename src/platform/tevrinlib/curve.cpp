@@ -10,7 +10,7 @@ namespace {
 template <class I, class... Parameters, class Pointer, class... Arguments>
 bool Call(const Pointer& object, HRESULT (I::*operation)(Parameters...), Arguments... arguments) {
   const auto target = Query<I>(object);
-  return target && Succeeded(((*target).*operation)(arguments...));
+  return target && Succeeded(Noted(((*target).*operation)(arguments...)));
 }
 
 // The shape that an operation hands out through its last parameter.
@@ -37,16 +37,16 @@ Curve ChangedCopy(const Curve& curve, Operation operation, Arguments... argument
 // A new polyline in the spatial reference of the model.
 ComPtr<IShapeCurve> MakePolylineLike(const Curve& model, std::span<const WKSPoint> points = {}) {
   ComPtr<ISpatialReference> reference;
-  if (!model || Failed(model.Shape()->GetSpatialReference(reference.Put()))) return nullptr;
+  if (!model || Failed(Noted(model.Shape()->GetSpatialReference(reference.Put())))) return nullptr;
   return MakePolyline(points, reference.Get());
 }
 
 std::optional<std::vector<WKSPoint>> ReadPoints(const ComPtr<IGeometry>& shape) {
   const auto vertices = Query<IShapeVertexList>(shape);
   int32_t count = 0;
-  if (!vertices || Failed(vertices->GetCount(&count)) || count < 0) return {};
+  if (!vertices || Failed(Noted(vertices->GetCount(&count))) || count < 0) return {};
   std::vector<WKSPoint> points(count);
-  if (count > 0 && Failed(vertices->QueryPoints(0, count, points.data()))) return {};
+  if (count > 0 && Failed(Noted(vertices->QueryPoints(0, count, points.data())))) return {};
   return points;
 }
 
@@ -55,7 +55,7 @@ std::optional<std::vector<WKSPoint>> ReadPoints(const ComPtr<IGeometry>& shape) 
 Curve::Curve(const ComPtr<IGeometry>& shape) {
   auto curve = Query<IShapeCurve>(shape);
   double length = 0;
-  if (!curve || Failed(curve->GetLength(&length)) || !std::isfinite(length)) return;
+  if (!curve || Failed(Noted(curve->GetLength(&length))) || !std::isfinite(length)) return;
   if (auto points = ReadPoints(shape)) {
     state_ = std::make_shared<State>(State{std::move(curve), std::move(*points), length});
   }
@@ -117,9 +117,9 @@ std::optional<CurvePoint> Curve::ProjectPoint(WKSPoint point, CurveExtension ext
   if (!*this || !query || !nearest) return {};
   CurvePoint found;
   VARIANT_BOOL isOnRight = VARIANT_FALSE;
-  if (Failed(Shape()->QueryNearestPoint(extension, query.Get(), VARIANT_FALSE, nearest.Get(), &found.along,
-                                        &found.distance, &isOnRight)) ||
-      Failed(nearest->QueryCoords(&found.at.x, &found.at.y))) {
+  if (Failed(Noted(Shape()->QueryNearestPoint(extension, query.Get(), VARIANT_FALSE, nearest.Get(), &found.along,
+                                              &found.distance, &isOnRight))) ||
+      Failed(Noted(nearest->QueryCoords(&found.at.x, &found.at.y)))) {
     return {};
   }
   found.ratio = Length() > 0 ? found.along / Length() : 0;
@@ -131,7 +131,7 @@ std::optional<double> Curve::TangentAngle(double ratio) const {
   const auto tangent = CreateObject<IShapeLine>(ShapeLineObject);
   double angle = 0;
   if (!tangent || !Call(Shape(), &IShapeCurve::GetTangentLine, ratio, VARIANT_TRUE, 1.0, tangent.Get()) ||
-      Failed(tangent->GetDirectionAngle(&angle))) {
+      Failed(Noted(tangent->GetDirectionAngle(&angle)))) {
     return {};
   }
   return angle;
@@ -175,7 +175,7 @@ std::optional<double> EnclosedArea(std::span<const WKSPoint> ring) {
   const auto shape = CreateObject<IShapeArea>(RingShapeObject);
   double area = 0;
   if (!Call(shape, &IShapeVertexList::ResetPoints, static_cast<int32_t>(ring.size()), ring.data()) ||
-      Failed(shape->GetArea(&area))) {
+      Failed(Noted(shape->GetArea(&area)))) {
     return {};
   }
   return std::abs(area);

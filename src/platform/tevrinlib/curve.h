@@ -1,9 +1,9 @@
 // The host's polylines and areas as values, so that geometry reads as `centre.Subcurve(a, b).Reversed()`.
 //
 // A value never changes and is cheap to copy. Where the host fails, the result is a missing value, which tests false,
-// or no answer. Whatever is asked of a missing value is missing too, so a chain of operations needs one test at its
-// end. A ratio is a place on a curve as a fraction of its length. interfaces/geometry.h has the conventions of each
-// operation.
+// or no answer, and the failure is noted in the open FailureRecords. Whatever is asked of a missing value is missing
+// too, so a chain of operations needs one test at its end. A ratio is a place on a curve as a fraction of its length.
+// interfaces/geometry.h has the conventions of each operation.
 #pragma once
 
 #include <memory>
