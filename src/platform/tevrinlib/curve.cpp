@@ -107,8 +107,13 @@ Curve Curve::Without(const Curve& stretches) const {
 }
 
 Area Curve::Buffer(double distance) const {
+  if (!state_) return {};
+  if (state_->buffer && state_->bufferDistance == distance) return Area(state_->buffer);
   const auto area = ShapeFrom(Shape(), &IShapeTopology::Buffer, distance);
-  return Call(area, &IShapeTopology::Simplify) ? Area(area) : Area();
+  if (!Call(area, &IShapeTopology::Simplify)) return {};
+  state_->buffer = area;
+  state_->bufferDistance = distance;
+  return Area(area);
 }
 
 std::optional<CurvePoint> Curve::ProjectPoint(WKSPoint point, CurveExtension extension) const {
@@ -157,6 +162,18 @@ WKSEnvelope Area::Envelope() const { return BoxIn(Fetch(shape_, &IGeometry::GetE
 
 Area Area::Union(const Area& other) const {
   return other ? Area(ShapeFrom(shape_, &IShapeTopology::Union, other.shape_.Get())) : Area();
+}
+
+Area Area::UnionOf(std::vector<Area> areas) {
+  std::erase_if(areas, [](const Area& area) { return !area; });
+  while (areas.size() > 1) {
+    for (size_t i = 0; i + 1 < areas.size(); ++i) {
+      areas[i] = areas[i].Union(areas[i + 1]);
+      if (!areas[i]) return {};
+      areas.erase(areas.begin() + static_cast<ptrdiff_t>(i) + 1);
+    }
+  }
+  return areas.empty() ? Area() : areas.front();
 }
 
 Curve Area::Clip(const Curve& curve) const {

@@ -60,6 +60,7 @@ class Curve {
   Curve SubcurveByLength(double from, double to) const;
   Curve ClippedTo(const WKSEnvelope& box) const;
   Curve Without(const Curve& stretches) const;
+  // Kept with the curve, and its copies, for the distance last asked for.
   Area Buffer(double distance) const;
 
   std::optional<CurvePoint> ProjectPoint(WKSPoint point, CurveExtension extension = CurveExtension::None) const;
@@ -76,6 +77,8 @@ class Curve {
     ComPtr<IShapeCurve> shape;
     std::vector<WKSPoint> points;
     double length = 0;
+    mutable ComPtr<IGeometry> buffer = nullptr;
+    mutable double bufferDistance = 0;
   };
 
   std::shared_ptr<const State> state_;
@@ -91,6 +94,9 @@ class Area {
   // Empty for a missing area.
   WKSEnvelope Envelope() const;
   Area Union(const Area& other) const;
+  // Of all, two by two, so that each union is of parts of about equal size. Missing ones count as nothing, and a
+  // missing area comes back only when all are missing or a union fails.
+  static Area UnionOf(std::vector<Area> areas);
   // The stretches of the curve that lie inside.
   Curve Clip(const Curve& curve) const;
 
