@@ -38,13 +38,27 @@ class ReplacementBuilder {
   }
 
   // When the interval ends at a group that both corridors end at, neither gets a remainder that would only return
-  // there.
+  // there. That holds for a remainder that the buffers may have made. A longer one is a way round of its own, along
+  // which the shared corridor would draw the other links too.
   void SnapToSharedGroup(OverlapInterval& interval, Side side) const {
     const Side sideOfB = SideOfB(interval, side);
-    if (b_.groups.AtFraction(interval.onB[side]) == a_.groups[side]) interval.onA[side] = FractionAt(side);
-    if (ReachesEndOfA(interval, side) && b_.groups[sideOfB] == a_.groups[side]) {
+    const auto isShortOf = [&](const Corridor& corridor, double from, double to) {
+      return std::abs(to - from) * LongestPiece(corridor) <= network_.settings.LongLimit();
+    };
+    if (b_.groups.AtFraction(interval.onB[side]) == a_.groups[side] &&
+        isShortOf(a_, interval.onA[side], FractionAt(side))) {
+      interval.onA[side] = FractionAt(side);
+    }
+    if (ReachesEndOfA(interval, side) && b_.groups[sideOfB] == a_.groups[side] &&
+        isShortOf(b_, interval.onB[side], FractionAt(sideOfB))) {
       interval.onB[side] = FractionAt(sideOfB);
     }
+  }
+
+  static double LongestPiece(const Corridor& corridor) {
+    double longest = 0;
+    for (const auto& piece : corridor.pieces) longest = std::max(longest, piece->geometry.Length());
+    return longest;
   }
 
   // The group in which the interval ends on one side: that of A, else that of B, else a new one.

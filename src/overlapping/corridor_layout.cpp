@@ -23,14 +23,20 @@ class CorridorLayout {
   CorridorLayout(const Settings& settings, CancelPoller& cancel)
       : settings_(settings), cancel_(cancel), network_(settings) {}
 
-  void Run(const LinkFeatures& links, ISpatialReference* reference) {
+  HRESULT Run(const LinkFeatures& links, ISpatialReference* reference) {
+    const FailureRecord failures;
     ReadLinkPaths(network_, links, reference, cancel_);
     MergeNearbyEndGroups(network_, cancel_);
     GatherCorridors();
     RefineCorridors();
     SpreadPieces();
-    WriteNodes(reference);
-    WriteLinks();
+    PlaceNodes();
+    // A step that the host failed went on with what it had, so the layout may be anything.
+    if (failures.IsClean()) {
+      WriteNodes(reference);
+      WriteLinks();
+    }
+    return failures.FirstFailure();
   }
 
  private:
@@ -68,11 +74,12 @@ class CorridorLayout {
             [&](Corridor& corridor) { GeneraliseCentreAndOffsetPieces(corridor, settings_.gap); });
   }
 
+  void PlaceNodes() {
+    ForEach(network_.LinkEnds(), [&](LinkEnd& end) { PlaceLinkEnd(end, settings_); });
+  }
+
   void WriteNodes(ISpatialReference* reference) {
-    ForEach(network_.LinkEnds(), [&](LinkEnd& end) {
-      PlaceLinkEnd(end, settings_);
-      WriteBackLinkEnd(end, reference, settings_.tolerance);
-    });
+    ForEach(network_.LinkEnds(), [&](LinkEnd& end) { WriteBackLinkEnd(end, reference, settings_.tolerance); });
   }
 
   void WriteLinks() {
@@ -91,9 +98,9 @@ class CorridorLayout {
 
 }  // namespace
 
-void RunCorridorLayout(const LinkFeatures& links, ISpatialReference* reference, const Settings& settings,
-                       CancelPoller& cancel) {
-  CorridorLayout(settings, cancel).Run(links, reference);
+HRESULT RunCorridorLayout(const LinkFeatures& links, ISpatialReference* reference, const Settings& settings,
+                          CancelPoller& cancel) {
+  return CorridorLayout(settings, cancel).Run(links, reference);
 }
 
 }  // namespace tevrin::corridors

@@ -6,8 +6,9 @@
 namespace tevrin::corridors {
 
 // Works in the given spatial reference, and writes the new shapes into the nodes and links. Nothing is written before
-// the whole layout is known, and an element for which the host fails stays as it was.
-void RunCorridorLayout(const LinkFeatures& links, ISpatialReference* reference, const Settings& settings,
-                       CancelPoller& cancel);
+// the whole layout is known, and nothing at all when the host failed on the way there. Past that, an element for which
+// the host fails stays as it was. Answers the first status with which the host failed, and S_OK when it never did.
+HRESULT RunCorridorLayout(const LinkFeatures& links, ISpatialReference* reference, const Settings& settings,
+                          CancelPoller& cancel);
 
 }  // namespace tevrin::corridors

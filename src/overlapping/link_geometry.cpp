@@ -145,8 +145,11 @@ Joint JoinAtCorner(const Joint& joint, WKSPoint groupCentre, const Settings& set
 
 void RebuildLinkGeometry(const LinkPath& path, const Settings& settings) {
   if (path.pieces.empty()) return;
+  const FailureRecord failures;
   const Curve line = BuildLinkPolyline(path, settings);
-  if (!line.IsEmpty() && !HasLostItsRoute(path, line, settings)) path.link->SetShape(line.Shape());
+  if (failures.IsClean() && !line.IsEmpty() && !HasLostItsRoute(path, line, settings)) {
+    Noted(path.link->SetShape(line.Shape()));
+  }
 }
 
 }  // namespace tevrin::corridors

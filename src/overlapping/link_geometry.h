@@ -7,7 +7,7 @@
 namespace tevrin::corridors {
 
 // A link that lies in no corridor, or whose line cannot be built or would lose most of its route, keeps its inner
-// vertices. Its ends follow its nodes.
+// vertices. So does one for which the host fails on the way. Its ends follow its nodes.
 void RebuildLinkGeometry(const LinkPath& path, const Settings& settings);
 
 // The line built so far and the piece that comes next.

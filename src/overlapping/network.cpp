@@ -29,14 +29,23 @@ PathPiece& NewPathPiece(Corridor& corridor, LinkPath& path, Range range, Curve g
 
 Curve WholeInDirection(const Curve& curve, Range range) { return range.IsReversed() ? curve.Reversed() : curve; }
 
-PathPiece& NewPathPieceFromRange(Corridor& corridor, const PathPiece& parent, Range range) {
+PathPiece& NewPathPieceFromRange(Corridor& corridor, const PathPiece& parent, Range range,
+                                 std::optional<size_t> takenArea) {
   const Range onPath = {std::lerp(parent.range.start, parent.range.end, range.start),
                         std::lerp(parent.range.start, parent.range.end, range.end)};
   PathPiece& piece = NewPathPiece(corridor, *parent.path, onPath,
                                   range.IsWhole() ? WholeInDirection(parent.geometry, range)
                                                   : parent.path->course.Subcurve(onPath.start, onPath.end));
   InsertPieceInPath(piece, parent.placeInPath);
+  piece.takenArea = takenArea;
   return piece;
+}
+
+// The whole of a corridor covers what its area does, so that area need not be built again.
+std::optional<size_t> TakeAreaOf(Corridor& corridor, const Corridor& source, Range range) {
+  if (!range.IsWhole() || !source.area) return {};
+  corridor.takenAreas.push_back(source.area);
+  return corridor.takenAreas.size() - 1;
 }
 
 EndGroup* Survivor(EndGroup* group) {
@@ -88,14 +97,16 @@ Corridor& CorridorNetwork::NewCorridorFromRange(const Corridor& source, Range ra
   Corridor& corridor = NewCorridor(
       range.IsWhole() ? WholeInDirection(source.centre, range) : source.centre.Subcurve(range.start, range.end),
       groups);
-  for (const auto& piece : source.pieces) NewPathPieceFromRange(corridor, *piece, range);
+  const std::optional<size_t> takenArea = TakeAreaOf(corridor, source, range);
+  for (const auto& piece : source.pieces) NewPathPieceFromRange(corridor, *piece, range, takenArea);
   for (const Side side : kSides) AddCorridorToGroup(*groups[side], corridor);
   return corridor;
 }
 
 void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range) {
+  const std::optional<size_t> takenArea = TakeAreaOf(corridor, source, range);
   for (const auto& parent : source.pieces) {
-    const PathPiece& piece = NewPathPieceFromRange(corridor, *parent, range);
+    const PathPiece& piece = NewPathPieceFromRange(corridor, *parent, range, takenArea);
     for (const Side side : kSides) {
       if (LinkEnd* end = piece.LinkEndAt(side)) AddLinkEndToGroup(*corridor.groups[side], *end);
     }
@@ -103,16 +114,34 @@ void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range)
 }
 
 void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
-  const auto coincide = [&](WKSPoint a, WKSPoint b) { return EqualPoints(a, b, settings.tolerance); };
-  std::span<const WKSPoint> previous;
-  for (const auto& piece : corridor.pieces) {
-    // Links often lie on each other, and then add nothing.
-    if (std::ranges::equal(previous, piece->geometry.Points(), coincide)) continue;
-    previous = piece->geometry.Points();
-    const Area buffer = piece->geometry.Buffer(settings.workingWidth);
-    const Area united = corridor.area ? corridor.area.Union(buffer) : buffer;
-    if (united) corridor.area = united;
+  // Links often lie on each other, and then add nothing.
+  std::vector<std::span<const WKSPoint>> lines;
+  const auto isNewLine = [&](const PathPiece& piece) {
+    const auto coincide = [&](WKSPoint a, WKSPoint b) { return EqualPoints(a, b, settings.tolerance); };
+    const std::span<const WKSPoint> line = piece.geometry.Points();
+    if (std::ranges::any_of(lines, [&](auto other) { return std::ranges::equal(other, line, coincide); })) return false;
+    lines.push_back(line);
+    return true;
+  };
+  const auto bufferOf = [&](const PathPiece& piece) { return piece.geometry.Buffer(settings.workingWidth); };
+
+  // A taken area stands for those of its pieces that are new lines, when there are several.
+  std::vector<Area> parts;
+  const std::vector<Area> taken = std::exchange(corridor.takenAreas, {});
+  for (size_t i = 0; i < taken.size(); ++i) {
+    std::vector<const PathPiece*> newLines;
+    for (const auto& piece : corridor.pieces) {
+      if (piece->takenArea == i && isNewLine(*piece)) newLines.push_back(piece.get());
+    }
+    if (newLines.size() > 1) parts.push_back(taken[i]);
+    if (newLines.size() == 1) parts.push_back(bufferOf(*newLines.front()));
   }
+  for (const auto& piece : corridor.pieces) {
+    if (!std::exchange(piece->takenArea, std::nullopt) && isNewLine(*piece)) {
+      parts.push_back(bufferOf(*piece));
+    }
+  }
+  corridor.area = Area::UnionOf(std::move(parts));
   corridor.envelope = corridor.area.Envelope();
 }
 

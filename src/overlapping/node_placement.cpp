@@ -124,7 +124,7 @@ void WriteBackLinkEnd(const LinkEnd& end, ISpatialReference* reference, double t
   if (!end.position.IsFinite() || end.position.Distance(end.original) <= tolerance) return;
   const auto node = Query<INodeShape>(end.node);
   const auto point = MakePoint(end.position, reference);
-  if (node && point) node->SetShape(point.Get());
+  if (node && point) Noted(node->SetShape(point.Get()));
 }
 
 }  // namespace tevrin::corridors

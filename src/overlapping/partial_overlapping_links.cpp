@@ -51,6 +51,13 @@ ParameterTable TevrinAlgoPartialOverlappingLinks::Parameters() {
   };
 }
 
+// A feature that the host failed to tell about would be left out, and the others laid out without it.
+HRESULT TevrinAlgoPartialOverlappingLinks::Gather(GatheredFeatures& features) {
+  const FailureRecord failures;
+  RETURN_IF_FAILED(CollectDiagramFeatures(features.links));
+  return failures.FirstFailure();
+}
+
 // The selected links that are not attached to another; every displayed link when there is none such. Nothing in a
 // diagram that shows no node.
 HRESULT TevrinAlgoPartialOverlappingLinks::CollectDiagramFeatures(LinkFeatures& links) {
@@ -80,8 +87,7 @@ HRESULT TevrinAlgoPartialOverlappingLinks::Layout(const GatheredFeatures& featur
 
   for (ITevrinInMemoryFeatureLink* link : features.links) RegisterFeatureSpatialReference(link);
   RETURN_IF_FAILED(ReportScaleWarning(std::min(bufferWidth_, gapDistance_), 1.0));
-  corridors::RunCorridorLayout(features.links, reference.Get(), settings, *this);
-  return S_OK;
+  return corridors::RunCorridorLayout(features.links, reference.Get(), settings, *this);
 }
 
 }  // namespace tevrin

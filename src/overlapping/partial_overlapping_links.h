@@ -42,7 +42,7 @@ class TevrinAlgoPartialOverlappingLinks final : public AlgorithmWithParameters<I
 
  private:
   ParameterTable Parameters() override;
-  HRESULT Gather(GatheredFeatures& features) override { return CollectDiagramFeatures(features.links); }
+  HRESULT Gather(GatheredFeatures& features) override;
   HRESULT Layout(const GatheredFeatures& features) override;
 
   HRESULT CollectDiagramFeatures(LinkFeatures& links);

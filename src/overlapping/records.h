@@ -81,6 +81,8 @@ struct PathPiece {
   Curve geometry;
   double offset = 0;  // to the right of the corridor's centre line
   size_t number = 0;  // among the pieces of its corridor, while those are being ordered
+  // The area, among those that its corridor took over, in which its buffer lies; until the corridor's own is built.
+  std::optional<size_t> takenArea = std::nullopt;
 
   // The side of the path that is reached by leaving the piece at one of its own.
   Side PathSideBeyond(Side side) const { return range.IsReversed() ? Opposite(side) : side; }
@@ -109,6 +111,8 @@ struct Corridor {
   // What lay within the working width of the pieces when the corridor was made.
   Area area;
   WKSEnvelope envelope;
+  // The areas of the corridors whose pieces it took over whole, until its own area is built of them.
+  std::vector<Area> takenAreas;
 
   Curve centre;
   double centreLength = 0;  // when the corridor was made or last cut back at a group

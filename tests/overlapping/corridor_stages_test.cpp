@@ -168,6 +168,68 @@ TEST(Refinement, TwinsMergeUnlessOneStraysMoreThanTwoLongLimitsOutsideTheOther) 
   }
 }
 
+// Two links of length 100 a little apart, A from group a to group d, and B between a and d too, or the other way.
+class SharedStretch : public testing::Test {
+ protected:
+  LinkPath& AddPath(const Points& points) {
+    LinkPath& path = network.paths.emplace_back();
+    path.course = CurveOf(points);
+    path.ends = {&network.linkEnds.emplace_back(), &network.linkEnds.emplace_back()};
+    return path;
+  }
+
+  // The pieces of both paths afterwards, in hundredths, as "A 0-10 10-100 | B 0-100". A snapped end leaves its tip to
+  // the group.
+  std::string Replace(bool runsBack, Range onA, Range onB) {
+    LinkPath& pathA = AddPath({{0, 0}, {100, 0}});
+    LinkPath& pathB = AddPath(runsBack ? Points{{100, 0.5}, {0, 0.5}} : Points{{0, 0.5}, {100, 0.5}});
+    Corridor& a = network.NewCorridorFromPath(pathA, {groupA, groupD});
+    Corridor& b = network.NewCorridorFromPath(
+        pathB, runsBack ? PerSide<EndGroup*>{groupD, groupA} : PerSide<EndGroup*>{groupA, groupD});
+    BuildCorridorsFromIntervals(network, a, b, {{onA, onB}});
+    RemoveCorridor(a);
+    RemoveCorridor(b);
+    std::ostringstream text;
+    for (const auto& [name, path] : {std::pair("A", &pathA), std::pair(" | B", &pathB)}) {
+      text << name;
+      for (const PathPiece* piece : path->pieces)
+        text << ' ' << piece->range.start * 100 << '-' << piece->range.end * 100;
+    }
+    return text.str();
+  }
+
+  CorridorNetwork network{kSettings};
+  EndGroup* groupA = network.NewGroup();
+  EndGroup* groupD = network.NewGroup();
+};
+
+TEST_F(SharedStretch, AnIntervalSnapsToASharedGroupOnlyOverAShortRemainder_Mended) {
+  // A remainder of up to 4 is an accident of the buffers here, and a hundredth of either path is 1.
+  const struct {
+    const char* what;
+    bool runsBack;
+    Range onA;
+    Range onB;
+    const char* expected;
+  } cases[] = {
+      {"A starts just before", false, {0.01, 1}, {0, 1}, "A 0-100 | B 0-100"},
+      {"A starts far before", false, {0.1, 1}, {0, 1}, "A 0-10 10-100 | B 0-100"},
+      {"B starts just before", false, {0, 1}, {0.01, 1}, "A 0-100 | B 0-100"},
+      {"B starts far before", false, {0, 1}, {0.1, 1}, "A 0-100 | B 0-10 10-100"},
+      {"A ends just after", false, {0, 0.99}, {0, 1}, "A 0-99 | B 0-100"},
+      {"A ends far after", false, {0, 0.9}, {0, 1}, "A 0-90 90-100 | B 0-100"},
+      {"B ends just after", false, {0, 1}, {0, 0.99}, "A 0-100 | B 0-99"},
+      {"B ends far after", false, {0, 1}, {0, 0.9}, "A 0-100 | B 0-90 90-100"},
+      {"B runs back and A starts just before", true, {0.01, 1}, {1, 0}, "A 0-100 | B 100-0"},
+      {"B runs back and starts far before", true, {0, 1}, {0.9, 0}, "A 0-100 | B 90-0 90-100"},
+      {"B runs back and ends just after", true, {0, 1}, {1, 0.01}, "A 0-100 | B 100-1"},
+      {"B runs back and A ends far after", true, {0, 0.9}, {1, 0}, "A 0-90 90-100 | B 100-0"},
+  };
+  for (const auto& [what, runsBack, onA, onB, expected] : cases) {
+    EXPECT_EQ(Replace(runsBack, onA, onB), expected) << what;
+  }
+}
+
 // Links of a diagram, read into paths that each have a corridor of their own.
 class ReadLinks : public testing::Test {
  protected:

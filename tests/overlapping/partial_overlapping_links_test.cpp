@@ -1,4 +1,5 @@
 #include "support/allocation_faults.h"
+#include "support/host_faults.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -196,6 +197,10 @@ TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
        {{{9, 81}, {65, 68}}, {{68, 66}, {45, 69}, {65, 68}, {67, 84}}},
        2,
        4},
+      {"a short link beside the hairpin of a long one, which ends where the short one starts",
+       {{{1, 91}, {38, 70}}, {{39, 56}, {65, 28}}, {{38, 70}, {94, 37}, {91.76, 36.66}, {1, 91}, {52, 31}}},
+       3,
+       5},
       {"a corridor with both ends at one group",
        {{{85, 18}, {70, 37}, {59, 7}, {63, 37}, {20, 81}}, {{63, 37}, {65, 24}, {70, 37}, {59, 7}, {2, 30}}},
        2,
@@ -292,6 +297,40 @@ TEST(PartialOverlappingLinks, NoRouteIsLostWhenTheHostOrTheHeapFails) {
   }
 }
 
+TEST(PartialOverlappingLinks, AHostFailureIsReportedAndLeavesEachElementAsItWasOrAsLaidOut_Mended) {
+  // The nodes of the forks move, and so the failures come at every stage.
+  const std::vector<Points> paths = {kForkUp, Backwards(kForkDown), {{0, 0}, {60, 0}}};
+  const Snapshot before = Drawn(paths).State();
+  const Snapshot laidOut = LaidOut(paths).State();
+  ASSERT_NE(laidOut.positions, before.positions);
+  const auto algorithm = SideBySide();
+  HostFaults faults(Drawn(paths));
+  int reported = 0;
+  int partlyWritten = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    const TestDiagram diagram = Drawn(paths);
+    HRESULT status = S_OK;
+    if (!faults.FailCall(n, [&] { status = diagram.Run(algorithm); })) break;
+    const Snapshot after = diagram.State();
+    if (status == S_OK) {
+      EXPECT_EQ(after, laidOut) << "a failure that made a difference passed unseen";
+      continue;
+    }
+    ++reported;
+    EXPECT_EQ(status, E_FAIL);
+    for (size_t i = 0; i < before.positions.size(); ++i) {
+      EXPECT_THAT(after.positions[i], testing::AnyOf(before.positions[i], laidOut.positions[i])) << "node " << i;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_THAT(after.vertices[i], testing::AnyOf(before.vertices[i], laidOut.vertices[i])) << "link " << i;
+    }
+    partlyWritten += after != before && after != laidOut;
+  }
+  EXPECT_GT(reported, 100);
+  EXPECT_GT(partlyWritten, 0) << "no failure while the layout was being written";
+}
+
 TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
   TestDiagram diagram = Star(1'002);
   const Snapshot before = diagram.State();
@@ -321,7 +360,25 @@ TestDiagram Tangle(Random& random) {
   return tangle;
 }
 
-TEST(PartialOverlappingLinks, RandomTanglesEndNearWhereTheyWereAndRepeat) {
+// How far the line comes from the route, where the route runs on to the places to which its nodes moved. Points along
+// the segments count too, so that a shortcut across a bend shows.
+double DistanceFromRoute(const Points& line, Points route, WKSPoint from, WKSPoint to) {
+  route.insert(route.begin(), from);
+  route.push_back(to);
+  const Curve onRoute = CurveOf(route);
+  double farthest = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      farthest = std::max(farthest, onRoute.ProjectPoint(line[i] + (line[i + 1] - line[i]) * t)->distance);
+    }
+  }
+  return farthest;
+}
+
+TEST(PartialOverlappingLinks, RandomTanglesKeepTheirRoutesAndRepeat) {
+  // A link may lie some lanes beside its route and cut corners where corridors meet, but does not follow another.
+  constexpr double kWorkingWidth = 3.3;
+  constexpr double kFarthest = 6 * kWorkingWidth;
   const int count = std::getenv("TEVRIN_THOROUGH") ? 3'000 : 150;
   for (int seed = 0; seed < count; ++seed) {
     SCOPED_TRACE(seed);
@@ -330,17 +387,20 @@ TEST(PartialOverlappingLinks, RandomTanglesEndNearWhereTheyWereAndRepeat) {
     const auto layOut = [&] {
       Random random(seed);
       const TestDiagram tangle = Tangle(random);
+      std::vector<Points> routes;
+      for (const auto& link : tangle.diagram->Links()) routes.push_back(link->Points());
       const Snapshot before = tangle.State();
       EXPECT_EQ(tangle.Run(algorithm), S_OK);
+      for (size_t i = 0; i < routes.size(); ++i) {
+        const host::Link& link = tangle.Link(i);
+        EXPECT_LT(DistanceFromRoute(link.Points(), routes[i], link.from->position, link.to->position), kFarthest)
+            << "link " << i;
+      }
       return std::pair(before, tangle.State());
     };
     const auto [before, after] = layOut();
-    const WKSEnvelope surroundings = WKSEnvelope{0, 0, 100, 100}.Expanded(40);
     for (size_t i = 0; i < before.positions.size(); ++i)
       EXPECT_LT(after.positions[i].Distance(before.positions[i]), 30);
-    for (const Points& vertices : after.vertices) {
-      for (const WKSPoint vertex : vertices) EXPECT_TRUE(surroundings.Contains(vertex)) << vertex;
-    }
     if (seed % 10 == 0) {
       EXPECT_EQ(layOut().second, after);
     }

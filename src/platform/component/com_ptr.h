@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "component/failure_record.h"
 #include "component/unknown.h"
 
 namespace tevrin {
@@ -66,11 +67,12 @@ class ComPtr {
   T* object_ = nullptr;
 };
 
-// The object's interface I; null when there is no object or it does not answer.
+// The object's interface I; null when there is no object or it does not answer. Failures of the calls below are noted
+// in the open FailureRecords.
 template <class I, class T>
 ComPtr<I> Query(T* object) {
   void* answer = nullptr;
-  if (!object || Failed(object->QueryInterface(I::kIid, &answer))) return nullptr;
+  if (!object || Failed(Noted(object->QueryInterface(I::kIid, &answer)))) return nullptr;
   return ComPtr<I>::Adopt(static_cast<I*>(answer));
 }
 
@@ -84,7 +86,7 @@ ComPtr<I> Query(const ComPtr<T>& object) {
 template <class Pointer, class I, class Result>
 ComPtr<Result> Fetch(const Pointer& object, HRESULT (I::*get)(Result**)) {
   ComPtr<Result> result;
-  if (!object || Failed(((*object).*get)(result.Put()))) return nullptr;
+  if (!object || Failed(Noted(((*object).*get)(result.Put())))) return nullptr;
   return result;
 }
 
@@ -92,7 +94,7 @@ ComPtr<Result> Fetch(const Pointer& object, HRESULT (I::*get)(Result**)) {
 template <class Pointer, class I>
 bool Affirms(const Pointer& object, HRESULT (I::*ask)(VARIANT_BOOL*)) {
   VARIANT_BOOL answer = VARIANT_FALSE;
-  return object && Succeeded(((*object).*ask)(&answer)) && IsTrue(answer);
+  return object && Succeeded(Noted(((*object).*ask)(&answer))) && IsTrue(answer);
 }
 
 // Two interface pointers belong to one object when their IUnknown answers are equal.

@@ -34,7 +34,7 @@ ComPtr<I> CreateObject(const GUID& classId) {
   ComPtr<IUnknown> object;
   const HRESULT status = BmCreateInstance(classId, nullptr, CLSCTX_ALL, IUnknown::kIid, object.PutVoid());
   if (status == E_OUTOFMEMORY) throw std::bad_alloc();
-  if (Failed(status) || Failed(OleRun(object.Get()))) return nullptr;
+  if (Failed(Noted(status)) || Failed(Noted(OleRun(object.Get())))) return nullptr;
   return Query<I>(object);
 }
 

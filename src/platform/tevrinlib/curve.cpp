@@ -10,7 +10,7 @@ namespace {
 template <class I, class... Parameters, class Pointer, class... Arguments>
 bool Call(const Pointer& object, HRESULT (I::*operation)(Parameters...), Arguments... arguments) {
   const auto target = Query<I>(object);
-  return target && Succeeded(((*target).*operation)(arguments...));
+  return target && Succeeded(Noted(((*target).*operation)(arguments...)));
 }
 
 // The shape that an operation hands out through its last parameter.
@@ -37,16 +37,16 @@ Curve ChangedCopy(const Curve& curve, Operation operation, Arguments... argument
 // A new polyline in the spatial reference of the model.
 ComPtr<IShapeCurve> MakePolylineLike(const Curve& model, std::span<const WKSPoint> points = {}) {
   ComPtr<ISpatialReference> reference;
-  if (!model || Failed(model.Shape()->GetSpatialReference(reference.Put()))) return nullptr;
+  if (!model || Failed(Noted(model.Shape()->GetSpatialReference(reference.Put())))) return nullptr;
   return MakePolyline(points, reference.Get());
 }
 
 std::optional<std::vector<WKSPoint>> ReadPoints(const ComPtr<IGeometry>& shape) {
   const auto vertices = Query<IShapeVertexList>(shape);
   int32_t count = 0;
-  if (!vertices || Failed(vertices->GetCount(&count)) || count < 0) return {};
+  if (!vertices || Failed(Noted(vertices->GetCount(&count))) || count < 0) return {};
   std::vector<WKSPoint> points(count);
-  if (count > 0 && Failed(vertices->QueryPoints(0, count, points.data()))) return {};
+  if (count > 0 && Failed(Noted(vertices->QueryPoints(0, count, points.data())))) return {};
   return points;
 }
 
@@ -55,7 +55,7 @@ std::optional<std::vector<WKSPoint>> ReadPoints(const ComPtr<IGeometry>& shape) 
 Curve::Curve(const ComPtr<IGeometry>& shape) {
   auto curve = Query<IShapeCurve>(shape);
   double length = 0;
-  if (!curve || Failed(curve->GetLength(&length)) || !std::isfinite(length)) return;
+  if (!curve || Failed(Noted(curve->GetLength(&length))) || !std::isfinite(length)) return;
   if (auto points = ReadPoints(shape)) {
     state_ = std::make_shared<State>(State{std::move(curve), std::move(*points), length});
   }
@@ -107,8 +107,13 @@ Curve Curve::Without(const Curve& stretches) const {
 }
 
 Area Curve::Buffer(double distance) const {
+  if (!state_) return {};
+  if (state_->buffer && state_->bufferDistance == distance) return Area(state_->buffer);
   const auto area = ShapeFrom(Shape(), &IShapeTopology::Buffer, distance);
-  return Call(area, &IShapeTopology::Simplify) ? Area(area) : Area();
+  if (!Call(area, &IShapeTopology::Simplify)) return {};
+  state_->buffer = area;
+  state_->bufferDistance = distance;
+  return Area(area);
 }
 
 std::optional<CurvePoint> Curve::ProjectPoint(WKSPoint point, CurveExtension extension) const {
@@ -117,9 +122,9 @@ std::optional<CurvePoint> Curve::ProjectPoint(WKSPoint point, CurveExtension ext
   if (!*this || !query || !nearest) return {};
   CurvePoint found;
   VARIANT_BOOL isOnRight = VARIANT_FALSE;
-  if (Failed(Shape()->QueryNearestPoint(extension, query.Get(), VARIANT_FALSE, nearest.Get(), &found.along,
-                                        &found.distance, &isOnRight)) ||
-      Failed(nearest->QueryCoords(&found.at.x, &found.at.y))) {
+  if (Failed(Noted(Shape()->QueryNearestPoint(extension, query.Get(), VARIANT_FALSE, nearest.Get(), &found.along,
+                                              &found.distance, &isOnRight))) ||
+      Failed(Noted(nearest->QueryCoords(&found.at.x, &found.at.y)))) {
     return {};
   }
   found.ratio = Length() > 0 ? found.along / Length() : 0;
@@ -131,7 +136,7 @@ std::optional<double> Curve::TangentAngle(double ratio) const {
   const auto tangent = CreateObject<IShapeLine>(ShapeLineObject);
   double angle = 0;
   if (!tangent || !Call(Shape(), &IShapeCurve::GetTangentLine, ratio, VARIANT_TRUE, 1.0, tangent.Get()) ||
-      Failed(tangent->GetDirectionAngle(&angle))) {
+      Failed(Noted(tangent->GetDirectionAngle(&angle)))) {
     return {};
   }
   return angle;
@@ -159,6 +164,18 @@ Area Area::Union(const Area& other) const {
   return other ? Area(ShapeFrom(shape_, &IShapeTopology::Union, other.shape_.Get())) : Area();
 }
 
+Area Area::UnionOf(std::vector<Area> areas) {
+  std::erase_if(areas, [](const Area& area) { return !area; });
+  while (areas.size() > 1) {
+    for (size_t i = 0; i + 1 < areas.size(); ++i) {
+      areas[i] = areas[i].Union(areas[i + 1]);
+      if (!areas[i]) return {};
+      areas.erase(areas.begin() + static_cast<ptrdiff_t>(i) + 1);
+    }
+  }
+  return areas.empty() ? Area() : areas.front();
+}
+
 Curve Area::Clip(const Curve& curve) const {
   return curve ? Curve(ShapeFrom(shape_, &IShapeTopology::Intersect, curve.Shape(), ShapeDimension::Lines)) : Curve();
 }
@@ -175,7 +192,7 @@ std::optional<double> EnclosedArea(std::span<const WKSPoint> ring) {
   const auto shape = CreateObject<IShapeArea>(RingShapeObject);
   double area = 0;
   if (!Call(shape, &IShapeVertexList::ResetPoints, static_cast<int32_t>(ring.size()), ring.data()) ||
-      Failed(shape->GetArea(&area))) {
+      Failed(Noted(shape->GetArea(&area)))) {
     return {};
   }
   return std::abs(area);

@@ -1,9 +1,9 @@
 // The host's polylines and areas as values, so that geometry reads as `centre.Subcurve(a, b).Reversed()`.
 //
 // A value never changes and is cheap to copy. Where the host fails, the result is a missing value, which tests false,
-// or no answer. Whatever is asked of a missing value is missing too, so a chain of operations needs one test at its
-// end. A ratio is a place on a curve as a fraction of its length. interfaces/geometry.h has the conventions of each
-// operation.
+// or no answer, and the failure is noted in the open FailureRecords. Whatever is asked of a missing value is missing
+// too, so a chain of operations needs one test at its end. A ratio is a place on a curve as a fraction of its length.
+// interfaces/geometry.h has the conventions of each operation.
 #pragma once
 
 #include <memory>
@@ -60,6 +60,7 @@ class Curve {
   Curve SubcurveByLength(double from, double to) const;
   Curve ClippedTo(const WKSEnvelope& box) const;
   Curve Without(const Curve& stretches) const;
+  // Kept with the curve, and its copies, for the distance last asked for.
   Area Buffer(double distance) const;
 
   std::optional<CurvePoint> ProjectPoint(WKSPoint point, CurveExtension extension = CurveExtension::None) const;
@@ -76,6 +77,8 @@ class Curve {
     ComPtr<IShapeCurve> shape;
     std::vector<WKSPoint> points;
     double length = 0;
+    mutable ComPtr<IGeometry> buffer = nullptr;
+    mutable double bufferDistance = 0;
   };
 
   std::shared_ptr<const State> state_;
@@ -91,6 +94,9 @@ class Area {
   // Empty for a missing area.
   WKSEnvelope Envelope() const;
   Area Union(const Area& other) const;
+  // Of all, two by two, so that each union is of parts of about equal size. Missing ones count as nothing, and a
+  // missing area comes back only when all are missing or a union fails.
+  static Area UnionOf(std::vector<Area> areas);
   // The stretches of the curve that lie inside.
   Curve Clip(const Curve& curve) const;
 

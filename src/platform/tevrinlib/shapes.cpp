@@ -8,51 +8,52 @@ namespace {
 template <class I>
 ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
   auto geometry = CreateObject<I>(classId);
-  return geometry && Succeeded(geometry->SetSpatialReference(reference)) ? geometry : nullptr;
+  return geometry && Succeeded(Noted(geometry->SetSpatialReference(reference))) ? geometry : nullptr;
 }
 
 bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
-  return geometry && (!reference || Succeeded(geometry->Project(reference)));
+  return geometry && (!reference || Succeeded(Noted(geometry->Project(reference))));
 }
 
 }  // namespace
 
 ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference) {
   const auto point = MakeGeometry<IShapePoint>(ShapePointObject, reference);
-  return point && Succeeded(point->PutCoords(at.x, at.y)) ? point : nullptr;
+  return point && Succeeded(Noted(point->PutCoords(at.x, at.y))) ? point : nullptr;
 }
 
 ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference) {
   const auto line = MakeGeometry<IShapeCurve>(ShapePolylineObject, reference);
   const auto vertices = Query<IShapeVertexList>(line);
-  return vertices && Succeeded(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())) ? line
-                                                                                                          : nullptr;
+  return vertices && Succeeded(Noted(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())))
+             ? line
+             : nullptr;
 }
 
 ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference) {
   const auto extent = MakeGeometry<IExtentRect>(ExtentRectObject, reference);
   if (!extent) return nullptr;
   const HRESULT status = box.IsEmpty() ? extent->SetEmpty() : extent->SetCorners(box.LowerLeft(), box.UpperRight());
-  return Succeeded(status) ? extent : nullptr;
+  return Succeeded(Noted(status)) ? extent : nullptr;
 }
 
 WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
   WKSPoint at;
-  return BringInto(point, reference) && Succeeded(point->QueryCoords(&at.x, &at.y)) ? at : WKSPoint::Empty();
+  return BringInto(point, reference) && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
 }
 
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
   const auto vertices = Query<IShapeVertexList>(line);
   int32_t count = 0;
-  if (!vertices || !BringInto(line, reference) || Failed(vertices->GetCount(&count)) || count < 1) return {};
+  if (!vertices || !BringInto(line, reference) || Failed(Noted(vertices->GetCount(&count))) || count < 1) return {};
   std::vector<WKSPoint> points(count);
-  if (Failed(vertices->QueryPoints(0, count, points.data()))) return {};
+  if (Failed(Noted(vertices->QueryPoints(0, count, points.data())))) return {};
   return points;
 }
 
 WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) {
   std::array<WKSPoint, 2> corners;
-  if (!BringInto(extent, reference) || Failed(extent->QueryCorners(&corners[0], &corners[1]))) return {};
+  if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return {};
   return WKSEnvelope::Of(corners);
 }
 
