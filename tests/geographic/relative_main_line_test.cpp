@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "geographic/relative_main_line/stages.h"
+#include "host/geometry/polyline.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -220,6 +221,34 @@ TEST(RelativeMainLine, AnExcludedJunctionFollowsItsNeighbours) {
   EXPECT_THAT(Places(yard, "ex"), ArePoints({{50, 2}, {45, 0.5}}));
 }
 
+TEST(RelativeMainLine, ALineThatEndsAtAnExcludedJunctionHangsFromItsNewPlace) {
+  // The excluded chains p-q-x and r-s-x reach leaves, so they are lines, N and O. The excluded junction x goes to O,
+  // which lies nearer to the reference but is placed after the longer N.
+  const TestDiagram yard = Station({{"p", {0, 60}},
+                                    {"q", {110, 60}},
+                                    {"x", {150, 20}},
+                                    {"s", {100, 20}},
+                                    {"r", {60, 20}},
+                                    {"y", {120, 10}},
+                                    {"z", {180, 10}}},
+                                   "pqx xsr byxzc");
+  SetKind(yard, {3, 4, 5, 6, 7, 8, 9, 10}, u"x");
+  const auto length = [&](size_t link) {
+    const Points course = yard.Link(link).Points();
+    double sum = 0;
+    for (size_t i = 1; i < course.size(); ++i) sum += course[i - 1].Distance(course[i]);
+    return sum;
+  };
+  std::vector<double> lengths;
+  for (size_t link = 0; link <= 10; ++link) lengths.push_back(length(link));
+  LayOut(yard, {{"Spacing perpendicular to direction", 10.0}});
+  EXPECT_THAT(Places(yard, "xsr"), ArePoints({{150, 10}, {100, 10}, {60, 10}}));
+  // N fills the stretch between its ends.
+  const double slant = std::sqrt(40 * 40 + 40 * 40);
+  EXPECT_THAT(Places(yard, "pq"), ArePoints({{0, 20}, {150 - 150 * slant / (110 + slant), 20}}));
+  for (size_t link = 0; link <= 10; ++link) EXPECT_LT(length(link), lengths[link] + 20) << link;
+}
+
 TEST(RelativeMainLine, CompressionShortensWideGapsAndPassesOverNodesWithoutATrack) {
   const TestDiagram yard =
       Yard({{"a", {500'000, 0}}, {"b", {500'003, 0}}, {"c", {500'023, 0}}, {"d", {500'033, 0}}, {"e", {7, 7}}}, "abcd");
@@ -261,9 +290,28 @@ TEST(RelativeMainLine, TwoBreakPointsKeepTheShareThatTheDiagramAsksFor) {
   }
 }
 
+TEST(RelativeMainLine, ALineThatCrossesItselfIsDrawnWithoutItsLoops) {
+  // A kink of a few units in the first link, and a line that crosses itself in the middle.
+  const TestDiagram kinked = Station({}, "");
+  kinked.Link(0).vertices = {{5, 0}, {7, 1}, {6, 2}, {6, -1}};
+  const TestDiagram crossed = Yard({{"a", {0, 0}}, {"b", {10, 10}}, {"c", {10, 0}}, {"d", {0, 10}}}, "abcd");
+  for (const TestDiagram* yard : {&kinked, &crossed}) {
+    LayOut(*yard);
+    const Points places = Places(*yard, "abcd");
+    for (size_t i = 1; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].y, 0);
+      EXPECT_GT(places[i].x, places[i - 1].x);
+    }
+  }
+  // Only a course of several open parts is refused.
+  const Curve parts(
+      host::Polyline::Of({{{0, 0}, {5, 0}}, {{9, 0}, {9, 5}}, {{1, 1}, {2, 1}, {1, 2}, {1, 1}}}, nullptr));
+  EXPECT_EQ(relative_main_line::OpenParts(parts)->size(), 2);
+  EXPECT_EQ(relative_main_line::OpenParts(parts.Simplified())->size(), 2);
+}
+
 TEST(RelativeMainLine, ChangesNothingWhenItCannotRun) {
   const std::pair<Settings, HRESULT> cases[] = {
-      {{}, kErrorMainLineGeometry},
       {{{"Lines attribute name", u""}, {"Length is computed from the geometry", false}}, kErrorNoLinesAttribute},
       {{{"Length is computed from the geometry", false}}, kErrorNoLengthSource},
       {{{"Spacing perpendicular to direction", 1e-4}}, kWarningSpacingTooSmall},

@@ -52,6 +52,8 @@ HRESULT MergeByPriority(Context& context, Joining joining);
 // Leaves the reference at the head of the list, the other lines behind it by falling length and the excluded ones last.
 // All run the reference's way, which is away from the root. E_INVALIDARG when no line has a length.
 HRESULT ChooseReferenceAndOrder(Context& context);
+// The parts of a course that do not close on themselves. A line refuses to be drawn along several.
+std::optional<std::vector<Curve>> OpenParts(const Curve& course);
 
 // ---- levels.cpp, level_compaction.cpp
 
