@@ -1,5 +1,6 @@
 #include "tevrin/algorithms/relative_main_line.h"
 
+#include <map>
 #include <sstream>
 
 #include "geographic/relative_main_line/stages.h"
@@ -399,6 +400,133 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
     CompactLevels(poller, lines, 0);
     CompactStepByStep(expected);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, NestedLinesKeepTheirOrderHoweverDeep_Mended) {
+  // Each line is shorter than the one below it, so that each is the base of the group above the one below.
+  TestDiagram yard = Yard({{"a", {0, 0}}, {"b", {1'000, 0}}}, "ab");
+  constexpr int kLines = 60;
+  for (int i = 1; i <= kLines; ++i) {
+    yard.AddNode(NodeName(2 * i), {5.0 * i, 10.0 * i});
+    yard.AddNode(NodeName(2 * i + 1), {1'000 - 5.0 * i, 10.0 * i});
+    yard.AddLink(NodeName(2 * i), NodeName(2 * i + 1)).SetAttribute(u"line", Variant(i));
+  }
+  LayOut(yard);
+  for (int i = 1; i <= kLines; ++i) ASSERT_EQ(yard.At(NodeName(2 * i)).y, 2 * i) << i;
+}
+
+// The levels as the grouping and the passes over the pending lines give them, step by step and in doubles, with a
+// given rule for the sides.
+struct LevelModel {
+  using Line = relative_main_line::MainLineRecord;
+  struct Bounds {
+    double upper = std::numeric_limits<double>::max();
+    double lower = -std::numeric_limits<double>::max();
+  };
+
+  void Assign(std::vector<Line*> lines, double level, double upper, double lower, int side) {
+    if (lines.empty()) return;
+    Line& base = *lines.front();
+    base.level = level;
+    const double margin = (base.endAlong - base.startAlong) * 0.1;
+    std::vector<Line*> above;
+    std::vector<Line*> below;
+    std::vector<Line*> pending;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      Line* line = lines[i];
+      const bool isApart = line->endAlong <= base.startAlong - margin || line->startAlong >= base.endAlong + margin;
+      const int sideOfLine = isApart ? 0 : sideOf(*line, base);
+      (sideOfLine > 0 ? above : sideOfLine < 0 ? below : pending).push_back(line);
+    }
+    Assign(above, (level + upper) / 2, upper, level, +1);
+    Assign(below, (level + lower) / 2, level, lower, -1);
+
+    std::map<const Line*, Bounds> bounds;
+    while (!pending.empty()) {
+      bool isAnyLevelled = false;
+      for (auto waiting = pending.begin(); waiting != pending.end();) {
+        Line& line = **waiting;
+        Bounds& bound = bounds[&line];
+        const double lineMargin = (line.endAlong - line.startAlong) * 0.1;
+        for (const std::vector<Line*>* group : {&above, &below}) {
+          for (size_t i = 0; i < group->size(); ++i) {
+            const Line& other = *(*group)[i];
+            if (other.endAlong <= line.startAlong - lineMargin || other.startAlong >= line.endAlong + lineMargin)
+              continue;
+            const int c = -sideOf(other, line);
+            const bool isWithin = bound.lower < other.level && other.level < bound.upper;
+            if (c > 0 && isWithin) bound.lower = other.level + 1.0;
+            if (c < 0 && isWithin) bound.upper = other.level;
+          }
+        }
+        const bool isUpperOpen = bound.upper == std::numeric_limits<double>::max();
+        const bool isLowerOpen = bound.lower == -std::numeric_limits<double>::max();
+        if (isUpperOpen && isLowerOpen) {
+          ++waiting;
+          continue;
+        }
+        line.level = ((isUpperOpen ? upper : bound.upper) + (isLowerOpen ? lower : bound.lower)) / 2;
+        if (line.level > level || (line.level == level && side > 0)) above.push_back(&line);
+        if (line.level < level || (line.level == level && side < 0)) below.push_back(&line);
+        waiting = pending.erase(waiting);
+        isAnyLevelled = true;
+      }
+      if (!isAnyLevelled) {
+        pending.front()->level = level;
+        above.push_back(pending.front());
+        pending.erase(pending.begin());
+      }
+    }
+  }
+
+  std::function<int(const Line&, const Line&)> sideOf;
+};
+
+// Levels as ranks, ties kept.
+std::vector<int> Ranks(const std::vector<double>& levels) {
+  std::vector<double> distinct = levels;
+  std::ranges::sort(distinct);
+  distinct.erase(std::ranges::unique(distinct).begin(), distinct.end());
+  std::vector<int> ranks;
+  for (const double level : levels)
+    ranks.push_back(static_cast<int>(std::ranges::lower_bound(distinct, level) - distinct.begin()));
+  return ranks;
+}
+
+TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
+  for (uint32_t seed = 1; seed <= 500; ++seed) {
+    Random random(seed);
+    const size_t count = 1 + random.Below(16);
+    std::vector<std::vector<int>> sides(count, std::vector<int>(count));
+    for (auto& row : sides) {
+      for (int& side : row) side = random.Below(3) == 0 ? 0 : random.Below(2) == 0 ? -1 : 1;
+    }
+    relative_main_line::MainLines lines;
+    std::vector<relative_main_line::MainLineRecord> copies(count);
+    for (size_t i = 0; i < count; ++i) {
+      auto& line = lines.NewLine();
+      line.startAlong = random.Below(100);
+      line.endAlong = line.startAlong + random.Below(40) - (random.Below(8) == 0 ? 45 : 0);
+      copies[i] = line;
+    }
+    const auto sideOf = [&](const auto& line, const auto& other) { return sides[line.index][other.index]; };
+    CancelPoller poller;
+    relative_main_line::AssignLevels(poller, lines, sideOf);
+    LevelModel model{sideOf};
+    std::vector<relative_main_line::MainLineRecord*> inOrder;
+    for (auto& copy : copies) inOrder.push_back(&copy);
+    const double reach = 100.0 * static_cast<double>(count);
+    model.Assign(inOrder, 0, reach, -reach, 0);
+
+    std::vector<double> levels;
+    std::vector<double> expected;
+    for (size_t i = 0; i < count; ++i) {
+      levels.push_back(lines[i]->level);
+      expected.push_back(copies[i].level);
+    }
+    const std::vector<int> ranks = Ranks(expected);
+    ASSERT_EQ(levels, std::vector<double>(ranks.begin(), ranks.end())) << "seed " << seed;
   }
 }
 

@@ -3,6 +3,8 @@
 // base, the pending ones, are then fitted in among those that they run beside.
 #include "geographic/relative_main_line/stages.h"
 
+#include <set>
+
 namespace tevrin::relative_main_line {
 namespace {
 
@@ -48,14 +50,72 @@ bool RunsBeside(const MainLineRecord& line, const MainLineRecord& other) {
   return other.endAlong > line.startAlong - margin && other.startAlong < line.endAlong + margin;
 }
 
+// ---- Levels
+
+// A level, exactly: a whole number and a binary fraction, most significant word first and without trailing zeros. Each
+// nesting halves the room between two levels, so that a double would run out of bits after some fifty nested lines and
+// let them tie.
+class Level {
+ public:
+  Level(int64_t whole = 0) : whole_(whole) {}  // NOLINT(google-explicit-constructor)
+
+  static Level Between(const Level& a, const Level& b) {
+    Level middle;
+    const size_t length = std::max(a.fraction_.size(), b.fraction_.size());
+    middle.fraction_.resize(length);
+    uint64_t carry = 0;
+    for (size_t i = length; i-- > 0;) {
+      const uint64_t sum = a.Word(i) + b.Word(i);
+      middle.fraction_[i] = sum + carry;
+      carry = (sum < a.Word(i) ? 1 : 0) + (middle.fraction_[i] < sum ? 1 : 0);
+    }
+    const int64_t whole = a.whole_ + b.whole_ + static_cast<int64_t>(carry);
+    // Halving shifts every bit one place down, the lowest bit of the whole number into the fraction.
+    uint64_t shifted = static_cast<uint64_t>(whole) & 1;
+    middle.whole_ = whole >> 1;
+    for (uint64_t& word : middle.fraction_) {
+      const uint64_t lowest = word & 1;
+      word = (word >> 1) | (shifted << 63);
+      shifted = lowest;
+    }
+    if (shifted) middle.fraction_.push_back(uint64_t{1} << 63);
+    while (!middle.fraction_.empty() && middle.fraction_.back() == 0) middle.fraction_.pop_back();
+    return middle;
+  }
+
+  Level PlusOne() const {
+    Level next = *this;
+    ++next.whole_;
+    return next;
+  }
+
+  friend std::strong_ordering operator<=>(const Level& a, const Level& b) {
+    if (a.whole_ != b.whole_) return a.whole_ <=> b.whole_;
+    for (size_t i = 0; i < std::max(a.fraction_.size(), b.fraction_.size()); ++i) {
+      if (a.Word(i) != b.Word(i)) return a.Word(i) <=> b.Word(i);
+    }
+    return std::strong_ordering::equal;
+  }
+  friend bool operator==(const Level& a, const Level& b) { return (a <=> b) == std::strong_ordering::equal; }
+
+ private:
+  uint64_t Word(size_t i) const { return i < fraction_.size() ? fraction_[i] : 0; }
+
+  int64_t whole_;
+  std::vector<uint64_t> fraction_;
+};
+
+// By the index of the line.
+using Levels = std::vector<Level>;
+
 // ---- Groups
 
 struct Group {
   // In the order of the list until the group is divided; then the base, the upper, the lower and the pending lines.
   std::span<MainLineRecord*> lines;
-  double level;
-  double upper;
-  double lower;
+  Level level;
+  Level upper;
+  Level lower;
   // Of the group that this one is part of.
   int side;
 
@@ -65,120 +125,239 @@ struct Group {
   std::span<MainLineRecord*> pending = {};
 };
 
-void Divide(TevrinAlgorithm& algorithm, Group& group) {
-  MainLineRecord& base = *group.lines.front();
-  base.level = group.level;
-  Lines above;
-  Lines below;
-  Lines pending;
-  const auto others = group.lines.subspan(1);
-  for (MainLineRecord* line : algorithm.WhileRunning(others)) {
-    const int side = RunsBeside(base, *line) ? RelativeSide(*line, base, algorithm.tolerance) : 0;
-    (side > 0 ? above : side < 0 ? below : pending).push_back(line);
-  }
-  auto next = others.begin();
-  const auto store = [&](const Lines& part) {
-    const auto start = std::exchange(next, std::ranges::copy(part, next).out);
-    return std::span(start, next);
-  };
-  group.above = store(above);
-  group.below = store(below);
-  group.pending = store(pending);
-  group.isDivided = true;
-}
-
-// Gives levels to the pending lines of a group whose other lines have theirs.
-class PendingLines {
+class Leveller {
  public:
-  PendingLines(TevrinAlgorithm& algorithm, const Group& group)
-      : algorithm_(algorithm), group_(group), above_(InListOrder(group.above)), below_(InListOrder(group.below)) {}
+  Leveller(CancelPoller& poller, const SideRule& relativeSide, Levels& levels)
+      : poller_(poller), relativeSide_(relativeSide), levels_(levels) {}
 
-  void Settle() {
-    std::vector<Pending> waiting;
-    for (MainLineRecord* line : group_.pending) waiting.push_back({line});
-    while (!waiting.empty() && !algorithm_.Cancelled()) {
-      std::vector<Pending> left;
-      for (Pending& pending : algorithm_.WhileRunning(waiting)) {
-        if (!FitIn(pending)) left.push_back(pending);
+  void Divide(Group& group) const {
+    MainLineRecord& base = *group.lines.front();
+    levels_[base.index] = group.level;
+    Lines above;
+    Lines below;
+    Lines pending;
+    const auto others = group.lines.subspan(1);
+    for (MainLineRecord* line : poller_.WhileRunning(others)) {
+      const int side = RunsBeside(base, *line) ? relativeSide_(*line, base) : 0;
+      (side > 0 ? above : side < 0 ? below : pending).push_back(line);
+    }
+    auto next = others.begin();
+    const auto store = [&](const Lines& part) {
+      const auto start = std::exchange(next, std::ranges::copy(part, next).out);
+      return std::span(start, next);
+    };
+    group.above = store(above);
+    group.below = store(below);
+    group.pending = store(pending);
+    group.isDivided = true;
+  }
+
+  void Settle(const Group& group) const;
+
+  CancelPoller& poller_;
+  const SideRule& relativeSide_;
+  Levels& levels_;
+};
+
+// The pending lines that a line runs beside, by where they reach along the reference with their margins.
+class PendingReach {
+ public:
+  explicit PendingReach(std::span<MainLineRecord* const> pending) {
+    for (size_t i = 0; i < pending.size(); ++i) {
+      const MainLineRecord& line = *pending[i];
+      const double margin = (line.endAlong - line.startAlong) * 0.1;
+      const double from = line.startAlong - margin;
+      const double to = line.endAlong + margin;
+      // A line that reaches nowhere runs beside none.
+      if (!std::isnan(from) && !std::isnan(to)) reaches_.push_back({from, to, i});
+    }
+    std::ranges::sort(reaches_, {}, &Reach::from);
+    for (size_t size = 1; size < reaches_.size(); size *= 2) leaves_ = size * 2;
+    leaves_ = std::max<size_t>(leaves_, 1);
+    farthest_.assign(2 * leaves_, -kInfinity);
+    for (size_t i = 0; i < reaches_.size(); ++i) farthest_[leaves_ + i] = reaches_[i].to;
+    for (size_t node = leaves_; node-- > 1;) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+    placeOf_.resize(pending.size(), kNowhere);
+    for (size_t i = 0; i < reaches_.size(); ++i) placeOf_[reaches_[i].pending] = i;
+  }
+
+  // A pending line that has its level runs beside none any more.
+  void Remove(size_t pending) {
+    if (placeOf_[pending] == kNowhere) return;
+    size_t node = leaves_ + placeOf_[pending];
+    farthest_[node] = -kInfinity;
+    for (node /= 2; node >= 1; node /= 2) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+  }
+
+  // Those that the line runs beside, in no particular order.
+  template <class Visit>
+  void ForEachBeside(const MainLineRecord& line, const Visit& visit) const {
+    // Reaches that start before the line ends and end after it starts.
+    const auto count = static_cast<size_t>(
+        std::ranges::partition_point(reaches_, [&](const Reach& reach) { return reach.from < line.endAlong; }) -
+        reaches_.begin());
+    std::vector<std::tuple<size_t, size_t, size_t>> open = {{1, 0, leaves_}};
+    while (!open.empty()) {
+      const auto [node, first, last] = open.back();
+      open.pop_back();
+      if (first >= count || !(farthest_[node] > line.startAlong)) continue;
+      if (last - first == 1) {
+        visit(reaches_[first].pending);
+        continue;
       }
-      if (left.size() == waiting.size()) {
-        left.front().line->level = group_.level;
-        above_.push_back(left.front().line);
-        left.erase(left.begin());
-      }
-      waiting = std::move(left);
+      const size_t middle = (first + last) / 2;
+      open.emplace_back(2 * node + 1, middle, last);
+      open.emplace_back(2 * node, first, middle);
     }
   }
 
  private:
-  static constexpr double kOpen = std::numeric_limits<double>::max();
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  static constexpr size_t kNowhere = std::numeric_limits<size_t>::max();
 
-  struct Pending {
-    MainLineRecord* line;
-    double upperBound = kOpen;
-    double lowerBound = -kOpen;
-    // So many lines of either side have been compared with it already.
-    size_t seenAbove = 0;
-    size_t seenBelow = 0;
+  struct Reach {
+    double from;
+    double to;
+    size_t pending;
   };
 
-  static Lines InListOrder(std::span<MainLineRecord*> part) {
-    Lines lines(part.begin(), part.end());
-    std::ranges::sort(lines, {}, &MainLineRecord::index);
-    return lines;
-  }
-
-  void Bound(Pending& pending, const MainLineRecord& other) const {
-    const bool isWithinBounds = pending.lowerBound < other.level && other.level < pending.upperBound;
-    if (!isWithinBounds || !RunsBeside(*pending.line, other)) return;
-    const int side = -RelativeSide(other, *pending.line, algorithm_.tolerance);
-    if (side > 0) pending.lowerBound = other.level + 1;
-    if (side < 0) pending.upperBound = other.level;
-  }
-
-  // False while no levelled line tells where it belongs.
-  bool FitIn(Pending& pending) {
-    while (pending.seenAbove < above_.size()) Bound(pending, *above_[pending.seenAbove++]);
-    while (pending.seenBelow < below_.size()) Bound(pending, *below_[pending.seenBelow++]);
-    if (pending.upperBound == kOpen && pending.lowerBound == -kOpen) return false;
-
-    const double upper = pending.upperBound == kOpen ? group_.upper : pending.upperBound;
-    const double lower = pending.lowerBound == -kOpen ? group_.lower : pending.lowerBound;
-    const double level = pending.line->level = (upper + lower) / 2;
-    const double side = level == group_.level ? group_.side : level - group_.level;
-    if (side != 0) (side > 0 ? above_ : below_).push_back(pending.line);
-    return true;
-  }
-
-  TevrinAlgorithm& algorithm_;
-  const Group& group_;
-  Lines above_;
-  Lines below_;
+  std::vector<Reach> reaches_;
+  size_t leaves_ = 1;
+  // The farthest end of the reaches below each node of a tree over them.
+  std::vector<double> farthest_;
+  std::vector<size_t> placeOf_;
 };
+
+// Gives levels to the pending lines of a group whose other lines have theirs. In passes over the lines still pending,
+// each compares itself with every line of either side that has joined the group since it last looked, so that the
+// upper lines come first. Only lines that it runs beside can tell it anything, so it looks only at those, and a pass
+// takes up only the lines that have something new to look at.
+void Leveller::Settle(const Group& group) const {
+  struct Pending {
+    MainLineRecord* line = nullptr;
+    std::optional<Level> upperBound;
+    std::optional<Level> lowerBound;
+    // The lines beside it that joined either side since it last looked.
+    Lines newAbove;
+    Lines newBelow;
+    bool isSettled = false;
+  };
+  std::vector<Pending> pending;
+  for (MainLineRecord* line : group.pending) pending.emplace_back().line = line;
+  PendingReach reach(group.pending);
+  std::set<size_t> toVisit;
+  ptrdiff_t visiting = -1;
+  Lines above(group.above.begin(), group.above.end());
+  Lines below(group.below.begin(), group.below.end());
+  std::ranges::sort(above, {}, &MainLineRecord::index);
+  std::ranges::sort(below, {}, &MainLineRecord::index);
+
+  // A line that joins a side is news to the lines beside it. Those after the one being visited take it up in this pass.
+  const auto tell = [&](MainLineRecord* line, bool isAbove) {
+    reach.ForEachBeside(*line, [&](size_t i) {
+      (isAbove ? pending[i].newAbove : pending[i].newBelow).push_back(line);
+      toVisit.insert(i);
+    });
+  };
+  const auto join = [&](MainLineRecord* line, bool isAbove) {
+    (isAbove ? above : below).push_back(line);
+    tell(line, isAbove);
+  };
+  for (MainLineRecord* line : above) tell(line, true);
+  for (MainLineRecord* line : below) tell(line, false);
+
+  const auto bound = [&](Pending& waiting, const MainLineRecord& other) {
+    const Level& level = levels_[other.index];
+    if ((waiting.lowerBound && level <= *waiting.lowerBound) || (waiting.upperBound && *waiting.upperBound <= level)) {
+      return;
+    }
+    const int side = -relativeSide_(other, *waiting.line);
+    if (side > 0) waiting.lowerBound = level.PlusOne();
+    if (side < 0) waiting.upperBound = level;
+  };
+  const auto settle = [&](size_t i, const Level& level) {
+    pending[i].isSettled = true;
+    reach.Remove(i);
+    levels_[pending[i].line->index] = level;
+  };
+
+  size_t left = pending.size();
+  size_t firstLeft = 0;
+  while (left > 0 && poller_.Poll()) {
+    bool isSettling = false;
+    visiting = -1;
+    for (auto next = toVisit.begin(); next != toVisit.end() && poller_.Poll(); next = toVisit.upper_bound(visiting)) {
+      visiting = static_cast<ptrdiff_t>(*next);
+      toVisit.erase(next);
+      Pending& waiting = pending[visiting];
+      if (waiting.isSettled) continue;
+      for (const MainLineRecord* other : std::exchange(waiting.newAbove, {})) bound(waiting, *other);
+      for (const MainLineRecord* other : std::exchange(waiting.newBelow, {})) bound(waiting, *other);
+      if (!waiting.upperBound && !waiting.lowerBound) continue;
+
+      const Level level =
+          Level::Between(waiting.upperBound.value_or(group.upper), waiting.lowerBound.value_or(group.lower));
+      settle(visiting, level);
+      --left;
+      isSettling = true;
+      const int side = level == group.level ? group.side : level > group.level ? 1 : -1;
+      if (side != 0) join(waiting.line, side > 0);
+    }
+    if (isSettling || left == 0 || poller_.Cancelled()) continue;
+    // None could tell where it belongs: the first goes to the level of the base, on the upper side.
+    while (pending[firstLeft].isSettled) ++firstLeft;
+    settle(firstLeft, group.level);
+    --left;
+    join(pending[firstLeft].line, true);
+  }
+}
+
+// The levels in their order, ties kept.
+void Rank(const Lines& levelled, const Levels& levels) {
+  Lines ordered = levelled;
+  std::ranges::stable_sort(
+      ordered, [&](const MainLineRecord* a, const MainLineRecord* b) { return levels[a->index] < levels[b->index]; });
+  double rank = 0;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    if (i > 0 && levels[ordered[i - 1]->index] != levels[ordered[i]->index]) ++rank;
+    ordered[i]->level = rank;
+  }
+}
 
 }  // namespace
 
-void AssignLevels(Context& context) {
-  constexpr double kRoomPerLine = 100;
-  Lines lines;
-  for (const auto& line : context.lines) {
-    if (line->HasTrack()) lines.push_back(line.get());
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide) {
+  constexpr int64_t kRoomPerLine = 100;
+  Lines levelled;
+  for (const auto& line : lines) {
+    if (line->HasTrack()) levelled.push_back(line.get());
   }
-  const double reach = kRoomPerLine * static_cast<double>(context.lines.size());
+  const int64_t reach = kRoomPerLine * static_cast<int64_t>(lines.size());
+  Levels levels(lines.size());
+  Leveller leveller(poller, relativeSide, levels);
 
-  std::vector<Group> open = {{lines, 0, reach, -reach, 0}};
-  while (!open.empty() && !context.algorithm.Cancelled()) {
+  Lines order = levelled;
+  std::vector<Group> open = {{order, 0, reach, -reach, 0}};
+  while (!open.empty() && !poller.Cancelled()) {
     Group group = open.back();
     open.pop_back();
     if (group.isDivided) {
-      PendingLines(context.algorithm, group).Settle();
+      leveller.Settle(group);
     } else if (!group.lines.empty()) {
-      Divide(context.algorithm, group);
+      leveller.Divide(group);
       if (!group.pending.empty()) open.push_back(group);
-      open.push_back({group.below, (group.level + group.lower) / 2, group.level, group.lower, -1});
-      open.push_back({group.above, (group.level + group.upper) / 2, group.upper, group.level, +1});
+      open.push_back({group.below, Level::Between(group.level, group.lower), group.level, group.lower, -1});
+      open.push_back({group.above, Level::Between(group.level, group.upper), group.upper, group.level, +1});
     }
   }
+  Rank(levelled, levels);
+}
+
+void AssignLevels(Context& context) {
+  const double tolerance = context.algorithm.tolerance;
+  AssignLevels(context.algorithm, context.lines, [tolerance](const MainLineRecord& line, const MainLineRecord& other) {
+    return RelativeSide(line, other, tolerance);
+  });
 }
 
 }  // namespace tevrin::relative_main_line
