@@ -3,6 +3,7 @@
 #include <map>
 #include <sstream>
 
+#include "geographic/relative_main_line/link_attributes.h"
 #include "geographic/relative_main_line/stages.h"
 #include "host/geometry/polyline.h"
 #include "support/matchers.h"
@@ -153,6 +154,51 @@ TEST(RelativeMainLine, ALineGoesStraightOnPastAScissorsCrossover) {
   LayOut(yard);
   EXPECT_THAT(Places(yard, "abcd"), ArePoints({{0, 0}, {20, 0}, {40, 0}, {90, 0}}));
   for (const WKSPoint place : Places(yard, "fgh")) EXPECT_EQ(place.y, yard.At("e").y);
+}
+
+TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random random(seed);
+    const auto somewhere = [&] { return WKSPoint{0.5 * random.Below(13), 0.5 * random.Below(13)}; };
+    LayoutGraph graph;
+    std::vector<AlgTevNode*> nodes = {graph.NewNode()};
+    nodes[0]->position = {3, 3};
+    for (int i = 0; i < 10; ++i) (nodes.emplace_back(graph.NewNode()))->position = somewhere();
+    const int linkCount = 5 + random.Below(40);
+    for (int i = 0; i < linkCount; ++i) {
+      AlgTevLink* link = graph.NewLink();
+      // Most links leave the hub.
+      AlgTevNode* from = nodes[random.Below(3) == 0 ? random.Below(11) : 0];
+      link->from = from;
+      link->to = nodes[random.Below(11)];
+      ++link->from->degree;
+      ++link->to->degree;
+      for (int vertex = random.Below(3); vertex > 0; --vertex) link->vertices.push_back(somewhere());
+      link->group = relative_main_line::kNoLine;
+      ASSERT_TRUE(graph.links.Add(link));
+    }
+    const double tolerance = std::array{0.0, 1e-5, 0.4}[random.Below(3)];
+
+    std::vector<int32_t> expected(linkCount, relative_main_line::kNoLine);
+    std::vector<int> tried;
+    for (int i = 0; i < linkCount; ++i) {
+      const AlgTevLink* link = graph.links[i];
+      if (std::max(link->from->degree, link->to->degree) > 2) tried.push_back(i);
+    }
+    for (size_t i = 0; i < tried.size(); ++i) {
+      if (expected[tried[i]] == relative_main_line::kCrossing) continue;
+      for (size_t j = i + 1; j < tried.size(); ++j) {
+        if (expected[tried[j]] != relative_main_line::kCrossing &&
+            graph.links[tried[i]]->SimplyIntersect(*graph.links[tried[j]], tolerance)) {
+          expected[tried[i]] = expected[tried[j]] = relative_main_line::kCrossing;
+          break;
+        }
+      }
+    }
+    CancelPoller poller;
+    relative_main_line::MarkCrossingLinks(poller, graph.links, tolerance);
+    for (int i = 0; i < linkCount; ++i) ASSERT_EQ(graph.links[i]->group, expected[i]) << "seed " << seed;
+  }
 }
 
 TEST(RelativeMainLine, ANodeWhereLinesEndGoesToTheTypedOne) {

@@ -83,19 +83,23 @@ class Level {
     return middle;
   }
 
-  Level PlusOne() const {
-    Level next = *this;
-    ++next.whole_;
-    return next;
+  // This level plus a whole number.
+  Level Shifted(int64_t shift) const {
+    Level shifted = *this;
+    shifted.whole_ += shift;
+    return shifted;
   }
 
-  friend std::strong_ordering operator<=>(const Level& a, const Level& b) {
-    if (a.whole_ != b.whole_) return a.whole_ <=> b.whole_;
-    for (size_t i = 0; i < std::max(a.fraction_.size(), b.fraction_.size()); ++i) {
-      if (a.Word(i) != b.Word(i)) return a.Word(i) <=> b.Word(i);
+  // Compares this level with the other plus a whole number.
+  std::strong_ordering CompareWith(const Level& other, int64_t shift = 0) const {
+    if (whole_ != other.whole_ + shift) return whole_ <=> other.whole_ + shift;
+    for (size_t i = 0; i < std::max(fraction_.size(), other.fraction_.size()); ++i) {
+      if (Word(i) != other.Word(i)) return Word(i) <=> other.Word(i);
     }
     return std::strong_ordering::equal;
   }
+
+  friend std::strong_ordering operator<=>(const Level& a, const Level& b) { return a.CompareWith(b); }
   friend bool operator==(const Level& a, const Level& b) { return (a <=> b) == std::strong_ordering::equal; }
 
  private:
@@ -235,8 +239,9 @@ class PendingReach {
 void Leveller::Settle(const Group& group) const {
   struct Pending {
     MainLineRecord* line = nullptr;
-    std::optional<Level> upperBound;
-    std::optional<Level> lowerBound;
+    // A level of the other lines, and how much is added to it.
+    std::optional<std::pair<const Level*, int64_t>> upperBound;
+    std::optional<std::pair<const Level*, int64_t>> lowerBound;
     // The lines beside it that joined either side since it last looked.
     Lines newAbove;
     Lines newBelow;
@@ -268,12 +273,17 @@ void Leveller::Settle(const Group& group) const {
 
   const auto bound = [&](Pending& waiting, const MainLineRecord& other) {
     const Level& level = levels_[other.index];
-    if ((waiting.lowerBound && level <= *waiting.lowerBound) || (waiting.upperBound && *waiting.upperBound <= level)) {
+    const auto isBeyond = [&](const auto& bound, bool isUpper) {
+      const std::strong_ordering order = level.CompareWith(*bound->first, bound->second);
+      return isUpper ? order >= 0 : order <= 0;
+    };
+    if ((waiting.lowerBound && isBeyond(waiting.lowerBound, false)) ||
+        (waiting.upperBound && isBeyond(waiting.upperBound, true))) {
       return;
     }
     const int side = -relativeSide_(other, *waiting.line);
-    if (side > 0) waiting.lowerBound = level.PlusOne();
-    if (side < 0) waiting.upperBound = level;
+    if (side > 0) waiting.lowerBound = {&level, 1};
+    if (side < 0) waiting.upperBound = {&level, 0};
   };
   const auto settle = [&](size_t i, const Level& level) {
     pending[i].isSettled = true;
@@ -295,8 +305,11 @@ void Leveller::Settle(const Group& group) const {
       for (const MainLineRecord* other : std::exchange(waiting.newBelow, {})) bound(waiting, *other);
       if (!waiting.upperBound && !waiting.lowerBound) continue;
 
+      const auto valueOf = [](const auto& bound, const Level& open) {
+        return bound ? bound->first->Shifted(bound->second) : open;
+      };
       const Level level =
-          Level::Between(waiting.upperBound.value_or(group.upper), waiting.lowerBound.value_or(group.lower));
+          Level::Between(valueOf(waiting.upperBound, group.upper), valueOf(waiting.lowerBound, group.lower));
       settle(visiting, level);
       --left;
       isSettling = true;
