@@ -242,10 +242,12 @@ void Leveller::Settle(const Group& group) const {
     // A level of the other lines, and how much is added to it.
     std::optional<std::pair<const Level*, int64_t>> upperBound;
     std::optional<std::pair<const Level*, int64_t>> lowerBound;
-    // The lines beside it that joined either side since it last looked.
-    Lines newAbove;
-    Lines newBelow;
+    // Where the lines beside it that joined either side since it last looked stand there: runs of places, since at a
+    // hub a pending line runs beside all.
+    std::vector<std::pair<size_t, size_t>> newAbove;
+    std::vector<std::pair<size_t, size_t>> newBelow;
     bool isSettled = false;
+    bool isToVisit = false;
   };
   std::vector<Pending> pending;
   for (MainLineRecord* line : group.pending) pending.emplace_back().line = line;
@@ -258,18 +260,24 @@ void Leveller::Settle(const Group& group) const {
   std::ranges::sort(below, {}, &MainLineRecord::index);
 
   // A line that joins a side is news to the lines beside it. Those after the one being visited take it up in this pass.
-  const auto tell = [&](MainLineRecord* line, bool isAbove) {
-    reach.ForEachBeside(*line, [&](size_t i) {
-      (isAbove ? pending[i].newAbove : pending[i].newBelow).push_back(line);
-      toVisit.insert(i);
+  const auto tell = [&](size_t place, bool isAbove) {
+    reach.ForEachBeside(*(isAbove ? above : below)[place], [&](size_t i) {
+      auto& news = isAbove ? pending[i].newAbove : pending[i].newBelow;
+      if (!news.empty() && news.back().second == place) {
+        ++news.back().second;
+      } else {
+        news.emplace_back(place, place + 1);
+      }
+      if (!std::exchange(pending[i].isToVisit, true)) toVisit.insert(i);
     });
   };
   const auto join = [&](MainLineRecord* line, bool isAbove) {
-    (isAbove ? above : below).push_back(line);
-    tell(line, isAbove);
+    Lines& side = isAbove ? above : below;
+    side.push_back(line);
+    tell(side.size() - 1, isAbove);
   };
-  for (MainLineRecord* line : above) tell(line, true);
-  for (MainLineRecord* line : below) tell(line, false);
+  for (size_t i = 0; i < above.size(); ++i) tell(i, true);
+  for (size_t i = 0; i < below.size(); ++i) tell(i, false);
 
   const auto bound = [&](Pending& waiting, const MainLineRecord& other) {
     const Level& level = levels_[other.index];
@@ -299,10 +307,15 @@ void Leveller::Settle(const Group& group) const {
     for (auto next = toVisit.begin(); next != toVisit.end() && poller_.Poll(); next = toVisit.upper_bound(visiting)) {
       visiting = static_cast<ptrdiff_t>(*next);
       toVisit.erase(next);
+      pending[visiting].isToVisit = false;
       Pending& waiting = pending[visiting];
       if (waiting.isSettled) continue;
-      for (const MainLineRecord* other : std::exchange(waiting.newAbove, {})) bound(waiting, *other);
-      for (const MainLineRecord* other : std::exchange(waiting.newBelow, {})) bound(waiting, *other);
+      for (const auto& [from, to] : std::exchange(waiting.newAbove, {})) {
+        for (size_t i = from; i < to; ++i) bound(waiting, *above[i]);
+      }
+      for (const auto& [from, to] : std::exchange(waiting.newBelow, {})) {
+        for (size_t i = from; i < to; ++i) bound(waiting, *below[i]);
+      }
       if (!waiting.upperBound && !waiting.lowerBound) continue;
 
       const auto valueOf = [](const auto& bound, const Level& open) {
