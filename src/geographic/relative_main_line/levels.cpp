@@ -129,20 +129,17 @@ struct Group {
   std::span<MainLineRecord*> pending = {};
 };
 
-class Leveller {
- public:
-  Leveller(CancelPoller& poller, const SideRule& relativeSide, Levels& levels)
-      : poller_(poller), relativeSide_(relativeSide), levels_(levels) {}
-
+// What the steps of one run share.
+struct Leveller {
   void Divide(Group& group) const {
     MainLineRecord& base = *group.lines.front();
-    levels_[base.index] = group.level;
+    levels[base.index] = group.level;
     Lines above;
     Lines below;
     Lines pending;
     const auto others = group.lines.subspan(1);
-    for (MainLineRecord* line : poller_.WhileRunning(others)) {
-      const int side = RunsBeside(base, *line) ? relativeSide_(*line, base) : 0;
+    for (MainLineRecord* line : poller.WhileRunning(others)) {
+      const int side = RunsBeside(base, *line) ? relativeSide(*line, base) : 0;
       (side > 0 ? above : side < 0 ? below : pending).push_back(line);
     }
     auto next = others.begin();
@@ -158,9 +155,9 @@ class Leveller {
 
   void Settle(const Group& group) const;
 
-  CancelPoller& poller_;
-  const SideRule& relativeSide_;
-  Levels& levels_;
+  CancelPoller& poller;
+  const SideRule& relativeSide;
+  Levels& levels;
 };
 
 // The pending lines that a line runs beside, by where they reach along the reference with their margins.
@@ -236,12 +233,46 @@ class PendingReach {
 // each compares itself with every line of either side that has joined the group since it last looked, so that the
 // upper lines come first. Only lines that it runs beside can tell it anything, so it looks only at those, and a pass
 // takes up only the lines that have something new to look at.
-void Leveller::Settle(const Group& group) const {
+class PendingLines {
+ public:
+  PendingLines(const Leveller& leveller, const Group& group)
+      : leveller_(leveller),
+        group_(group),
+        reach_(group.pending),
+        above_(InListOrder(group.above)),
+        below_(InListOrder(group.below)) {
+    for (MainLineRecord* line : group.pending) pending_.emplace_back().line = line;
+    left_ = pending_.size();
+    for (size_t i = 0; i < above_.size(); ++i) Tell(i, true);
+    for (size_t i = 0; i < below_.size(); ++i) Tell(i, false);
+  }
+
+  void Settle() {
+    CancelPoller& poller = leveller_.poller;
+    while (left_ > 0 && poller.Poll()) {
+      bool isSettling = false;
+      visiting_ = -1;
+      for (auto next = toVisit_.begin(); next != toVisit_.end() && poller.Poll();
+           next = toVisit_.upper_bound(visiting_)) {
+        visiting_ = static_cast<ptrdiff_t>(*next);
+        toVisit_.erase(next);
+        isSettling |= Visit(pending_[visiting_]);
+      }
+      if (isSettling || left_ == 0 || poller.Cancelled()) continue;
+      // None could tell where it belongs: the first goes to the level of the base, on the upper side.
+      while (pending_[firstLeft_].isSettled) ++firstLeft_;
+      SettleAt(pending_[firstLeft_], group_.level, +1);
+    }
+  }
+
+ private:
+  // A level of the other lines, and how much is added to it.
+  using Bound = std::optional<std::pair<const Level*, int64_t>>;
+
   struct Pending {
     MainLineRecord* line = nullptr;
-    // A level of the other lines, and how much is added to it.
-    std::optional<std::pair<const Level*, int64_t>> upperBound;
-    std::optional<std::pair<const Level*, int64_t>> lowerBound;
+    Bound upperBound;
+    Bound lowerBound;
     // Where the lines beside it that joined either side since it last looked stand there: runs of places, since at a
     // hub a pending line runs beside all.
     std::vector<std::pair<size_t, size_t>> newAbove;
@@ -249,94 +280,85 @@ void Leveller::Settle(const Group& group) const {
     bool isSettled = false;
     bool isToVisit = false;
   };
-  std::vector<Pending> pending;
-  for (MainLineRecord* line : group.pending) pending.emplace_back().line = line;
-  PendingReach reach(group.pending);
-  std::set<size_t> toVisit;
-  ptrdiff_t visiting = -1;
-  Lines above(group.above.begin(), group.above.end());
-  Lines below(group.below.begin(), group.below.end());
-  std::ranges::sort(above, {}, &MainLineRecord::index);
-  std::ranges::sort(below, {}, &MainLineRecord::index);
+
+  static Lines InListOrder(std::span<MainLineRecord*> part) {
+    Lines lines(part.begin(), part.end());
+    std::ranges::sort(lines, {}, &MainLineRecord::index);
+    return lines;
+  }
 
   // A line that joins a side is news to the lines beside it. Those after the one being visited take it up in this pass.
-  const auto tell = [&](size_t place, bool isAbove) {
-    reach.ForEachBeside(*(isAbove ? above : below)[place], [&](size_t i) {
-      auto& news = isAbove ? pending[i].newAbove : pending[i].newBelow;
+  void Tell(size_t place, bool isAbove) {
+    reach_.ForEachBeside(*(isAbove ? above_ : below_)[place], [&](size_t i) {
+      Pending& waiting = pending_[i];
+      auto& news = isAbove ? waiting.newAbove : waiting.newBelow;
       if (!news.empty() && news.back().second == place) {
         ++news.back().second;
       } else {
         news.emplace_back(place, place + 1);
       }
-      if (!std::exchange(pending[i].isToVisit, true)) toVisit.insert(i);
+      if (!std::exchange(waiting.isToVisit, true)) toVisit_.insert(i);
     });
-  };
-  const auto join = [&](MainLineRecord* line, bool isAbove) {
-    Lines& side = isAbove ? above : below;
-    side.push_back(line);
-    tell(side.size() - 1, isAbove);
-  };
-  for (size_t i = 0; i < above.size(); ++i) tell(i, true);
-  for (size_t i = 0; i < below.size(); ++i) tell(i, false);
+  }
 
-  const auto bound = [&](Pending& waiting, const MainLineRecord& other) {
-    const Level& level = levels_[other.index];
-    const auto isBeyond = [&](const auto& bound, bool isUpper) {
+  void Narrow(Pending& waiting, const MainLineRecord& other) const {
+    const Level& level = leveller_.levels[other.index];
+    const auto isBeyond = [&](const Bound& bound, bool isUpper) {
+      if (!bound) return false;
       const std::strong_ordering order = level.CompareWith(*bound->first, bound->second);
       return isUpper ? order >= 0 : order <= 0;
     };
-    if ((waiting.lowerBound && isBeyond(waiting.lowerBound, false)) ||
-        (waiting.upperBound && isBeyond(waiting.upperBound, true))) {
-      return;
-    }
-    const int side = -relativeSide_(other, *waiting.line);
-    if (side > 0) waiting.lowerBound = {&level, 1};
-    if (side < 0) waiting.upperBound = {&level, 0};
-  };
-  const auto settle = [&](size_t i, const Level& level) {
-    pending[i].isSettled = true;
-    reach.Remove(i);
-    levels_[pending[i].line->index] = level;
-  };
-
-  size_t left = pending.size();
-  size_t firstLeft = 0;
-  while (left > 0 && poller_.Poll()) {
-    bool isSettling = false;
-    visiting = -1;
-    for (auto next = toVisit.begin(); next != toVisit.end() && poller_.Poll(); next = toVisit.upper_bound(visiting)) {
-      visiting = static_cast<ptrdiff_t>(*next);
-      toVisit.erase(next);
-      pending[visiting].isToVisit = false;
-      Pending& waiting = pending[visiting];
-      if (waiting.isSettled) continue;
-      for (const auto& [from, to] : std::exchange(waiting.newAbove, {})) {
-        for (size_t i = from; i < to; ++i) bound(waiting, *above[i]);
-      }
-      for (const auto& [from, to] : std::exchange(waiting.newBelow, {})) {
-        for (size_t i = from; i < to; ++i) bound(waiting, *below[i]);
-      }
-      if (!waiting.upperBound && !waiting.lowerBound) continue;
-
-      const auto valueOf = [](const auto& bound, const Level& open) {
-        return bound ? bound->first->Shifted(bound->second) : open;
-      };
-      const Level level =
-          Level::Between(valueOf(waiting.upperBound, group.upper), valueOf(waiting.lowerBound, group.lower));
-      settle(visiting, level);
-      --left;
-      isSettling = true;
-      const int side = level == group.level ? group.side : level > group.level ? 1 : -1;
-      if (side != 0) join(waiting.line, side > 0);
-    }
-    if (isSettling || left == 0 || poller_.Cancelled()) continue;
-    // None could tell where it belongs: the first goes to the level of the base, on the upper side.
-    while (pending[firstLeft].isSettled) ++firstLeft;
-    settle(firstLeft, group.level);
-    --left;
-    join(pending[firstLeft].line, true);
+    if (isBeyond(waiting.lowerBound, false) || isBeyond(waiting.upperBound, true)) return;
+    const int side = -leveller_.relativeSide(other, *waiting.line);
+    if (side > 0) waiting.lowerBound = {{&level, 1}};
+    if (side < 0) waiting.upperBound = {{&level, 0}};
   }
-}
+
+  // Answers whether the line found its level.
+  bool Visit(Pending& waiting) {
+    waiting.isToVisit = false;
+    for (const auto& [from, to] : std::exchange(waiting.newAbove, {})) {
+      for (size_t i = from; i < to; ++i) Narrow(waiting, *above_[i]);
+    }
+    for (const auto& [from, to] : std::exchange(waiting.newBelow, {})) {
+      for (size_t i = from; i < to; ++i) Narrow(waiting, *below_[i]);
+    }
+    if (!waiting.upperBound && !waiting.lowerBound) return false;
+    const auto valueOf = [](const Bound& bound, const Level& open) {
+      return bound ? bound->first->Shifted(bound->second) : open;
+    };
+    const Level level =
+        Level::Between(valueOf(waiting.upperBound, group_.upper), valueOf(waiting.lowerBound, group_.lower));
+    // On an equal level, a line goes to the side of the group.
+    SettleAt(waiting, level, level == group_.level ? group_.side : level > group_.level ? 1 : -1);
+    return true;
+  }
+
+  // Then the line joins the side, if any.
+  void SettleAt(Pending& waiting, const Level& level, int side) {
+    waiting.isSettled = true;
+    --left_;
+    reach_.Remove(static_cast<size_t>(&waiting - pending_.data()));
+    leveller_.levels[waiting.line->index] = level;
+    if (side == 0) return;
+    Lines& lines = side > 0 ? above_ : below_;
+    lines.push_back(waiting.line);
+    Tell(lines.size() - 1, side > 0);
+  }
+
+  const Leveller& leveller_;
+  const Group& group_;
+  PendingReach reach_;
+  Lines above_;
+  Lines below_;
+  std::vector<Pending> pending_;
+  std::set<size_t> toVisit_;
+  ptrdiff_t visiting_ = -1;
+  size_t left_ = 0;
+  size_t firstLeft_ = 0;
+};
+
+void Leveller::Settle(const Group& group) const { PendingLines(*this, group).Settle(); }
 
 // The levels in their order, ties kept.
 void Rank(const Lines& levelled, const Levels& levels) {
@@ -360,7 +382,7 @@ void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& 
   }
   const int64_t reach = kRoomPerLine * static_cast<int64_t>(lines.size());
   Levels levels(lines.size());
-  Leveller leveller(poller, relativeSide, levels);
+  const Leveller leveller{poller, relativeSide, levels};
 
   Lines order = levelled;
   std::vector<Group> open = {{order, 0, reach, -reach, 0}};
