@@ -107,13 +107,15 @@ void OrderByLength(Context& context, const MainLineRecord& reference) {
 }  // namespace
 
 std::optional<std::vector<Curve>> OpenParts(const Curve& course) {
-  auto parts = course.Parts();
+  const auto parts = course.Parts();
   if (!parts) return {};
+  std::vector<Curve> open;
   for (const Curve& part : *parts) {
-    if (!part.IsClosed()) return {};
+    const std::optional<bool> isClosed = part.IsClosed();
+    if (!isClosed) return {};
+    if (!*isClosed) open.push_back(part);
   }
-  std::erase_if(*parts, [](const Curve& part) { return *part.IsClosed(); });
-  return parts;
+  return open;
 }
 
 HRESULT ChooseReferenceAndOrder(Context& context) {
