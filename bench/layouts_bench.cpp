@@ -108,6 +108,17 @@ TestDiagram Yard(int linkCount) {
   return yard;
 }
 
+// Every link is a line of its own.
+TestDiagram WithALinePerLink(TestDiagram network) {
+  int line = 0;
+  for (const auto& link : network.diagram->Links()) link->SetAttribute(u"line", Variant(line++));
+  return network;
+}
+
+// So many one-link lines that meet at one node, or end to end.
+TestDiagram Hub(int linkCount) { return WithALinePerLink(Star(linkCount + 1)); }
+TestDiagram LineOfLines(int linkCount) { return WithALinePerLink(Chain(linkCount + 1)); }
+
 struct Row {
   std::string algorithm;
   std::string networkName;
@@ -141,6 +152,8 @@ std::vector<Row> Rows() {
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},
       {"ReduceVertices", "winding", WindingMap},
       {"RelativeMainLine", "yard", Yard, {{"Lines attribute name", u"line"}}, {1'000, 2'000, 10'000}},
+      {"RelativeMainLine", "hub", Hub, {{"Lines attribute name", u"line"}}, {1'000, 20'000}},
+      {"RelativeMainLine", "chain", LineOfLines, {{"Lines attribute name", u"line"}}, {1'000, 20'000}},
       {"RestoreSavedPositions", "winding", WindingMap},
       {"RotateNodesAlongLinks", "map", Map},
       {"RotateTree", "map", MapWithRootSelected},

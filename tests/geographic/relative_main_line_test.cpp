@@ -1,8 +1,11 @@
 #include "tevrin/algorithms/relative_main_line.h"
 
+#include <map>
 #include <sstream>
 
+#include "geographic/relative_main_line/link_attributes.h"
 #include "geographic/relative_main_line/stages.h"
+#include "host/geometry/polyline.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -153,6 +156,51 @@ TEST(RelativeMainLine, ALineGoesStraightOnPastAScissorsCrossover) {
   for (const WKSPoint place : Places(yard, "fgh")) EXPECT_EQ(place.y, yard.At("e").y);
 }
 
+TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random random(seed);
+    const auto somewhere = [&] { return WKSPoint{0.5 * random.Below(13), 0.5 * random.Below(13)}; };
+    LayoutGraph graph;
+    std::vector<AlgTevNode*> nodes = {graph.NewNode()};
+    nodes[0]->position = {3, 3};
+    for (int i = 0; i < 10; ++i) (nodes.emplace_back(graph.NewNode()))->position = somewhere();
+    const int linkCount = 5 + random.Below(40);
+    for (int i = 0; i < linkCount; ++i) {
+      AlgTevLink* link = graph.NewLink();
+      // Most links leave the hub.
+      AlgTevNode* from = nodes[random.Below(3) == 0 ? random.Below(11) : 0];
+      link->from = from;
+      link->to = nodes[random.Below(11)];
+      ++link->from->degree;
+      ++link->to->degree;
+      for (int vertex = random.Below(3); vertex > 0; --vertex) link->vertices.push_back(somewhere());
+      link->group = relative_main_line::kNoLine;
+      ASSERT_TRUE(graph.links.Add(link));
+    }
+    const double tolerance = std::array{0.0, 1e-5, 0.4}[random.Below(3)];
+
+    std::vector<int32_t> expected(linkCount, relative_main_line::kNoLine);
+    std::vector<int> tried;
+    for (int i = 0; i < linkCount; ++i) {
+      const AlgTevLink* link = graph.links[i];
+      if (std::max(link->from->degree, link->to->degree) > 2) tried.push_back(i);
+    }
+    for (size_t i = 0; i < tried.size(); ++i) {
+      if (expected[tried[i]] == relative_main_line::kCrossing) continue;
+      for (size_t j = i + 1; j < tried.size(); ++j) {
+        if (expected[tried[j]] != relative_main_line::kCrossing &&
+            graph.links[tried[i]]->SimplyIntersect(*graph.links[tried[j]], tolerance)) {
+          expected[tried[i]] = expected[tried[j]] = relative_main_line::kCrossing;
+          break;
+        }
+      }
+    }
+    CancelPoller poller;
+    relative_main_line::MarkCrossingLinks(poller, graph.links, tolerance);
+    for (int i = 0; i < linkCount; ++i) ASSERT_EQ(graph.links[i]->group, expected[i]) << "seed " << seed;
+  }
+}
+
 TEST(RelativeMainLine, ANodeWhereLinesEndGoesToTheTypedOne) {
   for (const auto& [typedLink, track] : {std::pair{size_t{3}, 2}, {size_t{4}, 4}}) {
     const TestDiagram yard = Station({{"e", {60, 8}}, {"f", {40, 30}}}, "be ef");
@@ -220,6 +268,34 @@ TEST(RelativeMainLine, AnExcludedJunctionFollowsItsNeighbours) {
   EXPECT_THAT(Places(yard, "ex"), ArePoints({{50, 2}, {45, 0.5}}));
 }
 
+TEST(RelativeMainLine, ALineThatEndsAtAnExcludedJunctionHangsFromItsNewPlace) {
+  // The excluded chains p-q-x and r-s-x reach leaves, so they are lines, N and O. The excluded junction x goes to O,
+  // which lies nearer to the reference but is placed after the longer N.
+  const TestDiagram yard = Station({{"p", {0, 60}},
+                                    {"q", {110, 60}},
+                                    {"x", {150, 20}},
+                                    {"s", {100, 20}},
+                                    {"r", {60, 20}},
+                                    {"y", {120, 10}},
+                                    {"z", {180, 10}}},
+                                   "pqx xsr byxzc");
+  SetKind(yard, {3, 4, 5, 6, 7, 8, 9, 10}, u"x");
+  const auto length = [&](size_t link) {
+    const Points course = yard.Link(link).Points();
+    double sum = 0;
+    for (size_t i = 1; i < course.size(); ++i) sum += course[i - 1].Distance(course[i]);
+    return sum;
+  };
+  std::vector<double> lengths;
+  for (size_t link = 0; link <= 10; ++link) lengths.push_back(length(link));
+  LayOut(yard, {{"Spacing perpendicular to direction", 10.0}});
+  EXPECT_THAT(Places(yard, "xsr"), ArePoints({{150, 10}, {100, 10}, {60, 10}}));
+  // N fills the stretch between its ends.
+  const double slant = std::sqrt(40 * 40 + 40 * 40);
+  EXPECT_THAT(Places(yard, "pq"), ArePoints({{0, 20}, {150 - 150 * slant / (110 + slant), 20}}));
+  for (size_t link = 0; link <= 10; ++link) EXPECT_LT(length(link), lengths[link] + 20) << link;
+}
+
 TEST(RelativeMainLine, CompressionShortensWideGapsAndPassesOverNodesWithoutATrack) {
   const TestDiagram yard =
       Yard({{"a", {500'000, 0}}, {"b", {500'003, 0}}, {"c", {500'023, 0}}, {"d", {500'033, 0}}, {"e", {7, 7}}}, "abcd");
@@ -261,9 +337,28 @@ TEST(RelativeMainLine, TwoBreakPointsKeepTheShareThatTheDiagramAsksFor) {
   }
 }
 
+TEST(RelativeMainLine, ALineThatCrossesItselfIsDrawnWithoutItsLoops) {
+  // A kink of a few units in the first link, and a line that crosses itself in the middle.
+  const TestDiagram kinked = Station({}, "");
+  kinked.Link(0).vertices = {{5, 0}, {7, 1}, {6, 2}, {6, -1}};
+  const TestDiagram crossed = Yard({{"a", {0, 0}}, {"b", {10, 10}}, {"c", {10, 0}}, {"d", {0, 10}}}, "abcd");
+  for (const TestDiagram* yard : {&kinked, &crossed}) {
+    LayOut(*yard);
+    const Points places = Places(*yard, "abcd");
+    for (size_t i = 1; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].y, 0);
+      EXPECT_GT(places[i].x, places[i - 1].x);
+    }
+  }
+  // Only a course of several open parts is refused.
+  const Curve parts(
+      host::Polyline::Of({{{0, 0}, {5, 0}}, {{9, 0}, {9, 5}}, {{1, 1}, {2, 1}, {1, 2}, {1, 1}}}, nullptr));
+  EXPECT_EQ(relative_main_line::OpenParts(parts)->size(), 2);
+  EXPECT_EQ(relative_main_line::OpenParts(parts.Simplified())->size(), 2);
+}
+
 TEST(RelativeMainLine, ChangesNothingWhenItCannotRun) {
   const std::pair<Settings, HRESULT> cases[] = {
-      {{}, kErrorMainLineGeometry},
       {{{"Lines attribute name", u""}, {"Length is computed from the geometry", false}}, kErrorNoLinesAttribute},
       {{{"Length is computed from the geometry", false}}, kErrorNoLengthSource},
       {{{"Spacing perpendicular to direction", 1e-4}}, kWarningSpacingTooSmall},
@@ -336,14 +431,16 @@ void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
 }
 
 TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
-  for (uint32_t seed = 1; seed <= 200; ++seed) {
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
     Random random(seed);
-    std::vector<relative_main_line::MainLineRecord> expected(12);
+    // Few lines that mostly meet, or many that mostly pass each other.
+    const bool isCrowded = seed % 3 != 0;
+    std::vector<relative_main_line::MainLineRecord> expected(isCrowded ? 12 : 40);
     relative_main_line::MainLines lines;
     for (size_t i = 0; i < expected.size(); ++i) {
       auto& line = expected[i];
-      line.level = static_cast<double>((i * 5 + seed) % expected.size());
-      line.startAlong = line.minAlong = random.Below(20);
+      line.level = static_cast<double>((i * 7 + seed) % expected.size());
+      line.startAlong = line.minAlong = random.Below(isCrowded ? 20 : 200);
       line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
       lines.NewLine() = line;
     }
@@ -351,6 +448,133 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
     CompactLevels(poller, lines, 0);
     CompactStepByStep(expected);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, NestedLinesKeepTheirOrderHoweverDeep_Mended) {
+  // Each line is shorter than the one below it, so that each is the base of the group above the one below.
+  TestDiagram yard = Yard({{"a", {0, 0}}, {"b", {1'000, 0}}}, "ab");
+  constexpr int kLines = 60;
+  for (int i = 1; i <= kLines; ++i) {
+    yard.AddNode(NodeName(2 * i), {5.0 * i, 10.0 * i});
+    yard.AddNode(NodeName(2 * i + 1), {1'000 - 5.0 * i, 10.0 * i});
+    yard.AddLink(NodeName(2 * i), NodeName(2 * i + 1)).SetAttribute(u"line", Variant(i));
+  }
+  LayOut(yard);
+  for (int i = 1; i <= kLines; ++i) ASSERT_EQ(yard.At(NodeName(2 * i)).y, 2 * i) << i;
+}
+
+// The levels as the grouping and the passes over the pending lines give them, step by step and in doubles, with a
+// given rule for the sides.
+struct LevelModel {
+  using Line = relative_main_line::MainLineRecord;
+  struct Bounds {
+    double upper = std::numeric_limits<double>::max();
+    double lower = -std::numeric_limits<double>::max();
+  };
+
+  void Assign(std::vector<Line*> lines, double level, double upper, double lower, int side) {
+    if (lines.empty()) return;
+    Line& base = *lines.front();
+    base.level = level;
+    const double margin = (base.endAlong - base.startAlong) * 0.1;
+    std::vector<Line*> above;
+    std::vector<Line*> below;
+    std::vector<Line*> pending;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      Line* line = lines[i];
+      const bool isApart = line->endAlong <= base.startAlong - margin || line->startAlong >= base.endAlong + margin;
+      const int sideOfLine = isApart ? 0 : sideOf(*line, base);
+      (sideOfLine > 0 ? above : sideOfLine < 0 ? below : pending).push_back(line);
+    }
+    Assign(above, (level + upper) / 2, upper, level, +1);
+    Assign(below, (level + lower) / 2, level, lower, -1);
+
+    std::map<const Line*, Bounds> bounds;
+    while (!pending.empty()) {
+      bool isAnyLevelled = false;
+      for (auto waiting = pending.begin(); waiting != pending.end();) {
+        Line& line = **waiting;
+        Bounds& bound = bounds[&line];
+        const double lineMargin = (line.endAlong - line.startAlong) * 0.1;
+        for (const std::vector<Line*>* group : {&above, &below}) {
+          for (size_t i = 0; i < group->size(); ++i) {
+            const Line& other = *(*group)[i];
+            if (other.endAlong <= line.startAlong - lineMargin || other.startAlong >= line.endAlong + lineMargin)
+              continue;
+            const int c = -sideOf(other, line);
+            const bool isWithin = bound.lower < other.level && other.level < bound.upper;
+            if (c > 0 && isWithin) bound.lower = other.level + 1.0;
+            if (c < 0 && isWithin) bound.upper = other.level;
+          }
+        }
+        const bool isUpperOpen = bound.upper == std::numeric_limits<double>::max();
+        const bool isLowerOpen = bound.lower == -std::numeric_limits<double>::max();
+        if (isUpperOpen && isLowerOpen) {
+          ++waiting;
+          continue;
+        }
+        line.level = ((isUpperOpen ? upper : bound.upper) + (isLowerOpen ? lower : bound.lower)) / 2;
+        if (line.level > level || (line.level == level && side > 0)) above.push_back(&line);
+        if (line.level < level || (line.level == level && side < 0)) below.push_back(&line);
+        waiting = pending.erase(waiting);
+        isAnyLevelled = true;
+      }
+      if (!isAnyLevelled) {
+        pending.front()->level = level;
+        above.push_back(pending.front());
+        pending.erase(pending.begin());
+      }
+    }
+  }
+
+  std::function<int(const Line&, const Line&)> sideOf;
+};
+
+// Levels as ranks, ties kept.
+std::vector<int> Ranks(const std::vector<double>& levels) {
+  std::vector<double> distinct = levels;
+  std::ranges::sort(distinct);
+  distinct.erase(std::ranges::unique(distinct).begin(), distinct.end());
+  std::vector<int> ranks;
+  for (const double level : levels)
+    ranks.push_back(static_cast<int>(std::ranges::lower_bound(distinct, level) - distinct.begin()));
+  return ranks;
+}
+
+TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
+  for (uint32_t seed = 1; seed <= 500; ++seed) {
+    Random random(seed);
+    const size_t count = 1 + random.Below(16);
+    std::vector<std::vector<int>> sides(count, std::vector<int>(count));
+    for (auto& row : sides) {
+      for (int& side : row) side = random.Below(3) == 0 ? 0 : random.Below(2) == 0 ? -1 : 1;
+    }
+    relative_main_line::MainLines lines;
+    std::vector<relative_main_line::MainLineRecord> copies(count);
+    for (size_t i = 0; i < count; ++i) {
+      auto& line = lines.NewLine();
+      line.startAlong = random.Below(100);
+      line.endAlong = line.startAlong + random.Below(40) - (random.Below(8) == 0 ? 45 : 0);
+      copies[i] = line;
+    }
+    const auto sideOf = [&](const auto& line, const auto& other) { return sides[line.index][other.index]; };
+    CancelPoller poller;
+    relative_main_line::AssignLevels(poller, lines, sideOf);
+    LevelModel model{sideOf};
+    std::vector<relative_main_line::MainLineRecord*> inOrder;
+    for (auto& copy : copies) inOrder.push_back(&copy);
+    const double reach = 100.0 * static_cast<double>(count);
+    model.Assign(inOrder, 0, reach, -reach, 0);
+
+    std::vector<double> levels;
+    std::vector<double> expected;
+    for (size_t i = 0; i < count; ++i) {
+      levels.push_back(lines[i]->level);
+      expected.push_back(copies[i].level);
+    }
+    const std::vector<int> ranks = Ranks(expected);
+    ASSERT_EQ(levels, std::vector<double>(ranks.begin(), ranks.end())) << "seed " << seed;
   }
 }
 

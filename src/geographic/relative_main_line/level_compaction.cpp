@@ -3,6 +3,7 @@
 // go to its last track at once when the lines ahead of it have gone to theirs.
 #include <ranges>
 
+#include "containers/envelope_index.h"
 #include "containers/skip_list.h"
 #include "geographic/relative_main_line/stages.h"
 
@@ -38,6 +39,62 @@ bool AreInEachOthersWay(const MainLineRecord& a, const MainLineRecord& b, double
   return (a.maxAlong > b.minAlong && b.maxAlong > a.minAlong) || bumpsInto(a, b) || bumpsInto(b, a);
 }
 
+// The lines that come before a line in an order and may stand in its way, found by where they reach along the
+// reference.
+class WayIndex {
+ public:
+  WayIndex(const Lines& ordered, double tolerance) : ordered_(ordered), tolerance_(tolerance) {
+    WKSEnvelope extent;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      entries_.push_back({ordered[i], Reach(*ordered[i]), i});
+      if (IsFinite(entries_.back().envelope)) extent.Unite(entries_.back().envelope);
+    }
+    index_.emplace(extent);
+  }
+
+  // Lines that reach nowhere are in nobody's way.
+  void Add(size_t place) {
+    if (IsFinite(entries_[place].envelope)) index_->Add(&entries_[place]);
+  }
+
+  // Of the lines before the place, those in the way of the line there, in no particular order. Where most of them are
+  // in its way, as at a hub, a walk over all of them is quicker.
+  template <class Visit>
+  void ForEachInWay(size_t place, const Visit& visit) const {
+    const MainLineRecord& line = *ordered_[place];
+    std::vector<size_t> found;
+    index_->AnyMeeting(Reach(line), [&](const Entry* entry) {
+      if (entry->place < place && AreInEachOthersWay(line, *entry->line, tolerance_)) found.push_back(entry->place);
+      return found.size() * 8 > place;
+    });
+    if (found.size() * 8 > place) {
+      found.clear();
+      for (size_t i = 0; i < place; ++i) {
+        if (AreInEachOthersWay(line, *ordered_[i], tolerance_)) found.push_back(i);
+      }
+    }
+    for (const size_t i : found) visit(*ordered_[i]);
+  }
+
+ private:
+  struct Entry {
+    MainLineRecord* line;
+    WKSEnvelope envelope;
+    size_t place;
+  };
+
+  static bool IsFinite(const WKSEnvelope& box) { return std::isfinite(box.xMin) && std::isfinite(box.xMax); }
+
+  WKSEnvelope Reach(const MainLineRecord& line) const {
+    return {line.minAlong - tolerance_, 0, line.maxAlong + tolerance_, 0};
+  }
+
+  const Lines& ordered_;
+  const double tolerance_;
+  std::vector<Entry> entries_;
+  std::optional<EnvelopeIndex<Entry>> index_;
+};
+
 }  // namespace
 
 void CompactLevels(CancelPoller& poller, const MainLines& lines, double tolerance) {
@@ -48,22 +105,31 @@ void CompactLevels(CancelPoller& poller, const MainLines& lines, double toleranc
     return StartsBeyond(line, reference) ? reference.level - 1 : reference.level;
   };
 
-  for (size_t i = static_cast<size_t>(reference.level) + 1; i < ordered.size() && poller.Poll(); ++i) {
+  // Only the lines in its way can stop a line. Of those, the highest that it would otherwise reach stops it, whatever
+  // the order in which they are looked at.
+  const auto referencePlace = static_cast<size_t>(reference.level);
+  WayIndex sinking(ordered, tolerance);
+  for (size_t i = 0; i <= referencePlace; ++i) sinking.Add(i);
+  for (size_t i = referencePlace + 1; i < ordered.size() && poller.Poll(); ++i) {
     MainLineRecord& line = *ordered[i];
     line.level = std::max(lastTrackBefore(line), 1.0);
-    for (const MainLineRecord* lower : std::span(ordered).first(i) | std::views::reverse) {
-      if (lower->level >= line.level && AreInEachOthersWay(line, *lower, tolerance)) line.level = lower->level + 1;
-    }
+    sinking.ForEachInWay(i, [&](const MainLineRecord& lower) {
+      if (lower.level >= line.level) line.level = lower.level + 1;
+    });
+    sinking.Add(i);
   }
 
   std::ranges::stable_sort(ordered, std::greater(), &MainLineRecord::level);
+  WayIndex rising(ordered, tolerance);
   for (size_t i = 0; i < ordered.size() && poller.Poll(); ++i) {
     MainLineRecord& line = *ordered[i];
-    if (&line == &reference || line.level > lastTrackBefore(line)) continue;
-    line.level = lastTrackBefore(line) + 1;
-    for (const MainLineRecord* higher : std::span(ordered).first(i) | std::views::reverse) {
-      if (higher->level <= line.level && AreInEachOthersWay(line, *higher, tolerance)) line.level = higher->level - 1;
+    if (&line != &reference && line.level <= lastTrackBefore(line)) {
+      line.level = lastTrackBefore(line) + 1;
+      rising.ForEachInWay(i, [&](const MainLineRecord& higher) {
+        if (higher.level <= line.level) line.level = higher.level - 1;
+      });
     }
+    rising.Add(i);
   }
 }
 

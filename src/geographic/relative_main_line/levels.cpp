@@ -3,6 +3,8 @@
 // base, the pending ones, are then fitted in among those that they run beside.
 #include "geographic/relative_main_line/stages.h"
 
+#include <set>
+
 namespace tevrin::relative_main_line {
 namespace {
 
@@ -48,14 +50,76 @@ bool RunsBeside(const MainLineRecord& line, const MainLineRecord& other) {
   return other.endAlong > line.startAlong - margin && other.startAlong < line.endAlong + margin;
 }
 
+// ---- Levels
+
+// A level, exactly: a whole number and a binary fraction, most significant word first and without trailing zeros. Each
+// nesting halves the room between two levels, so that a double would run out of bits after some fifty nested lines and
+// let them tie.
+class Level {
+ public:
+  Level(int64_t whole = 0) : whole_(whole) {}  // NOLINT(google-explicit-constructor)
+
+  static Level Between(const Level& a, const Level& b) {
+    Level middle;
+    const size_t length = std::max(a.fraction_.size(), b.fraction_.size());
+    middle.fraction_.resize(length);
+    uint64_t carry = 0;
+    for (size_t i = length; i-- > 0;) {
+      const uint64_t sum = a.Word(i) + b.Word(i);
+      middle.fraction_[i] = sum + carry;
+      carry = (sum < a.Word(i) ? 1 : 0) + (middle.fraction_[i] < sum ? 1 : 0);
+    }
+    const int64_t whole = a.whole_ + b.whole_ + static_cast<int64_t>(carry);
+    // Halving shifts every bit one place down, the lowest bit of the whole number into the fraction.
+    uint64_t shifted = static_cast<uint64_t>(whole) & 1;
+    middle.whole_ = whole >> 1;
+    for (uint64_t& word : middle.fraction_) {
+      const uint64_t lowest = word & 1;
+      word = (word >> 1) | (shifted << 63);
+      shifted = lowest;
+    }
+    if (shifted) middle.fraction_.push_back(uint64_t{1} << 63);
+    while (!middle.fraction_.empty() && middle.fraction_.back() == 0) middle.fraction_.pop_back();
+    return middle;
+  }
+
+  // This level plus a whole number.
+  Level Shifted(int64_t shift) const {
+    Level shifted = *this;
+    shifted.whole_ += shift;
+    return shifted;
+  }
+
+  // Compares this level with the other plus a whole number.
+  std::strong_ordering CompareWith(const Level& other, int64_t shift = 0) const {
+    if (whole_ != other.whole_ + shift) return whole_ <=> other.whole_ + shift;
+    for (size_t i = 0; i < std::max(fraction_.size(), other.fraction_.size()); ++i) {
+      if (Word(i) != other.Word(i)) return Word(i) <=> other.Word(i);
+    }
+    return std::strong_ordering::equal;
+  }
+
+  friend std::strong_ordering operator<=>(const Level& a, const Level& b) { return a.CompareWith(b); }
+  friend bool operator==(const Level& a, const Level& b) { return (a <=> b) == std::strong_ordering::equal; }
+
+ private:
+  uint64_t Word(size_t i) const { return i < fraction_.size() ? fraction_[i] : 0; }
+
+  int64_t whole_;
+  std::vector<uint64_t> fraction_;
+};
+
+// By the index of the line.
+using Levels = std::vector<Level>;
+
 // ---- Groups
 
 struct Group {
   // In the order of the list until the group is divided; then the base, the upper, the lower and the pending lines.
   std::span<MainLineRecord*> lines;
-  double level;
-  double upper;
-  double lower;
+  Level level;
+  Level upper;
+  Level lower;
   // Of the group that this one is part of.
   int side;
 
@@ -65,61 +129,156 @@ struct Group {
   std::span<MainLineRecord*> pending = {};
 };
 
-void Divide(TevrinAlgorithm& algorithm, Group& group) {
-  MainLineRecord& base = *group.lines.front();
-  base.level = group.level;
-  Lines above;
-  Lines below;
-  Lines pending;
-  const auto others = group.lines.subspan(1);
-  for (MainLineRecord* line : algorithm.WhileRunning(others)) {
-    const int side = RunsBeside(base, *line) ? RelativeSide(*line, base, algorithm.tolerance) : 0;
-    (side > 0 ? above : side < 0 ? below : pending).push_back(line);
+// What the steps of one run share.
+struct Leveller {
+  void Divide(Group& group) const {
+    MainLineRecord& base = *group.lines.front();
+    levels[base.index] = group.level;
+    Lines above;
+    Lines below;
+    Lines pending;
+    const auto others = group.lines.subspan(1);
+    for (MainLineRecord* line : poller.WhileRunning(others)) {
+      const int side = RunsBeside(base, *line) ? relativeSide(*line, base) : 0;
+      (side > 0 ? above : side < 0 ? below : pending).push_back(line);
+    }
+    auto next = others.begin();
+    const auto store = [&](const Lines& part) {
+      const auto start = std::exchange(next, std::ranges::copy(part, next).out);
+      return std::span(start, next);
+    };
+    group.above = store(above);
+    group.below = store(below);
+    group.pending = store(pending);
+    group.isDivided = true;
   }
-  auto next = others.begin();
-  const auto store = [&](const Lines& part) {
-    const auto start = std::exchange(next, std::ranges::copy(part, next).out);
-    return std::span(start, next);
-  };
-  group.above = store(above);
-  group.below = store(below);
-  group.pending = store(pending);
-  group.isDivided = true;
-}
 
-// Gives levels to the pending lines of a group whose other lines have theirs.
-class PendingLines {
+  void Settle(const Group& group) const;
+
+  CancelPoller& poller;
+  const SideRule& relativeSide;
+  Levels& levels;
+};
+
+// The pending lines that a line runs beside, by where they reach along the reference with their margins.
+class PendingReach {
  public:
-  PendingLines(TevrinAlgorithm& algorithm, const Group& group)
-      : algorithm_(algorithm), group_(group), above_(InListOrder(group.above)), below_(InListOrder(group.below)) {}
+  explicit PendingReach(std::span<MainLineRecord* const> pending) {
+    for (size_t i = 0; i < pending.size(); ++i) {
+      const MainLineRecord& line = *pending[i];
+      const double margin = (line.endAlong - line.startAlong) * 0.1;
+      const double from = line.startAlong - margin;
+      const double to = line.endAlong + margin;
+      // A line that reaches nowhere runs beside none.
+      if (!std::isnan(from) && !std::isnan(to)) reaches_.push_back({from, to, i});
+    }
+    std::ranges::sort(reaches_, {}, &Reach::from);
+    for (size_t size = 1; size < reaches_.size(); size *= 2) leaves_ = size * 2;
+    leaves_ = std::max<size_t>(leaves_, 1);
+    farthest_.assign(2 * leaves_, -kInfinity);
+    for (size_t i = 0; i < reaches_.size(); ++i) farthest_[leaves_ + i] = reaches_[i].to;
+    for (size_t node = leaves_; node-- > 1;) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+    placeOf_.resize(pending.size(), kNowhere);
+    for (size_t i = 0; i < reaches_.size(); ++i) placeOf_[reaches_[i].pending] = i;
+  }
 
-  void Settle() {
-    std::vector<Pending> waiting;
-    for (MainLineRecord* line : group_.pending) waiting.push_back({line});
-    while (!waiting.empty() && !algorithm_.Cancelled()) {
-      std::vector<Pending> left;
-      for (Pending& pending : algorithm_.WhileRunning(waiting)) {
-        if (!FitIn(pending)) left.push_back(pending);
+  // A pending line that has its level runs beside none any more.
+  void Remove(size_t pending) {
+    if (placeOf_[pending] == kNowhere) return;
+    size_t node = leaves_ + placeOf_[pending];
+    farthest_[node] = -kInfinity;
+    for (node /= 2; node >= 1; node /= 2) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+  }
+
+  // Those that the line runs beside, in no particular order.
+  template <class Visit>
+  void ForEachBeside(const MainLineRecord& line, const Visit& visit) const {
+    // Reaches that start before the line ends and end after it starts.
+    const auto count = static_cast<size_t>(
+        std::ranges::partition_point(reaches_, [&](const Reach& reach) { return reach.from < line.endAlong; }) -
+        reaches_.begin());
+    std::vector<std::tuple<size_t, size_t, size_t>> open = {{1, 0, leaves_}};
+    while (!open.empty()) {
+      const auto [node, first, last] = open.back();
+      open.pop_back();
+      if (first >= count || !(farthest_[node] > line.startAlong)) continue;
+      if (last - first == 1) {
+        visit(reaches_[first].pending);
+        continue;
       }
-      if (left.size() == waiting.size()) {
-        left.front().line->level = group_.level;
-        above_.push_back(left.front().line);
-        left.erase(left.begin());
-      }
-      waiting = std::move(left);
+      const size_t middle = (first + last) / 2;
+      open.emplace_back(2 * node + 1, middle, last);
+      open.emplace_back(2 * node, first, middle);
     }
   }
 
  private:
-  static constexpr double kOpen = std::numeric_limits<double>::max();
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  static constexpr size_t kNowhere = std::numeric_limits<size_t>::max();
+
+  struct Reach {
+    double from;
+    double to;
+    size_t pending;
+  };
+
+  std::vector<Reach> reaches_;
+  size_t leaves_ = 1;
+  // The farthest end of the reaches below each node of a tree over them.
+  std::vector<double> farthest_;
+  std::vector<size_t> placeOf_;
+};
+
+// Gives levels to the pending lines of a group whose other lines have theirs. In passes over the lines still pending,
+// each compares itself with every line of either side that has joined the group since it last looked, so that the
+// upper lines come first. Only lines that it runs beside can tell it anything, so it looks only at those, and a pass
+// takes up only the lines that have something new to look at.
+class PendingLines {
+ public:
+  PendingLines(const Leveller& leveller, const Group& group)
+      : leveller_(leveller),
+        group_(group),
+        reach_(group.pending),
+        above_(InListOrder(group.above)),
+        below_(InListOrder(group.below)) {
+    for (MainLineRecord* line : group.pending) pending_.emplace_back().line = line;
+    left_ = pending_.size();
+    for (size_t i = 0; i < above_.size(); ++i) Tell(i, true);
+    for (size_t i = 0; i < below_.size(); ++i) Tell(i, false);
+  }
+
+  void Settle() {
+    CancelPoller& poller = leveller_.poller;
+    while (left_ > 0 && poller.Poll()) {
+      bool isSettling = false;
+      visiting_ = -1;
+      for (auto next = toVisit_.begin(); next != toVisit_.end() && poller.Poll();
+           next = toVisit_.upper_bound(visiting_)) {
+        visiting_ = static_cast<ptrdiff_t>(*next);
+        toVisit_.erase(next);
+        isSettling |= Visit(pending_[visiting_]);
+      }
+      if (isSettling || left_ == 0 || poller.Cancelled()) continue;
+      // None could tell where it belongs: the first goes to the level of the base, on the upper side.
+      while (pending_[firstLeft_].isSettled) ++firstLeft_;
+      SettleAt(pending_[firstLeft_], group_.level, +1);
+    }
+  }
+
+ private:
+  // A level of the other lines, and how much is added to it.
+  using Bound = std::optional<std::pair<const Level*, int64_t>>;
 
   struct Pending {
-    MainLineRecord* line;
-    double upperBound = kOpen;
-    double lowerBound = -kOpen;
-    // So many lines of either side have been compared with it already.
-    size_t seenAbove = 0;
-    size_t seenBelow = 0;
+    MainLineRecord* line = nullptr;
+    Bound upperBound;
+    Bound lowerBound;
+    // Where the lines beside it that joined either side since it last looked stand there: runs of places, since at a
+    // hub a pending line runs beside all.
+    std::vector<std::pair<size_t, size_t>> newAbove;
+    std::vector<std::pair<size_t, size_t>> newBelow;
+    bool isSettled = false;
+    bool isToVisit = false;
   };
 
   static Lines InListOrder(std::span<MainLineRecord*> part) {
@@ -128,57 +287,125 @@ class PendingLines {
     return lines;
   }
 
-  void Bound(Pending& pending, const MainLineRecord& other) const {
-    const bool isWithinBounds = pending.lowerBound < other.level && other.level < pending.upperBound;
-    if (!isWithinBounds || !RunsBeside(*pending.line, other)) return;
-    const int side = -RelativeSide(other, *pending.line, algorithm_.tolerance);
-    if (side > 0) pending.lowerBound = other.level + 1;
-    if (side < 0) pending.upperBound = other.level;
+  // A line that joins a side is news to the lines beside it. Those after the one being visited take it up in this pass.
+  void Tell(size_t place, bool isAbove) {
+    reach_.ForEachBeside(*(isAbove ? above_ : below_)[place], [&](size_t i) {
+      Pending& waiting = pending_[i];
+      auto& news = isAbove ? waiting.newAbove : waiting.newBelow;
+      if (!news.empty() && news.back().second == place) {
+        ++news.back().second;
+      } else {
+        news.emplace_back(place, place + 1);
+      }
+      if (!std::exchange(waiting.isToVisit, true)) toVisit_.insert(i);
+    });
   }
 
-  // False while no levelled line tells where it belongs.
-  bool FitIn(Pending& pending) {
-    while (pending.seenAbove < above_.size()) Bound(pending, *above_[pending.seenAbove++]);
-    while (pending.seenBelow < below_.size()) Bound(pending, *below_[pending.seenBelow++]);
-    if (pending.upperBound == kOpen && pending.lowerBound == -kOpen) return false;
+  void Narrow(Pending& waiting, const MainLineRecord& other) const {
+    const Level& level = leveller_.levels[other.index];
+    const auto isBeyond = [&](const Bound& bound, bool isUpper) {
+      if (!bound) return false;
+      const std::strong_ordering order = level.CompareWith(*bound->first, bound->second);
+      return isUpper ? order >= 0 : order <= 0;
+    };
+    if (isBeyond(waiting.lowerBound, false) || isBeyond(waiting.upperBound, true)) return;
+    const int side = -leveller_.relativeSide(other, *waiting.line);
+    if (side > 0) waiting.lowerBound = {{&level, 1}};
+    if (side < 0) waiting.upperBound = {{&level, 0}};
+  }
 
-    const double upper = pending.upperBound == kOpen ? group_.upper : pending.upperBound;
-    const double lower = pending.lowerBound == -kOpen ? group_.lower : pending.lowerBound;
-    const double level = pending.line->level = (upper + lower) / 2;
-    const double side = level == group_.level ? group_.side : level - group_.level;
-    if (side != 0) (side > 0 ? above_ : below_).push_back(pending.line);
+  // Answers whether the line found its level.
+  bool Visit(Pending& waiting) {
+    waiting.isToVisit = false;
+    for (const auto& [from, to] : std::exchange(waiting.newAbove, {})) {
+      for (size_t i = from; i < to; ++i) Narrow(waiting, *above_[i]);
+    }
+    for (const auto& [from, to] : std::exchange(waiting.newBelow, {})) {
+      for (size_t i = from; i < to; ++i) Narrow(waiting, *below_[i]);
+    }
+    if (!waiting.upperBound && !waiting.lowerBound) return false;
+    const auto valueOf = [](const Bound& bound, const Level& open) {
+      return bound ? bound->first->Shifted(bound->second) : open;
+    };
+    const Level level =
+        Level::Between(valueOf(waiting.upperBound, group_.upper), valueOf(waiting.lowerBound, group_.lower));
+    // On an equal level, a line goes to the side of the group.
+    SettleAt(waiting, level, level == group_.level ? group_.side : level > group_.level ? 1 : -1);
     return true;
   }
 
-  TevrinAlgorithm& algorithm_;
+  // Then the line joins the side, if any.
+  void SettleAt(Pending& waiting, const Level& level, int side) {
+    waiting.isSettled = true;
+    --left_;
+    reach_.Remove(static_cast<size_t>(&waiting - pending_.data()));
+    leveller_.levels[waiting.line->index] = level;
+    if (side == 0) return;
+    Lines& lines = side > 0 ? above_ : below_;
+    lines.push_back(waiting.line);
+    Tell(lines.size() - 1, side > 0);
+  }
+
+  const Leveller& leveller_;
   const Group& group_;
+  PendingReach reach_;
   Lines above_;
   Lines below_;
+  std::vector<Pending> pending_;
+  std::set<size_t> toVisit_;
+  ptrdiff_t visiting_ = -1;
+  size_t left_ = 0;
+  size_t firstLeft_ = 0;
 };
+
+void Leveller::Settle(const Group& group) const { PendingLines(*this, group).Settle(); }
+
+// The levels in their order, ties kept.
+void Rank(const Lines& levelled, const Levels& levels) {
+  Lines ordered = levelled;
+  std::ranges::stable_sort(
+      ordered, [&](const MainLineRecord* a, const MainLineRecord* b) { return levels[a->index] < levels[b->index]; });
+  double rank = 0;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    if (i > 0 && levels[ordered[i - 1]->index] != levels[ordered[i]->index]) ++rank;
+    ordered[i]->level = rank;
+  }
+}
 
 }  // namespace
 
-void AssignLevels(Context& context) {
-  constexpr double kRoomPerLine = 100;
-  Lines lines;
-  for (const auto& line : context.lines) {
-    if (line->HasTrack()) lines.push_back(line.get());
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide) {
+  constexpr int64_t kRoomPerLine = 100;
+  Lines levelled;
+  for (const auto& line : lines) {
+    if (line->HasTrack()) levelled.push_back(line.get());
   }
-  const double reach = kRoomPerLine * static_cast<double>(context.lines.size());
+  const int64_t reach = kRoomPerLine * static_cast<int64_t>(lines.size());
+  Levels levels(lines.size());
+  const Leveller leveller{poller, relativeSide, levels};
 
-  std::vector<Group> open = {{lines, 0, reach, -reach, 0}};
-  while (!open.empty() && !context.algorithm.Cancelled()) {
+  Lines order = levelled;
+  std::vector<Group> open = {{order, 0, reach, -reach, 0}};
+  while (!open.empty() && !poller.Cancelled()) {
     Group group = open.back();
     open.pop_back();
     if (group.isDivided) {
-      PendingLines(context.algorithm, group).Settle();
+      leveller.Settle(group);
     } else if (!group.lines.empty()) {
-      Divide(context.algorithm, group);
+      leveller.Divide(group);
       if (!group.pending.empty()) open.push_back(group);
-      open.push_back({group.below, (group.level + group.lower) / 2, group.level, group.lower, -1});
-      open.push_back({group.above, (group.level + group.upper) / 2, group.upper, group.level, +1});
+      open.push_back({group.below, Level::Between(group.level, group.lower), group.level, group.lower, -1});
+      open.push_back({group.above, Level::Between(group.level, group.upper), group.upper, group.level, +1});
     }
   }
+  Rank(levelled, levels);
+}
+
+void AssignLevels(Context& context) {
+  const double tolerance = context.algorithm.tolerance;
+  AssignLevels(context.algorithm, context.lines, [tolerance](const MainLineRecord& line, const MainLineRecord& other) {
+    return RelativeSide(line, other, tolerance);
+  });
 }
 
 }  // namespace tevrin::relative_main_line

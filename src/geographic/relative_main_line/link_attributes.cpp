@@ -99,12 +99,19 @@ HRESULT ReadLinkAttributes(Context& context) {
 }
 
 void MarkCrossingLinks(Context& context) {
-  const double tolerance = context.algorithm.tolerance;
-  std::vector<BranchLink> candidates = LinksAtBranchingNodes(context.graph.links, tolerance);
-  EnvelopeIndex<BranchLink> index(context.graph.extent);
+  MarkCrossingLinks(context.algorithm, context.graph.links, context.algorithm.tolerance);
+}
+
+void MarkCrossingLinks(CancelPoller& poller, const LinkList& links, double tolerance) {
+  std::vector<BranchLink> candidates = LinksAtBranchingNodes(links, tolerance);
+  WKSEnvelope extent;
+  for (const BranchLink& candidate : candidates) {
+    if (std::isfinite(candidate.envelope.Width() + candidate.envelope.Height())) extent.Unite(candidate.envelope);
+  }
+  EnvelopeIndex<BranchLink> index(extent);
   for (BranchLink& candidate : candidates) index.Add(&candidate);
 
-  for (const BranchLink& candidate : context.algorithm.WhileRunning(candidates)) {
+  for (const BranchLink& candidate : poller.WhileRunning(candidates)) {
     if (candidate.link->group == kCrossing) continue;
     // Its partner is the first of the later links that it crosses.
     size_t partner = candidates.size();

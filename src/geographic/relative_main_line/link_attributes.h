@@ -11,6 +11,8 @@ HRESULT ReadLinkAttributes(Context& context);
 // Puts the links at branching nodes that cross each other, such as those of a scissors crossover, into the group
 // kCrossing. A link joins one pair at most.
 void MarkCrossingLinks(Context& context);
+// The same for any links that have their end nodes, degrees and vertices.
+void MarkCrossingLinks(CancelPoller& poller, const LinkList& links, double tolerance);
 
 // Links without a line id all have the same. Links of one object of the real network belong together whatever their
 // ids.

@@ -99,12 +99,14 @@ class Placement {
     }
   }
 
-  // The end from which a neighbour of a placed line is laid out; none when it has to wait.
+  // The end from which a neighbour of a placed line is laid out; none when it has to wait. An excluded node that has
+  // not been placed yet is no anchor: it still stands where it stood on the map.
   static std::optional<CurveEnd> AnchoredEnd(const MainLineRecord& line, const MainLineRecord& placed) {
     if (placed.Owns(line.FirstNode())) return CurveEnd::Start;
     if (placed.Owns(line.LastNode())) return CurveEnd::End;
-    if (IsFree(line.FirstNode()) == IsFree(line.LastNode())) return {};
-    return IsFree(line.LastNode()) ? CurveEnd::Start : CurveEnd::End;
+    const auto isPlaced = [](const AlgTevNode* node) { return node->state == kPlaced; };
+    if (isPlaced(line.FirstNode()) == isPlaced(line.LastNode())) return {};
+    return isPlaced(line.FirstNode()) ? CurveEnd::Start : CurveEnd::End;
   }
 
   // Places all neighbours of a line, and then, depth first, theirs.

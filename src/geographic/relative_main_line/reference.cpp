@@ -16,11 +16,16 @@ HRESULT BuildLineGeometry(MainLineRecord& line, ISpatialReference* spatialRefere
   }
   points.push_back(line.LastNode()->position);
 
-  line.geometry = Curve(points, spatialReference).Simplified();
+  // A kink in the data closes a loop, which the simplification cuts off. A line is drawn without its loops.
+  const Curve simplified = Curve(points, spatialReference).Simplified();
+  const auto parts = simplified.Parts();
+  const auto open = OpenParts(simplified);
+  if (!parts || !open) return E_FAIL;
+  if (open->size() > 1) return RaiseError(kErrorMainLineGeometry, ITevrinAlgoRelativeMainLine::kIid);
+  // A line that is all loop keeps it; one of no length has no parts.
+  line.geometry = !open->empty() ? open->front() : !parts->empty() ? parts->front() : simplified;
   line.length = line.geometry.Length();
-  const auto parts = line.geometry.Parts();
-  if (!parts) return E_FAIL;
-  return parts->size() < 2 ? S_OK : RaiseError(kErrorMainLineGeometry, ITevrinAlgoRelativeMainLine::kIid);
+  return S_OK;
 }
 
 HRESULT ReverseLine(MainLineRecord& line) {
@@ -100,6 +105,18 @@ void OrderByLength(Context& context, const MainLineRecord& reference) {
 }
 
 }  // namespace
+
+std::optional<std::vector<Curve>> OpenParts(const Curve& course) {
+  const auto parts = course.Parts();
+  if (!parts) return {};
+  std::vector<Curve> open;
+  for (const Curve& part : *parts) {
+    const std::optional<bool> isClosed = part.IsClosed();
+    if (!isClosed) return {};
+    if (!*isClosed) open.push_back(part);
+  }
+  return open;
+}
 
 HRESULT ChooseReferenceAndOrder(Context& context) {
   std::erase_if(context.lines, [](const auto& line) { return line->mark == LineMark::Joined; });

@@ -5,6 +5,8 @@
 // node keeps its old place in `newPosition`. After a cancel the loops of every stage fall through.
 #pragma once
 
+#include <functional>
+
 #include "framework/algorithm.h"
 #include "geographic/relative_main_line/main_line.h"
 #include "geographic/relative_main_line/settings.h"
@@ -52,11 +54,17 @@ HRESULT MergeByPriority(Context& context, Joining joining);
 // Leaves the reference at the head of the list, the other lines behind it by falling length and the excluded ones last.
 // All run the reference's way, which is away from the root. E_INVALIDARG when no line has a length.
 HRESULT ChooseReferenceAndOrder(Context& context);
+// The parts of a course that do not close on themselves. A line refuses to be drawn along several.
+std::optional<std::vector<Curve>> OpenParts(const Curve& course);
 
 // ---- levels.cpp, level_compaction.cpp
 
-// Gives levels that order the lines from right to left wherever they run side by side.
+// Gives levels that order the lines from right to left wherever they run side by side. In the end a level is the rank
+// of the line among the distinct levels.
 void AssignLevels(Context& context);
+// The same with another rule for the side of a line beside another: +1 above it, -1 below it, 0 neither.
+using SideRule = std::function<int(const MainLineRecord& line, const MainLineRecord& other)>;
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide);
 // Turns the levels into track numbers, and moves every line as close to the reference as the others let it.
 void CompactLevels(CancelPoller& poller, const MainLines& lines, double tolerance);
 
