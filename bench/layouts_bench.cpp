@@ -81,7 +81,7 @@ TestDiagram AllSelected(int size) {
 }
 
 // So many links from one hub.
-TestDiagram Hub(int linkCount) { return Star(linkCount + 1); }
+TestDiagram Spokes(int linkCount) { return Star(linkCount + 1); }
 
 // So many links between nodes anywhere, most of them long.
 TestDiagram Tangle(int linkCount) { return RandomTree(linkCount + 1); }
@@ -162,7 +162,7 @@ std::vector<Row> Rows() {
       {"SpatialDispatch", "map", Map},
       {"SquareLinks", "map", AllSelected<Map>},
       {"SquareLinks", "winding", AllSelected<WindingMap>},
-      {"SquareLinks", "star", AllSelected<Hub>, {}, {1'000, 2'000}},
+      {"SquareLinks", "star", AllSelected<Spokes>, {}, {1'000, 2'000}},
       {"SquareLinks", "tangle", AllSelected<Tangle>, {}, {2'000}},
   };
 }
