@@ -155,7 +155,15 @@ HRESULT Link::SetShape(IGeometry* shape) {
   std::vector<WKSPoint> points;
   RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
-  vertices.assign(points.begin() + 1, points.end() - 1);
+  // The ends follow the nodes. Where the link has no room for the inner vertices, they keep the memory that they were
+  // read into.
+  if (vertices.capacity() >= points.size() - 2) {
+    vertices.assign(points.begin() + 1, points.end() - 1);
+  } else {
+    points.pop_back();
+    points.erase(points.begin());
+    vertices = std::move(points);
+  }
   return S_OK;
 }
 

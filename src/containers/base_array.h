@@ -58,6 +58,9 @@ class BaseArray {
     return *this;
   }
 
+  // An empty array that takes a buffer only with its first element, for the many lists that stay empty.
+  static BaseArray WithoutBuffer() noexcept { return BaseArray(NoBuffer{}); }
+
   // An array that works in the caller's buffer, whose first `count` elements are in use.
   static BaseArray Wrap(std::span<T> buffer, int count = 0) { return BaseArray(buffer, count); }
 
@@ -204,6 +207,9 @@ class BaseArray {
   static constexpr int64_t kLargeBytes = 1024;
   static constexpr int64_t kMostBytes = std::numeric_limits<int32_t>::max();
   static constexpr int kMostElements = static_cast<int>(kMostBytes / kElementBytes);
+
+  struct NoBuffer {};
+  explicit BaseArray(NoBuffer /*tag*/) noexcept {}
 
   BaseArray(std::span<T> foreign, int count)
       : data_(foreign.data()), count_(count), capacity_(CountOf(foreign)), ownsBuffer_(false) {}

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <random>
@@ -36,6 +37,23 @@ TEST(BaseArray, GrowsByHalfAndShrinksOnlyWhenMuchIsIdle) {
     EXPECT_TRUE(array.RemoveAt(1, 0));
     EXPECT_EQ(array.capacity(), afterRemoval);
   }
+}
+
+TEST(BaseArray, WithoutBufferTakesOneWithItsFirstElementAndThenGrowsAsAnyOther) {
+  Array late = Array::WithoutBuffer();
+  EXPECT_EQ(late.capacity(), 0);
+  EXPECT_EQ(late.data(), nullptr);
+  Array early;
+  for (int i = 0; i < 20; ++i) {
+    late.push_back(i);
+    early.push_back(i);
+    EXPECT_EQ(late.capacity(), early.capacity());
+  }
+  EXPECT_TRUE(std::ranges::equal(late, early));
+  Array other = Array::WithoutBuffer();
+  other.insert(0, 7);
+  other.append(std::vector<int64_t>{8, 9});
+  EXPECT_THAT(other, ElementsAre(7, 8, 9));
 }
 
 TEST(BaseArray, RemovalStaysInsideTheArray) {

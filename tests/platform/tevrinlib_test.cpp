@@ -54,6 +54,33 @@ TEST(AverageLength, IsAlwaysPositive) {
   EXPECT_EQ(AverageLength(diagram.layer.Get(), nullptr, nodes), 2);
 }
 
+TEST(LayoutGraph, FindsTheLatestNodeEnteredForEachFeatureAmongMany) {
+  TestDiagram diagram;
+  std::vector<ITevrinInMemoryFeature*> features;
+  for (int i = 0; i < 300; ++i) features.push_back(diagram.AddNode("n" + std::to_string(i), {0, 0}).AsInterface());
+  LayoutGraph graph;
+  std::vector<AlgTevNode*> expected;
+  for (ITevrinInMemoryFeature* feature : features) {
+    AlgTevNode* node = graph.NewNode();
+    node->feature = feature;
+    graph.EnterNode(node);
+    expected.push_back(node);
+  }
+  for (size_t i = 0; i < features.size(); i += 7) {
+    AlgTevNode* later = graph.NewNode();
+    later->feature = features[i];
+    graph.EnterNode(later);
+    expected[i] = later;
+  }
+  for (size_t i = 0; i < features.size(); ++i) EXPECT_EQ(graph.NodeOf(features[i]), expected[i]) << i;
+  EXPECT_EQ(graph.NodeOf(diagram.AddNode("outside", {0, 0}).AsInterface()), nullptr);
+  EXPECT_EQ(graph.NodeOf(nullptr), nullptr);
+  AlgTevNode* bare = graph.NewNode();
+  graph.EnterNode(bare);
+  EXPECT_EQ(graph.NodeOf(nullptr), bare);
+  EXPECT_EQ(LayoutGraph().NodeOf(features[0]), nullptr);
+}
+
 TEST(LayoutLink, BendsEachStepOfALongLink) {
   LayoutGraph graph;
   AlgTevLink& link = *graph.NewLink();

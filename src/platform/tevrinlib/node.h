@@ -89,9 +89,10 @@ class AlgTevNode : public AlgTevElement {
   WKSPoint position;
   WKSPoint newPosition;
 
-  LinkList links;
-  LinkList inLinks;
-  LinkList outLinks;
+  // Most nodes have links on one or two of the lists only.
+  LinkList links = LinkList::WithoutBuffer();
+  LinkList inLinks = LinkList::WithoutBuffer();
+  LinkList outLinks = LinkList::WithoutBuffer();
   int32_t degree = 0;
   int32_t outDegree = 0;
   int32_t inDegree = 0;
