@@ -3,12 +3,12 @@
 namespace tevrin::corridors {
 namespace {
 
-// A measure of how far two pieces lie apart.
-std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b) {
+// A measure of how far two pieces lie apart. The ring is scratch space, kept from one call to the next.
+std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b, std::vector<WKSPoint>& ring) {
   const std::span<const WKSPoint> out = a.geometry.Points();
   const std::span<const WKSPoint> back = b.geometry.Points();
   if (out.size() < 2 || back.size() < 2) return {};
-  std::vector<WKSPoint> ring(out.begin(), out.end());
+  ring.assign(out.begin(), out.end());
   if (out.front().DistanceSquared(back.front()) > out.front().DistanceSquared(back.back())) {
     ring.insert(ring.end(), back.begin(), back.end());
   } else {
@@ -22,8 +22,9 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
+  std::vector<WKSPoint> ring;
   for (const auto& piece : corridor.pieces) {
-    const std::optional<double> area = AreaBetweenPieces(other, *piece);
+    const std::optional<double> area = AreaBetweenPieces(other, *piece, ring);
     if (!area) return nullptr;
     if (*area < smallest) {
       smallest = *area;
