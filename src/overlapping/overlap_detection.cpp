@@ -123,7 +123,9 @@ void CloseGap(Range& earlier, Range& later) { earlier.end = later.start = (earli
 }  // namespace
 
 std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap) {
-  if (a.IsRemoved() || b.IsRemoved() || !a.envelope.Intersects(b.envelope) || !a.area.Intersects(b.area)) return {};
+  // Areas that do not meet leave each closest piece outside the other area, so the clips below answer that as well;
+  // asking first was measured to cost more than it saves, on hubs and on tangles.
+  if (a.IsRemoved() || b.IsRemoved() || !a.envelope.Intersects(b.envelope)) return {};
   std::vector<OverlapInterval> intervals = FindOverlaps(a, b, overlap, network.settings);
   if (intervals.empty()) return {};
   Replacement made = BuildCorridorsFromIntervals(network, a, b, std::move(intervals));
