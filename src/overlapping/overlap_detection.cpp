@@ -92,6 +92,7 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   if (!pieceB) return {};
   const PiecePair pair = {*pieceA, *pieceB};
   const Curve insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  if (!(insideA.Length() > 0)) return {};
   const Curve insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
   const double shorter = std::min(insideA.Length(), insideB.Length());
   if (shorter <= 0) return {};
