@@ -175,8 +175,19 @@ std::optional<WKSPoint> TangentHit(const MeasuredLine& line, CurveEnd end, const
 
 Paths StretchesInside(const MeasuredLine& line, const MeasuredLine& rings) {
   if (rings.IsEmpty()) return {};
+  // A point counts as on an edge within the noise of that edge, which is below this. Most points lie far from every
+  // edge, and that is quicker to see than the nearest edge.
+  const auto mayTouch = [&](WKSPoint point) {
+    const double reach =
+        2 * RoundingNoise({point, rings.Box().LowerLeft(), rings.Box().UpperRight(), {rings.Length(), 0}});
+    bool near = false;
+    rings.ForEachNear({point.x - reach, point.y - reach, point.x + reach, point.y + reach}, [&](const Segment& edge) {
+      near = near || point.DistanceToSegment(edge.from, edge.to) <= reach;
+    });
+    return near;
+  };
   return SelectStretches(line, rings, [&](WKSPoint point) {
-    return IsInside(point, rings) || rings.Nearest(point, CurveExtension::None).distance == 0;
+    return IsInside(point, rings) || (mayTouch(point) && rings.Nearest(point, CurveExtension::None).distance == 0);
   });
 }
 

@@ -108,17 +108,6 @@ class Line final : public Shape<IShapeLine> {
   std::array<WKSPoint, 2> ends_ = {WKSPoint::Empty(), WKSPoint::Empty()};
 };
 
-class Ring final : public VertexShape<IGeometry, IShapeArea> {
- public:
-  Ring() : VertexShape({}, nullptr) {}
-
-  HRESULT GetArea(double* area) override {
-    double twice = 0;
-    for (size_t i = 2; i < points_.size(); ++i) twice += (points_[i] - points_[0]).Cross(points_[i - 1] - points_[0]);
-    return HandOut(twice / 2, area);
-  }
-};
-
 }  // namespace
 
 ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference) { return MakeObject<Point>(at, reference); }
@@ -139,7 +128,6 @@ void RegisterGeometryClasses() {
   RegisterClass<Point>(ShapePointObject);
   RegisterClass<Polyline>(ShapePolylineObject);
   RegisterClass<Line>(ShapeLineObject);
-  RegisterClass<Ring>(RingShapeObject);
   RegisterClass<Extent>(ExtentRectObject);
 }
 

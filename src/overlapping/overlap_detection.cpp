@@ -3,12 +3,12 @@
 namespace tevrin::corridors {
 namespace {
 
-// A measure of how far two pieces lie apart.
-std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b) {
+// A measure of how far two pieces lie apart. The ring is scratch space, kept from one call to the next.
+std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b, std::vector<WKSPoint>& ring) {
   const std::span<const WKSPoint> out = a.geometry.Points();
   const std::span<const WKSPoint> back = b.geometry.Points();
   if (out.size() < 2 || back.size() < 2) return {};
-  std::vector<WKSPoint> ring(out.begin(), out.end());
+  ring.assign(out.begin(), out.end());
   if (out.front().DistanceSquared(back.front()) > out.front().DistanceSquared(back.back())) {
     ring.insert(ring.end(), back.begin(), back.end());
   } else {
@@ -22,8 +22,9 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
+  std::vector<WKSPoint> ring;
   for (const auto& piece : corridor.pieces) {
-    const std::optional<double> area = AreaBetweenPieces(other, *piece);
+    const std::optional<double> area = AreaBetweenPieces(other, *piece, ring);
     if (!area) return nullptr;
     if (*area < smallest) {
       smallest = *area;
@@ -91,6 +92,7 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   if (!pieceB) return {};
   const PiecePair pair = {*pieceA, *pieceB};
   const Curve insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  if (!(insideA.Length() > 0)) return {};
   const Curve insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
   const double shorter = std::min(insideA.Length(), insideB.Length());
   if (shorter <= 0) return {};
@@ -122,7 +124,9 @@ void CloseGap(Range& earlier, Range& later) { earlier.end = later.start = (earli
 }  // namespace
 
 std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap) {
-  if (a.IsRemoved() || b.IsRemoved() || !a.envelope.Intersects(b.envelope) || !a.area.Intersects(b.area)) return {};
+  // Areas that do not meet leave each closest piece outside the other area, so the clips below answer that as well;
+  // asking first was measured to cost more than it saves, on hubs and on tangles.
+  if (a.IsRemoved() || b.IsRemoved() || !a.envelope.Intersects(b.envelope)) return {};
   std::vector<OverlapInterval> intervals = FindOverlaps(a, b, overlap, network.settings);
   if (intervals.empty()) return {};
   Replacement made = BuildCorridorsFromIntervals(network, a, b, std::move(intervals));

@@ -31,7 +31,6 @@ using HostInterfaces = InterfaceList<
 constexpr GUID kHostClasses[] = {ShapePointObject,
                                  ShapePolylineObject,
                                  ShapeLineObject,
-                                 RingShapeObject,
                                  ExtentRectObject,
                                  ControlPointTransformObject,
                                  RelationControllerObject,

@@ -188,14 +188,11 @@ bool Area::Contains(const Curve& curve) const {
   return curve && Ask(shape_, &IShapeRelations::Contains, curve.Shape()) == true;
 }
 
-std::optional<double> EnclosedArea(std::span<const WKSPoint> ring) {
-  const auto shape = CreateObject<IShapeArea>(RingShapeObject);
-  double area = 0;
-  if (!Call(shape, &IShapeVertexList::ResetPoints, static_cast<int32_t>(ring.size()), ring.data()) ||
-      Failed(Noted(shape->GetArea(&area)))) {
-    return {};
-  }
-  return std::abs(area);
+double EnclosedArea(std::span<const WKSPoint> ring) {
+  // Twice the signed size of the fan of triangles from the first point.
+  double twice = 0;
+  for (size_t i = 2; i < ring.size(); ++i) twice += (ring[i] - ring[0]).Cross(ring[i - 1] - ring[0]);
+  return std::abs(twice / 2);
 }
 
 }  // namespace tevrin

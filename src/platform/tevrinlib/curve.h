@@ -108,7 +108,8 @@ class Area {
   ComPtr<IGeometry> shape_;
 };
 
-// The size of what a closed ring encloses. Where it crosses itself, parts that wind opposite ways cancel.
-std::optional<double> EnclosedArea(std::span<const WKSPoint> ring);
+// The size of what a closed ring encloses. Where it crosses itself, parts that wind opposite ways cancel. Plain
+// arithmetic, as the engine asks it of every piece of a corridor in turn.
+double EnclosedArea(std::span<const WKSPoint> ring);
 
 }  // namespace tevrin
