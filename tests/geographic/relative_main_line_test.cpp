@@ -442,16 +442,18 @@ void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
 }
 
 TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
-    // Few lines that mostly meet, or many that mostly pass each other.
-    const bool isCrowded = seed % 3 != 0;
+    // Few lines that mostly meet, or many that mostly pass each other; last, many that all leave one place, as at a
+    // hub.
+    const bool isHub = seed > 300;
+    const bool isCrowded = !isHub && seed % 3 != 0;
     std::vector<relative_main_line::MainLineRecord> expected(isCrowded ? 12 : 40);
     relative_main_line::MainLines lines;
     for (size_t i = 0; i < expected.size(); ++i) {
       auto& line = expected[i];
       line.level = static_cast<double>((i * 7 + seed) % expected.size());
-      line.startAlong = line.minAlong = random.Below(isCrowded ? 20 : 200);
+      line.startAlong = line.minAlong = isHub ? random.Below(2) : random.Below(isCrowded ? 20 : 200);
       line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
       lines.NewLine() = line;
     }
