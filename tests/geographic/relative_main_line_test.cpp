@@ -296,6 +296,17 @@ TEST(RelativeMainLine, ALineThatEndsAtAnExcludedJunctionHangsFromItsNewPlace) {
   for (size_t link = 0; link <= 10; ++link) EXPECT_LT(length(link), lengths[link] + 20) << link;
 }
 
+TEST(RelativeMainLine, ALineDrawnOnItsOwnAndPulledLaterTakesItsFarEndAlong_Mended) {
+  // The longer pqr is drawn first from where it lay. Its end r goes to the nearer sr, which then pulls pqr along from
+  // r: its far end p has to follow q, not stay where the first drawing put it.
+  const TestDiagram yard = Station({{"p", {20, 20}}, {"q", {70, 20}}, {"r", {120, 20}}, {"s", {60, 10}}}, "pqr sr");
+  const double metres[] = {20, 60, 120, 10, 10, 100};
+  for (size_t link = 0; link < std::size(metres); ++link)
+    yard.Link(link).SetAttribute(u"metres", Variant(metres[link]));
+  LayOut(yard, {{"Length is computed from the geometry", false}, {"Length attribute name", u"metres"}});
+  EXPECT_THAT(Places(yard, "pqrs"), ArePoints({{140, 4}, {150, 4}, {160, 2}, {60, 2}}));
+}
+
 TEST(RelativeMainLine, CompressionShortensWideGapsAndPassesOverNodesWithoutATrack) {
   const TestDiagram yard =
       Yard({{"a", {500'000, 0}}, {"b", {500'003, 0}}, {"c", {500'023, 0}}, {"d", {500'033, 0}}, {"e", {7, 7}}}, "abcd");
@@ -431,16 +442,18 @@ void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
 }
 
 TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
-    // Few lines that mostly meet, or many that mostly pass each other.
-    const bool isCrowded = seed % 3 != 0;
+    // Few lines that mostly meet, or many that mostly pass each other; last, many that all leave one place, as at a
+    // hub.
+    const bool isHub = seed > 300;
+    const bool isCrowded = !isHub && seed % 3 != 0;
     std::vector<relative_main_line::MainLineRecord> expected(isCrowded ? 12 : 40);
     relative_main_line::MainLines lines;
     for (size_t i = 0; i < expected.size(); ++i) {
       auto& line = expected[i];
       line.level = static_cast<double>((i * 7 + seed) % expected.size());
-      line.startAlong = line.minAlong = random.Below(isCrowded ? 20 : 200);
+      line.startAlong = line.minAlong = isHub ? random.Below(2) : random.Below(isCrowded ? 20 : 200);
       line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
       lines.NewLine() = line;
     }

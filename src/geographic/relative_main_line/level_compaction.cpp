@@ -2,6 +2,7 @@
 // that is in their way stops them or they have passed the reference. No line passes one that is in its way, so each can
 // go to its last track at once when the lines ahead of it have gone to theirs.
 #include <ranges>
+#include <set>
 
 #include "containers/envelope_index.h"
 #include "containers/skip_list.h"
@@ -54,26 +55,40 @@ class WayIndex {
 
   // Lines that reach nowhere are in nobody's way.
   void Add(size_t place) {
-    if (IsFinite(entries_[place].envelope)) index_->Add(&entries_[place]);
+    if (!IsFinite(entries_[place].envelope)) return;
+    index_->Add(&entries_[place]);
+    byLevel_.emplace(ordered_[place]->level, place);
   }
 
-  // Of the lines before the place, those in the way of the line there, in no particular order. Where most of them are
-  // in its way, as at a hub, a walk over all of them is quicker.
-  template <class Visit>
-  void ForEachInWay(size_t place, const Visit& visit) const {
+  // Of the lines before the place that are in the way of the line there, the highest level or the lowest; none when no
+  // line is in its way. A few levels are looked at first from that end, since at a hub the first is in the way; then
+  // the lines that meet its reach, unless most of those are in its way, and then the levels again until one is.
+  std::optional<double> ExtremeInWay(size_t place, bool isHighest) const {
+    constexpr size_t kFew = 8;
     const MainLineRecord& line = *ordered_[place];
-    std::vector<size_t> found;
-    index_->AnyMeeting(Reach(line), [&](const Entry* entry) {
-      if (entry->place < place && AreInEachOthersWay(line, *entry->line, tolerance_)) found.push_back(entry->place);
-      return found.size() * 8 > place;
-    });
-    if (found.size() * 8 > place) {
-      found.clear();
-      for (size_t i = 0; i < place; ++i) {
-        if (AreInEachOthersWay(line, *ordered_[i], tolerance_)) found.push_back(i);
+    const auto isInWay = [&](size_t other) {
+      return other < place && AreInEachOthersWay(line, *ordered_[other], tolerance_);
+    };
+    const auto firstInWay = [&](auto levels, size_t limit) -> std::optional<double> {
+      for (const auto& [level, other] : levels | std::views::take(limit)) {
+        if (isInWay(other)) return level;
       }
-    }
-    for (const size_t i : found) visit(*ordered_[i]);
+      return {};
+    };
+    const auto fromTheEnd = [&](size_t limit) {
+      return isHighest ? firstInWay(byLevel_ | std::views::reverse, limit)
+                       : firstInWay(std::views::all(byLevel_), limit);
+    };
+    if (const auto level = fromTheEnd(kFew)) return level;
+
+    std::vector<double> found;
+    index_->AnyMeeting(Reach(line), [&](const Entry* entry) {
+      if (isInWay(entry->place)) found.push_back(entry->line->level);
+      return found.size() * kFew > place;
+    });
+    if (found.size() * kFew > place) return fromTheEnd(byLevel_.size());
+    if (found.empty()) return {};
+    return isHighest ? std::ranges::max(found) : std::ranges::min(found);
   }
 
  private:
@@ -93,6 +108,8 @@ class WayIndex {
   const double tolerance_;
   std::vector<Entry> entries_;
   std::optional<EnvelopeIndex<Entry>> index_;
+  // The places added, by the level that their lines had then.
+  std::set<std::pair<double, size_t>> byLevel_;
 };
 
 }  // namespace
@@ -113,9 +130,7 @@ void CompactLevels(CancelPoller& poller, const MainLines& lines, double toleranc
   for (size_t i = referencePlace + 1; i < ordered.size() && poller.Poll(); ++i) {
     MainLineRecord& line = *ordered[i];
     line.level = std::max(lastTrackBefore(line), 1.0);
-    sinking.ForEachInWay(i, [&](const MainLineRecord& lower) {
-      if (lower.level >= line.level) line.level = lower.level + 1;
-    });
+    if (const auto highest = sinking.ExtremeInWay(i, true)) line.level = std::max(line.level, *highest + 1);
     sinking.Add(i);
   }
 
@@ -125,9 +140,7 @@ void CompactLevels(CancelPoller& poller, const MainLines& lines, double toleranc
     MainLineRecord& line = *ordered[i];
     if (&line != &reference && line.level <= lastTrackBefore(line)) {
       line.level = lastTrackBefore(line) + 1;
-      rising.ForEachInWay(i, [&](const MainLineRecord& higher) {
-        if (higher.level <= line.level) line.level = higher.level - 1;
-      });
+      if (const auto lowest = rising.ExtremeInWay(i, false)) line.level = std::min(line.level, *lowest - 1);
     }
     rising.Add(i);
   }

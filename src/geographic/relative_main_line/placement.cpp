@@ -30,6 +30,7 @@ class Placement {
     MainLineRecord& reference = *lines_.front();
     reference.FirstNode()->column = reference.LastNode()->column = reference.index;
     FindNeighbours();
+    isDrawnOnItsOwn_.assign(lines_.size(), false);
     PlaceLine(reference);
     reference.mark = LineMark::Placed;
     PlaceAttachedLines(reference);
@@ -41,6 +42,7 @@ class Placement {
       line->startAlong *= factor;
       line->endAlong *= factor;
       PlaceLine(*line);
+      isDrawnOnItsOwn_[line->index] = true;
       PlaceAttachedLines(*line);
     }
   }
@@ -127,7 +129,8 @@ class Placement {
     }
   }
 
-  // The anchored end stays. The far end goes to the track of its owner, unless it has a place already.
+  // The anchored end stays. The far end goes to the track of its owner, unless it has a place already. A line that was
+  // drawn on its own before takes along the far end that it owns, which would otherwise stay where that drawing put it.
   void PlaceAttachedLine(const MainLineRecord& line, bool fromStart) const {
     const double step = fromStart ? StepOf(line) : -StepOf(line);
     const size_t count = line.links.size();
@@ -137,7 +140,7 @@ class Placement {
       along += step * line.links[fromStart ? i - 1 : count - i]->weight;
       if (i < count) {
         Place(node, along, line.level);
-      } else if (IsFree(node)) {
+      } else if (IsFree(node) || (isDrawnOnItsOwn_[line.index] && line.Owns(node))) {
         Place(node, along, lines_.LevelAt(node, line));
       }
     }
@@ -163,6 +166,8 @@ class Placement {
   const Tracks& tracks_;
   // By index, each in the order of the list.
   std::vector<std::vector<MainLineRecord*>> neighbours_;
+  // By index: whether the line was drawn from its own projection, and not hung on a neighbour.
+  std::vector<bool> isDrawnOnItsOwn_;
 };
 
 }  // namespace
