@@ -97,6 +97,12 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
  protected:
   using Part = std::vector<WKSPoint>;
 
+  // The vertices are what the library asks of a shape most often, so that question is answered first.
+  void* FindInterface(const GUID& iid) override {
+    if (iid == IShapeVertexList::kIid) return static_cast<IShapeVertexList*>(this);
+    return Shape<Interfaces..., IShapeVertexList>::FindInterface(iid);
+  }
+
   std::span<WKSPoint> Points() override { return points_; }
 
   size_t PartCount() const { return points_.empty() ? 0 : laterParts_.size() + 1; }

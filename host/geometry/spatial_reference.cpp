@@ -1,5 +1,7 @@
 #include "host/geometry/spatial_reference.h"
 
+#include <typeinfo>
+
 #include "component/object.h"
 
 namespace tevrin::host {
@@ -10,10 +12,7 @@ struct IReferenceSettings : Interface<"IReferenceSettings"> {
   virtual const ReferenceSettings& Settings() const = 0;
 };
 
-const ReferenceSettings* SettingsOf(IUnknown* object) {
-  const auto reference = Query<IReferenceSettings>(object);
-  return reference ? &reference->Settings() : nullptr;
-}
+const ReferenceSettings* SettingsOf(IUnknown* object);
 
 class SpatialReference final : public Object<ISpatialReference, ISpatialReferenceKind, ISpatialTolerance, IExtentSource,
                                              ISpatialReferenceMatch, IUndefinedReference, IReferenceSettings> {
@@ -79,6 +78,20 @@ class SpatialReference final : public Object<ISpatialReference, ISpatialReferenc
 
   ReferenceSettings settings_;
 };
+
+const ReferenceSettings* SettingsOf(IUnknown* object) {
+  const auto reference = Query<IReferenceSettings>(object);
+  return reference ? &reference->Settings() : nullptr;
+}
+
+// Every projection asks for the settings of one or two references, and nearly all of them are the host's own: their
+// type answers without a question through their interfaces.
+const ReferenceSettings* SettingsOf(ISpatialReference* reference) {
+  if (reference && typeid(*reference) == typeid(SpatialReference)) {
+    return &static_cast<const SpatialReference*>(reference)->Settings();
+  }
+  return SettingsOf(static_cast<IUnknown*>(reference));
+}
 
 }  // namespace
 
