@@ -8,6 +8,7 @@
 #include "linktools/square_links/router.h"
 #include "support/matchers.h"
 #include "support/networks.h"
+#include "tevrinlib/tolerance.h"
 
 namespace tevrin::test {
 namespace {
@@ -134,6 +135,75 @@ TEST(SquareLinks, SharedEndsAreNoConflictExceptBetweenStraightLinks) {
   };
   for (const auto& [other, count] : cases) {
     EXPECT_EQ(CountRouteCrossings(RouteAlong(straight), RouteAlong(other), 99, 1e-4), count) << other.front();
+  }
+}
+
+// Every pair of segments tried in turn, with nothing passed over.
+bool PlainSegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double tolerance) {
+  const WKSPoint d = p2 - p1;
+  const WKSPoint e = q2 - q1;
+  const WKSPoint w = q1 - p1;
+  const double cross = d.Cross(e);
+  if (std::abs(cross) <= tolerance) {
+    if (std::abs(w.Cross(e)) > tolerance || std::abs(w.Cross(d)) > tolerance) return false;
+    const double low = std::min(q1.Dot(d), q2.Dot(d));
+    const double high = std::max(q1.Dot(d), q2.Dot(d));
+    return !(p1.Dot(d) > high || low > p2.Dot(d));
+  }
+  const double t = w.Cross(e) / cross;
+  const double u = w.Cross(d) / cross;
+  return t >= 0 && t <= 1 && u >= 0 && u <= 1;
+}
+
+int PlainRouteCrossings(const Points& a, const Points& b, int limit, double tolerance) {
+  int count = 0;
+  for (size_t i = 1; i < a.size() && count <= limit; ++i) {
+    for (size_t j = 1; j < b.size() && count <= limit; ++j)
+      count += PlainSegmentsTouch(a[i - 1], a[i], b[j - 1], b[j], tolerance);
+  }
+  const auto same = [&](WKSPoint p, WKSPoint q) { return EqualPoints(p, q, tolerance); };
+  const bool fromFrom = same(a.front(), b.front());
+  const bool toTo = same(a.back(), b.back());
+  const bool fromTo = same(a.front(), b.back());
+  const bool toFrom = same(a.back(), b.front());
+  if (a.size() == 2 && b.size() == 2) {
+    if ((fromFrom && toTo) || toFrom || fromTo) return 2;
+    return count - (fromFrom || toTo);
+  }
+  return count - (fromFrom || fromTo) - (toTo || toFrom);
+}
+
+// Square routes on a coarse grid, so that many share ends, run on one another or cross; some have segments far
+// shorter than the unit, some lie a hair off the grid, and some are straight and slanted.
+Points RandomCourse(Random& random, WKSPoint hub) {
+  static constexpr double kSteps[] = {1, 2, 3, 0.5, 1e-3, 2e-4, 5e-5, 1e-9};
+  WKSPoint at = random.Below(3) == 0 ? hub : WKSPoint{1.0 * random.Below(7) - 3, 1.0 * random.Below(7) - 3};
+  if (random.Below(6) == 0) at.y += kSteps[4 + random.Below(4)];
+  Points course = {at};
+  if (random.Below(8) == 0) return {at, at + random.Within(4)};
+  for (int segments = 1 + random.Below(5); segments > 0; --segments) {
+    const double step = kSteps[random.Below(std::ssize(kSteps))] * (random.Below(2) == 0 ? 1 : -1);
+    at = (course.size() % 2 == 0) == (random.Below(5) == 0) ? at + WKSPoint{step, 0} : at + WKSPoint{0, step};
+    course.push_back(at);
+  }
+  return course;
+}
+
+TEST(SquareLinks, CountsTheTouchesOfEveryPairOfSegments) {
+  Random random(17);
+  for (int trial = 0; trial < 200'000; ++trial) {
+    const WKSPoint hub = random.Below(2) == 0 ? WKSPoint{} : WKSPoint{1e6, -3e5};
+    LinkRoute a = RouteAlong(RandomCourse(random, hub));
+    LinkRoute b = RouteAlong(RandomCourse(random, hub));
+    if (random.Below(3) == 0) {
+      // As the router would have them, from a hub to anywhere near.
+      a = RouteAlong({hub, hub + WKSPoint{1.0 * random.Below(9) - 4, 1.0 * random.Below(9) - 4}});
+      RouteByCase(a, kSides[random.Below(4)], kSides[random.Below(4)], Pass::Conflict, 1.0);
+    }
+    const double tolerance = std::array{1e-4, 1e-9, 0.0, 0.5}[random.Below(4)];
+    const int limit = std::array{0, 1, 2, 9999}[random.Below(4)];
+    ASSERT_EQ(CountRouteCrossings(a, b, limit, tolerance), PlainRouteCrossings(a.points, b.points, limit, tolerance))
+        << testing::PrintToString(a.points) << " / " << testing::PrintToString(b.points) << " tolerance " << tolerance;
   }
 }
 

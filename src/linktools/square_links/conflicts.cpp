@@ -1,6 +1,9 @@
 #include "linktools/square_links/conflicts.h"
 
+#include <limits>
 #include <optional>
+#include <ranges>
+#include <utility>
 
 #include "containers/envelope_index.h"
 #include "linktools/square_links/router.h"
@@ -30,14 +33,83 @@ bool SegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double to
   return alongP >= 0 && alongP <= 1 && alongQ >= 0 && alongQ <= 1;
 }
 
-int CountTouches(const std::vector<WKSPoint>& a, const std::vector<WKSPoint>& b, int limit, double tolerance) {
+// The box of a route whose segments all run level or upright, and the length of its shortest segment. Two such
+// segments can touch only when their boxes lie within tolerance / shortest of each other (the collinear test of
+// SegmentsTouch lets them stand that far apart), plus a rounding margin. The coordinates are kept well inside the
+// range where differences and products stay exact to a few units in the last place.
+struct SquareShape {
+  WKSEnvelope box;
+  double shortest = 0;
+  double largest = 0;
+};
+
+constexpr double kLargestCoordinate = 1e150;
+constexpr double kShortestSegment = 1e-150;
+
+std::optional<SquareShape> SquareShapeOf(const std::vector<WKSPoint>& points) {
+  SquareShape shape{WKSEnvelope::Of(points), std::numeric_limits<double>::infinity(), 0};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const WKSPoint p = points[i];
+    const double size = std::max(std::abs(p.x), std::abs(p.y));
+    if (!(size <= kLargestCoordinate)) return std::nullopt;
+    shape.largest = std::max(shape.largest, size);
+    if (i == 0) continue;
+    const WKSPoint q = points[i - 1];
+    double length = 0;
+    if (p.x == q.x) {
+      length = std::abs(p.y - q.y);
+    } else if (p.y == q.y) {
+      length = std::abs(p.x - q.x);
+    }
+    if (!(length >= kShortestSegment)) return std::nullopt;
+    shape.shortest = std::min(shape.shortest, length);
+  }
+  return shape;
+}
+
+WKSEnvelope BoxOf(WKSPoint p, WKSPoint q) {
+  return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+// False whenever in doubt.
+bool LieApart(WKSPoint p1, WKSPoint p2, const WKSEnvelope& box, double margin) {
+  return std::min(p1.x, p2.x) - box.xMax > margin || box.xMin - std::max(p1.x, p2.x) > margin ||
+         std::min(p1.y, p2.y) - box.yMax > margin || box.yMin - std::max(p1.y, p2.y) > margin;
+}
+
+using MaybeShape = std::optional<SquareShape>;
+
+int CountTouches(const std::vector<WKSPoint>& a, const MaybeShape& shapeA, const std::vector<WKSPoint>& b,
+                 const MaybeShape& shapeB, int limit, double tolerance) {
+  // Between two square routes, pairs of segments too far apart to touch are passed over.
+  const bool bothSquare = shapeA && shapeB;
+  double margin = std::numeric_limits<double>::infinity();
+  if (bothSquare) {
+    margin = 2 * std::max(tolerance, 0.0) / std::min(shapeA->shortest, shapeB->shortest) +
+             1e-9 * (1 + std::max(shapeA->largest, shapeB->largest));
+  }
   int count = 0;
   for (size_t i = 1; i < a.size(); ++i) {
+    if (bothSquare && LieApart(a[i - 1], a[i], shapeB->box, margin)) continue;
     for (size_t j = 1; j < b.size(); ++j) {
+      if (bothSquare && LieApart(a[i - 1], a[i], BoxOf(b[j - 1], b[j]), margin)) continue;
       if (SegmentsTouch(a[i - 1], a[i], b[j - 1], b[j], tolerance) && ++count > limit) return count;
     }
   }
   return count;
+}
+
+int CountCrossings(const LinkRoute& a, const MaybeShape& shapeA, const LinkRoute& b, const MaybeShape& shapeB,
+                   int limit, double tolerance) {
+  const int touches = CountTouches(a.points, shapeA, b.points, shapeB, limit, tolerance);
+  const bool sameStart = EqualPoints(a.FromPoint(), b.FromPoint(), tolerance);
+  const bool sameEnd = EqualPoints(a.ToPoint(), b.ToPoint(), tolerance);
+  const bool aFollows = EqualPoints(a.FromPoint(), b.ToPoint(), tolerance);
+  const bool bFollows = EqualPoints(a.ToPoint(), b.FromPoint(), tolerance);
+  if (a.BendCount() > 0 || b.BendCount() > 0) return touches - (sameStart || aFollows) - (sameEnd || bFollows);
+  // Two straight links count as overlapping when they are twins, and also when one runs on from the other.
+  if ((sameStart && sameEnd) || aFollows || bFollows) return 2;
+  return touches - (sameStart || sameEnd);
 }
 
 // The lower the better.
@@ -66,6 +138,10 @@ class Resolver {
   Resolver(std::span<LinkRoute* const> routes, double unitLength, double tolerance)
       : unitLength_(unitLength), tolerance_(tolerance), index_(ExtentOf(routes)) {
     for (LinkRoute* route : routes) index_.Add(route);
+    // Kept by rank only when the ranks number the routes.
+    if (std::ranges::equal(routes, std::views::iota(0, std::ssize(routes)), {}, &LinkRoute::rank)) {
+      for (const LinkRoute* route : routes) shapes_.push_back(SquareShapeOf(route->points));
+    }
   }
 
   // Answers whether the link has a new route.
@@ -88,9 +164,10 @@ class Resolver {
 
  private:
   int CountConflicts(const LinkRoute& route, int limit) const {
+    const MaybeShape shape = SquareShapeOf(route.points);
     int count = 0;
     for (const LinkRoute* neighbour : neighbours_) {
-      count += CountRouteCrossings(route, *neighbour, limit, tolerance_);
+      count += CountCrossings(route, shape, *neighbour, ShapeOf(*neighbour), limit, tolerance_);
       if (count >= limit) break;
     }
     return count;
@@ -119,6 +196,11 @@ class Resolver {
     index_.Remove(&route);
     RouteByCase(route, fromSide, toSide, Pass::Conflict, unitLength_);
     index_.Add(&route);
+    if (std::cmp_less(route.rank, shapes_.size())) shapes_[route.rank] = SquareShapeOf(route.points);
+  }
+
+  MaybeShape ShapeOf(const LinkRoute& route) const {
+    return std::cmp_less(route.rank, shapes_.size()) ? shapes_[route.rank] : SquareShapeOf(route.points);
   }
 
   void QueueNeighbourRoutes(const RouteNode& node, const LinkRoute& route) {
@@ -137,6 +219,8 @@ class Resolver {
   const double tolerance_;
   EnvelopeIndex<LinkRoute, &LinkRoute::extent> index_;
   std::vector<LinkRoute*> queue_;
+  // By rank: the shape of each route as it stands.
+  std::vector<MaybeShape> shapes_;
   // For the link at hand: the others within the unit length of its extent, and the route being tried.
   std::vector<LinkRoute*> neighbours_;
   LinkRoute candidate_;
@@ -145,15 +229,7 @@ class Resolver {
 }  // namespace
 
 int CountRouteCrossings(const LinkRoute& a, const LinkRoute& b, int limit, double tolerance) {
-  const int touches = CountTouches(a.points, b.points, limit, tolerance);
-  const bool sameStart = EqualPoints(a.FromPoint(), b.FromPoint(), tolerance);
-  const bool sameEnd = EqualPoints(a.ToPoint(), b.ToPoint(), tolerance);
-  const bool aFollows = EqualPoints(a.FromPoint(), b.ToPoint(), tolerance);
-  const bool bFollows = EqualPoints(a.ToPoint(), b.FromPoint(), tolerance);
-  if (a.BendCount() > 0 || b.BendCount() > 0) return touches - (sameStart || aFollows) - (sameEnd || bFollows);
-  // Two straight links count as overlapping when they are twins, and also when one runs on from the other.
-  if ((sameStart && sameEnd) || aFollows || bFollows) return 2;
-  return touches - (sameStart || sameEnd);
+  return CountCrossings(a, SquareShapeOf(a.points), b, SquareShapeOf(b.points), limit, tolerance);
 }
 
 void ResolveAllConflicts(CancelPoller& poller, std::span<LinkRoute* const> routes, double unitLength,
