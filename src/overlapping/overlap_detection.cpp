@@ -41,38 +41,53 @@ Curve ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap 
   return overlap == Overlap::WholeOnly && isNearlyWhole ? piece.geometry : inside;
 }
 
-struct BufferedPart {
-  Curve line;
-  Area buffer;
-};
-
-std::vector<BufferedPart> SplitStretchIntoParts(const Curve& stretch, double reach) {
-  std::vector<BufferedPart> parts;
-  for (const Curve& part : stretch.Parts().value_or(std::vector<Curve>())) parts.push_back({part, part.Buffer(reach)});
-  return parts;
-}
-
 // Lines that cross stay near each other for a while, so they must do so for longer to count as side by side.
 bool RunSideBySide(const Curve& onA, const Curve& onB, const Settings& settings) {
   const double shorter = std::min(onA.Length(), onB.Length());
   return shorter > settings.ShortLimit() && (shorter > settings.LongLimit() || onA.Crosses(onB) == false);
 }
 
+// What lies of each line within the reach of the other is no longer than the line itself. Where the two lines cross,
+// those stretches cross at the same places, as every crossing lies within both reaches and their cut ends lie a reach
+// away from the other line. So two lines that cross, of which one is too short to be side by side even without
+// crossing, need no buffers to tell.
+bool CannotRunSideBySide(const Curve& a, const Curve& b, const Settings& settings) {
+  // Leaves room for the rounding of lengths, which the stretches measure anew.
+  constexpr double kMargin = 1 - 1e-9;
+  const double shorter = std::min(a.Length(), b.Length());
+  if (shorter <= settings.ShortLimit() * kMargin) return true;
+  return shorter <= settings.LongLimit() * kMargin && a.Crosses(b) == true;
+}
+
+}  // namespace
+
+std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
+                                                  const Settings& settings) {
+  if (CannotRunSideBySide(a, b, settings)) return PerSide<Curve>();
+  const Curve onA = b.Buffer(reach).Clip(a);
+  const Curve onB = a.Buffer(reach).Clip(b);
+  if (!onA || !onB) return {};
+  if (!RunSideBySide(onA, onB, settings)) return PerSide<Curve>();
+  return PerSide<Curve>{onA, onB};
+}
+
+namespace {
+
 // Every part of A that lies inside B is held against every part of B that lies inside A.
 std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Curve& insideB, const Curve& insideA,
                                                  const Settings& settings) {
   const size_t widest = std::max(pair.a.corridor->pieces.size(), pair.b.corridor->pieces.size());
   const double reach = static_cast<double>(widest) * settings.workingWidth;
-  const std::vector<BufferedPart> partsOfA = SplitStretchIntoParts(insideB, reach);
-  const std::vector<BufferedPart> partsOfB = SplitStretchIntoParts(insideA, reach);
+  const std::vector<Curve> partsOfA = insideB.Parts().value_or(std::vector<Curve>());
+  const std::vector<Curve> partsOfB = insideA.Parts().value_or(std::vector<Curve>());
 
   std::vector<OverlapInterval> intervals;
-  for (const BufferedPart& a : partsOfA) {
-    for (const BufferedPart& b : partsOfB) {
-      const Curve onA = b.buffer.Clip(a.line);
-      const Curve onB = a.buffer.Clip(b.line);
-      if (!onA || !onB) return {};
-      if (!RunSideBySide(onA, onB, settings)) continue;
+  for (const Curve& a : partsOfA) {
+    for (const Curve& b : partsOfB) {
+      const auto stretches = SideBySideStretches(a, b, reach, settings);
+      if (!stretches) return {};
+      const auto& [onA, onB] = *stretches;
+      if (!onA) continue;
       if (const auto interval = RecordOverlapInterval(pair, onA, onB, Overlap::Partial, settings)) {
         const auto key = [](const OverlapInterval& i) { return std::pair(i.onA.end, i.onA.start); };
         intervals.insert(std::ranges::lower_bound(intervals, key(*interval), {}, key), *interval);

@@ -10,6 +10,11 @@ namespace tevrin::corridors {
 // When there is a replacement, A and B have been removed.
 std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap);
 
+// The stretches of two lines, the one of A and the one of B, that lie within reach of each other, when they run side
+// by side there; two empty curves when they do not. No answer when the host fails.
+std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
+                                                  const Settings& settings);
+
 // Both take the intervals in their order along A.
 
 // Two corridors can be replaced only along intervals that follow one another on both, in one direction. Keeps the one

@@ -8,6 +8,7 @@
 #include "overlapping/pairing.h"
 #include "overlapping/refinement.h"
 #include "support/matchers.h"
+#include "support/networks.h"
 
 namespace tevrin::corridors {
 namespace {
@@ -56,6 +57,40 @@ TEST(OverlapIntervals, CloseOnesAreJoinedOrMadeToTouch) {
     MergeOverlapIntervals(intervals, 100, 100, kSettings);
     EXPECT_EQ(Describe(intervals), expected);
   }
+}
+
+// Beside the stretches themselves: each line clipped to the buffer of the other, and a pair that crosses counts only
+// when both stretches are longer than the long limit. Most random pairs cross, some nearly along each other.
+TEST(OverlapIntervals, StretchesSideBySideAreThoseWithinReachOfEachOther) {
+  const auto literally = [](const Curve& a, const Curve& b, double reach) -> std::optional<PerSide<Curve>> {
+    const Curve onA = b.Buffer(reach).Clip(a);
+    const Curve onB = a.Buffer(reach).Clip(b);
+    const double shorter = std::min(onA.Length(), onB.Length());
+    const bool sideBySide =
+        shorter > kSettings.ShortLimit() && (shorter > kSettings.LongLimit() || onA.Crosses(onB) == false);
+    return sideBySide ? PerSide<Curve>{onA, onB} : PerSide<Curve>();
+  };
+  test::Random random(7);
+  int sideBySide = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const auto line = [&] {
+      Points points = {random.Within(4)};
+      const WKSPoint step = random.Within(3);
+      for (int i = random.Below(3); i >= 0; --i) points.push_back(points.back() + step + random.Within(0.5));
+      return CurveOf(points);
+    };
+    const Curve a = line();
+    const Curve b = line();
+    const double reach = 1 + random.Below(3);
+    const auto expected = literally(a, b, reach);
+    const auto stretches = SideBySideStretches(a, b, reach, kSettings);
+    ASSERT_TRUE(stretches);
+    EXPECT_EQ(PointsOf(stretches->start), PointsOf(expected->start));
+    EXPECT_EQ(PointsOf(stretches->end), PointsOf(expected->end));
+    sideBySide += expected->start ? 1 : 0;
+  }
+  EXPECT_GT(sideBySide, 300);
 }
 
 // One link of length 100, to be cut into corridors between the four groups.
