@@ -1,30 +1,32 @@
 #include "overlapping/overlap_detection.h"
 
+#include <ranges>
+
 namespace tevrin::corridors {
 namespace {
 
-// A measure of how far two pieces lie apart. The ring is scratch space, kept from one call to the next.
-std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b, std::vector<WKSPoint>& ring) {
+// A measure of how far two pieces lie apart: what the ring out along one and back along the other encloses.
+std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b) {
   const std::span<const WKSPoint> out = a.geometry.Points();
   const std::span<const WKSPoint> back = b.geometry.Points();
   if (out.size() < 2 || back.size() < 2) return {};
-  ring.assign(out.begin(), out.end());
+  RingArea ring;
+  ring.Add(out);
   if (out.front().DistanceSquared(back.front()) > out.front().DistanceSquared(back.back())) {
-    ring.insert(ring.end(), back.begin(), back.end());
+    ring.Add(back);
   } else {
-    ring.insert(ring.end(), back.rbegin(), back.rend());
+    for (const WKSPoint point : std::views::reverse(back)) ring.Add(point);
   }
-  ring.push_back(out.front());
-  return EnclosedArea(ring);
+  ring.Add(out.front());
+  return ring.Enclosed();
 }
 
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
-  std::vector<WKSPoint> ring;
   for (const auto& piece : corridor.pieces) {
-    const std::optional<double> area = AreaBetweenPieces(other, *piece, ring);
+    const std::optional<double> area = AreaBetweenPieces(other, *piece);
     if (!area) return nullptr;
     if (*area < smallest) {
       smallest = *area;

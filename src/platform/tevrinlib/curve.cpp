@@ -189,10 +189,9 @@ bool Area::Contains(const Curve& curve) const {
 }
 
 double EnclosedArea(std::span<const WKSPoint> ring) {
-  // Twice the signed size of the fan of triangles from the first point.
-  double twice = 0;
-  for (size_t i = 2; i < ring.size(); ++i) twice += (ring[i] - ring[0]).Cross(ring[i - 1] - ring[0]);
-  return std::abs(twice / 2);
+  RingArea area;
+  area.Add(ring);
+  return area.Enclosed();
 }
 
 }  // namespace tevrin

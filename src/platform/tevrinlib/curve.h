@@ -6,6 +6,7 @@
 // interfaces/geometry.h has the conventions of each operation.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
@@ -111,5 +112,27 @@ class Area {
 // The size of what a closed ring encloses. Where it crosses itself, parts that wind opposite ways cancel. Plain
 // arithmetic, as the engine asks it of every piece of a corridor in turn.
 double EnclosedArea(std::span<const WKSPoint> ring);
+
+// The same, taking the ring one point after another, so that it need not be laid out in memory first.
+class RingArea {
+ public:
+  void Add(WKSPoint point) {
+    if (count_ >= 2) twice_ += (point - first_).Cross(last_ - first_);
+    if (count_ == 0) first_ = point;
+    last_ = point;
+    ++count_;
+  }
+  void Add(std::span<const WKSPoint> points) {
+    for (const WKSPoint point : points) Add(point);
+  }
+  double Enclosed() const { return std::abs(twice_ / 2); }
+
+ private:
+  // Twice the signed size of the fan of triangles from the first point.
+  double twice_ = 0;
+  WKSPoint first_;
+  WKSPoint last_;
+  size_t count_ = 0;
+};
 
 }  // namespace tevrin
