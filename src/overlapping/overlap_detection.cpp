@@ -5,28 +5,31 @@
 namespace tevrin::corridors {
 namespace {
 
-// A measure of how far two pieces lie apart: what the ring out along one and back along the other encloses.
-std::optional<double> AreaBetweenPieces(const PathPiece& a, const PathPiece& b) {
-  const std::span<const WKSPoint> out = a.geometry.Points();
-  const std::span<const WKSPoint> back = b.geometry.Points();
-  if (out.size() < 2 || back.size() < 2) return {};
-  RingArea ring;
-  ring.Add(out);
-  if (out.front().DistanceSquared(back.front()) > out.front().DistanceSquared(back.back())) {
+// A measure of how far a piece lies from another: what the ring out along the other and back along the piece
+// encloses. The ring starts the same for every piece, so it is taken that far once.
+std::optional<double> AreaBetweenPieces(const RingArea& out, WKSPoint start, const PathPiece& piece) {
+  const std::span<const WKSPoint> back = piece.geometry.Points();
+  if (back.size() < 2) return {};
+  RingArea ring = out;
+  if (start.DistanceSquared(back.front()) > start.DistanceSquared(back.back())) {
     ring.Add(back);
   } else {
     for (const WKSPoint point : std::views::reverse(back)) ring.Add(point);
   }
-  ring.Add(out.front());
+  ring.Add(start);
   return ring.Enclosed();
 }
 
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
+  const std::span<const WKSPoint> out = other.geometry.Points();
+  if (out.size() < 2) return nullptr;
+  RingArea ring;
+  ring.Add(out);
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
   for (const auto& piece : corridor.pieces) {
-    const std::optional<double> area = AreaBetweenPieces(other, *piece);
+    const std::optional<double> area = AreaBetweenPieces(ring, out.front(), *piece);
     if (!area) return nullptr;
     if (*area < smallest) {
       smallest = *area;
