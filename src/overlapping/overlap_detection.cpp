@@ -41,6 +41,8 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
 
 // What lies of a piece inside the other corridor. Between twins, nearly all of it counts as all.
 Curve ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
+  // Nothing lies inside of a piece that keeps clear of the area's box, which is cheap to tell.
+  if (!WKSEnvelope::Of(piece.geometry.Points()).Intersects(corridor.envelope)) return {};
   const Curve inside = corridor.area.Clip(piece.geometry);
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
   return overlap == Overlap::WholeOnly && isNearlyWhole ? piece.geometry : inside;
