@@ -1,5 +1,6 @@
 #include "overlapping/overlap_detection.h"
 
+#include <cmath>
 #include <ranges>
 
 namespace tevrin::corridors {
@@ -48,10 +49,28 @@ Curve ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap 
   return overlap == Overlap::WholeOnly && isNearlyWhole ? piece.geometry : inside;
 }
 
+// The side of c as seen from a towards b: 1 on the left, -1 on the right, 0 when c lies so near the line that the host
+// might place it there. The margin is far above the rounding of this sum, and of where the host puts crossings.
+int ClearSide(WKSPoint a, WKSPoint b, WKSPoint c) {
+  constexpr double kMargin = 1e-9;
+  const double left = (a.x - c.x) * (b.y - c.y);
+  const double right = (a.y - c.y) * (b.x - c.x);
+  const double twice = left - right;
+  const double bound = kMargin * (std::abs(left) + std::abs(right));
+  if (!std::isfinite(twice) || !std::isfinite(bound)) return 0;
+  return twice > bound ? 1 : twice < -bound ? -1 : 0;
+}
+
+// Host relations are costly, and many stretches are single segments.
+std::optional<bool> CrossEachOther(const Curve& a, const Curve& b) {
+  if (const auto certain = SegmentsCross(a.Points(), b.Points())) return certain;
+  return a.Crosses(b);
+}
+
 // Lines that cross stay near each other for a while, so they must do so for longer to count as side by side.
 bool RunSideBySide(const Curve& onA, const Curve& onB, const Settings& settings) {
   const double shorter = std::min(onA.Length(), onB.Length());
-  return shorter > settings.ShortLimit() && (shorter > settings.LongLimit() || onA.Crosses(onB) == false);
+  return shorter > settings.ShortLimit() && (shorter > settings.LongLimit() || CrossEachOther(onA, onB) == false);
 }
 
 // What lies of each line within the reach of the other is no longer than the line itself. Where the two lines cross,
@@ -63,10 +82,22 @@ bool CannotRunSideBySide(const Curve& a, const Curve& b, const Settings& setting
   constexpr double kMargin = 1 - 1e-9;
   const double shorter = std::min(a.Length(), b.Length());
   if (shorter <= settings.ShortLimit() * kMargin) return true;
-  return shorter <= settings.LongLimit() * kMargin && a.Crosses(b) == true;
+  return shorter <= settings.LongLimit() * kMargin && CrossEachOther(a, b) == true;
 }
 
 }  // namespace
+
+std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
+  if (a.size() != 2 || b.size() != 2) return {};
+  const int sidesOfB[] = {ClearSide(a[0], a[1], b[0]), ClearSide(a[0], a[1], b[1])};
+  const int sidesOfA[] = {ClearSide(b[0], b[1], a[0]), ClearSide(b[0], b[1], a[1])};
+  // Both ends of one segment strictly on one side of the other: they do not even meet.
+  if ((sidesOfB[0] != 0 && sidesOfB[0] == sidesOfB[1]) || (sidesOfA[0] != 0 && sidesOfA[0] == sidesOfA[1])) {
+    return false;
+  }
+  if (sidesOfB[0] * sidesOfB[1] == -1 && sidesOfA[0] * sidesOfA[1] == -1) return true;
+  return {};
+}
 
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
                                                   const Settings& settings) {

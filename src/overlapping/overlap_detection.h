@@ -10,6 +10,10 @@ namespace tevrin::corridors {
 // When there is a replacement, A and B have been removed.
 std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap);
 
+// Whether two single segments cross at a point inside both, where plain arithmetic is sure of it: the host's answer,
+// without asking the host. No answer for other lines, or where the segments nearly touch or lie along each other.
+std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b);
+
 // The stretches of two lines, the one of A and the one of B, that lie within reach of each other, when they run side
 // by side there; two empty curves when they do not. No answer when the host fails.
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,

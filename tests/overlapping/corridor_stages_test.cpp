@@ -93,6 +93,28 @@ TEST(OverlapIntervals, StretchesSideBySideAreThoseWithinReachOfEachOther) {
   EXPECT_GT(sideBySide, 300);
 }
 
+// Whenever plain arithmetic answers, it answers as the host does: on points of a coarse grid, which often touch or lie
+// along each other, on ends placed on the other segment, and on points anywhere.
+TEST(OverlapIntervals, SegmentsCrossAsTheHostSaysWhereverThatIsCertain) {
+  test::Random random(11);
+  int answered = 0;
+  for (int trial = 0; trial < 6'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const auto point = [&] {
+      return trial % 3 == 0 ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(10);
+    };
+    const Points a = {point(), point()};
+    Points b = {point(), point()};
+    if (trial % 3 == 1) b[random.Below(2)] = a[0] + (a[1] - a[0]) * random.Between(-0.5, 1.5);
+    const auto certain = SegmentsCross(a, b);
+    if (!certain) continue;
+    ++answered;
+    EXPECT_EQ(certain, CurveOf(a).Crosses(CurveOf(b))) << PointsOf(CurveOf(a)).size();
+  }
+  EXPECT_GT(answered, 4'000);
+  EXPECT_FALSE(SegmentsCross(Points{{0, 0}, {1, 0}, {2, 0}}, Points{{1, -1}, {1, 1}}));
+}
+
 // One link of length 100, to be cut into corridors between the four groups.
 class CorridorRecords : public testing::Test {
  protected:
