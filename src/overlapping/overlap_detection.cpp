@@ -99,6 +99,18 @@ std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const W
   return {};
 }
 
+bool OnlyCross(const Curve& a, const Curve& b, const Settings& settings) {
+  if (SegmentsCross(a.Points(), b.Points()) != true) return false;
+  const WKSPoint alongA = a.ToPoint() - a.FromPoint();
+  const WKSPoint alongB = b.ToPoint() - b.FromPoint();
+  const double sine = std::abs(alongA.Cross(alongB)) / (alongA.Norm() * alongB.Norm());
+  // Far above the rounding of the buffers, of the clips and of this sum.
+  constexpr double kMargin = 1 + 1e-6;
+  const double stretch = 2 * settings.workingWidth / sine * kMargin;
+  return stretch * kMargin <= settings.LongLimit() &&
+         std::max(a.Length(), b.Length()) > stretch * kMargin + settings.tolerance;
+}
+
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
                                                   const Settings& settings) {
   if (CannotRunSideBySide(a, b, settings)) return PerSide<Curve>();
@@ -140,6 +152,10 @@ std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Cu
 // Whatever the number of pieces, only the two that lie closest are compared.
 std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, Overlap overlap,
                                           const Settings& settings) {
+  if (overlap == Overlap::Partial && a.pieces.size() == 1 && b.pieces.size() == 1 &&
+      OnlyCross(a.pieces.front()->geometry, b.pieces.front()->geometry, settings)) {
+    return {};
+  }
   const PathPiece* pieceA = ClosestPiece(a, *b.pieces.front());
   const PathPiece* pieceB = pieceA ? ClosestPiece(b, *pieceA) : nullptr;
   if (!pieceB) return {};

@@ -115,6 +115,32 @@ TEST(OverlapIntervals, SegmentsCrossAsTheHostSaysWhereverThatIsCertain) {
   EXPECT_FALSE(SegmentsCross(Points{{0, 0}, {1, 0}, {2, 0}}, Points{{1, -1}, {1, 1}}));
 }
 
+// Beside what the clips find of two crossing pieces: the stretch of each inside the other's buffer is no longer than
+// the long limit, the two stretches cross, and they do not make up both pieces.
+TEST(OverlapIntervals, PiecesThatOnlyCrossShareNothingThatTheClipsWouldFind) {
+  test::Random random(5);
+  int crossings = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint middle = random.Within(1);
+    const auto through = [&] {
+      const WKSPoint step = random.Within(4);
+      return CurveOf({middle - step * random.Between(0, 1.2), middle + step * random.Between(0, 1.2)});
+    };
+    const Curve a = through();
+    const Curve b = through();
+    if (!OnlyCross(a, b, kSettings)) continue;
+    ++crossings;
+    const Curve insideB = b.Buffer(kSettings.workingWidth).Clip(a);
+    const Curve insideA = a.Buffer(kSettings.workingWidth).Clip(b);
+    EXPECT_LE(std::max(insideA.Length(), insideB.Length()), kSettings.LongLimit());
+    EXPECT_EQ(insideA.Crosses(insideB), true);
+    EXPECT_FALSE(std::abs(insideB.Length() - a.Length()) <= kSettings.tolerance &&
+                 std::abs(insideA.Length() - b.Length()) <= kSettings.tolerance);
+  }
+  EXPECT_GT(crossings, 500);
+}
+
 // One link of length 100, to be cut into corridors between the four groups.
 class CorridorRecords : public testing::Test {
  protected:
