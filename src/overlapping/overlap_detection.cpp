@@ -99,16 +99,35 @@ std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const W
   return {};
 }
 
-bool OnlyCross(const Curve& a, const Curve& b, const Settings& settings) {
-  if (SegmentsCross(a.Points(), b.Points()) != true) return false;
-  const WKSPoint alongA = a.ToPoint() - a.FromPoint();
-  const WKSPoint alongB = b.ToPoint() - b.FromPoint();
-  const double sine = std::abs(alongA.Cross(alongB)) / (alongA.Norm() * alongB.Norm());
-  // Far above the rounding of the buffers, of the clips and of this sum.
+bool MerelyMeet(const Curve& a, const Curve& b, const Settings& settings) {
+  const std::span<const WKSPoint> onA = a.Points();
+  const std::span<const WKSPoint> onB = b.Points();
+  if (onA.size() != 2 || onB.size() != 2) return false;
+  // Far above the rounding of the buffers, of the clips and of these sums.
   constexpr double kMargin = 1 + 1e-6;
-  const double stretch = 2 * settings.workingWidth / sine * kMargin;
-  return stretch * kMargin <= settings.LongLimit() &&
-         std::max(a.Length(), b.Length()) > stretch * kMargin + settings.tolerance;
+  const auto holdsLessThan = [&](double stretch, double limit) {
+    return stretch * kMargin * kMargin <= limit &&
+           std::max(a.Length(), b.Length()) > stretch * kMargin + settings.tolerance;
+  };
+  const double width = settings.workingWidth;
+
+  // Where the two cross, each lies within the other's reach along 2 W / sin(angle) at most.
+  if (SegmentsCross(onA, onB) == true) {
+    const WKSPoint alongA = onA[1] - onA[0];
+    const WKSPoint alongB = onB[1] - onB[0];
+    const double sine = std::abs(alongA.Cross(alongB)) / (alongA.Norm() * alongB.Norm());
+    return holdsLessThan(2 * width / sine, settings.LongLimit());
+  }
+  // From a shared end, along W / sin(angle) at most, or W where they part at a right angle or more.
+  const auto sharedAt = [&](size_t endOfA, size_t endOfB) {
+    if (onA[endOfA] != onB[endOfB] || onA[1 - endOfA] == onB[1 - endOfB]) return false;
+    const WKSPoint alongA = onA[1 - endOfA] - onA[endOfA];
+    const WKSPoint alongB = onB[1 - endOfB] - onB[endOfB];
+    const double lengths = alongA.Norm() * alongB.Norm();
+    const double sine = alongA.Dot(alongB) > 0 ? std::abs(alongA.Cross(alongB)) / lengths : 1;
+    return holdsLessThan(width / sine, settings.ShortLimit());
+  };
+  return sharedAt(0, 0) || sharedAt(0, 1) || sharedAt(1, 0) || sharedAt(1, 1);
 }
 
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
@@ -153,7 +172,7 @@ std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Cu
 std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, Overlap overlap,
                                           const Settings& settings) {
   if (overlap == Overlap::Partial && a.pieces.size() == 1 && b.pieces.size() == 1 &&
-      OnlyCross(a.pieces.front()->geometry, b.pieces.front()->geometry, settings)) {
+      MerelyMeet(a.pieces.front()->geometry, b.pieces.front()->geometry, settings)) {
     return {};
   }
   const PathPiece* pieceA = ClosestPiece(a, *b.pieces.front());

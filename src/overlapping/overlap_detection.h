@@ -14,11 +14,11 @@ std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corrido
 // without asking the host. No answer for other lines, or where the segments nearly touch or lie along each other.
 std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b);
 
-// Whether two single segments, each the only piece of its corridor, merely cross. Either corridor's area, the buffer
-// of its piece, holds of the other piece no more than the stretch of 2 W / sin(angle) around the crossing. When that
-// is no longer than the long limit and one piece is longer still, the two neither lie on each other whole nor run side
-// by side, which the clips would find at length.
-bool OnlyCross(const Curve& a, const Curve& b, const Settings& settings);
+// Whether two single segments, each the only piece of its corridor, merely cross or leave one point, so that they
+// share nothing. Either corridor's area, the buffer of its piece, holds of the other piece only a stretch whose length
+// follows from the angle between the two. Where that is too short to run side by side, or to cross while doing so,
+// and one piece is longer still, the clips would find nothing at length.
+bool MerelyMeet(const Curve& a, const Curve& b, const Settings& settings);
 
 // The stretches of two lines, the one of A and the one of B, that lie within reach of each other, when they run side
 // by side there; two empty curves when they do not. No answer when the host fails.

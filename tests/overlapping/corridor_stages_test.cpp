@@ -115,30 +115,37 @@ TEST(OverlapIntervals, SegmentsCrossAsTheHostSaysWhereverThatIsCertain) {
   EXPECT_FALSE(SegmentsCross(Points{{0, 0}, {1, 0}, {2, 0}}, Points{{1, -1}, {1, 1}}));
 }
 
-// Beside what the clips find of two crossing pieces: the stretch of each inside the other's buffer is no longer than
-// the long limit, the two stretches cross, and they do not make up both pieces.
-TEST(OverlapIntervals, PiecesThatOnlyCrossShareNothingThatTheClipsWouldFind) {
+// Beside what the clips find of two pieces that cross or leave one point: the stretch of each inside the other's
+// buffer is no longer than the short limit, or no longer than the long limit and crossing the other stretch, and the
+// two stretches do not make up both pieces.
+TEST(OverlapIntervals, PiecesThatMerelyMeetShareNothingThatTheClipsWouldFind) {
   test::Random random(5);
-  int crossings = 0;
-  for (int trial = 0; trial < 3'000; ++trial) {
+  PerSide<int> met;
+  for (int trial = 0; trial < 4'000; ++trial) {
     SCOPED_TRACE(trial);
+    const bool fromOnePoint = trial % 2 == 0;
     const WKSPoint middle = random.Within(1);
     const auto through = [&] {
       const WKSPoint step = random.Within(4);
-      return CurveOf({middle - step * random.Between(0, 1.2), middle + step * random.Between(0, 1.2)});
+      const Curve line = CurveOf(
+          {middle - step * (fromOnePoint ? 0 : random.Between(0, 1.2)), middle + step * random.Between(0, 1.2)});
+      return random.Below(2) ? line.Reversed() : line;
     };
     const Curve a = through();
     const Curve b = through();
-    if (!OnlyCross(a, b, kSettings)) continue;
-    ++crossings;
+    if (!MerelyMeet(a, b, kSettings)) continue;
+    ++(fromOnePoint ? met.start : met.end);
     const Curve insideB = b.Buffer(kSettings.workingWidth).Clip(a);
     const Curve insideA = a.Buffer(kSettings.workingWidth).Clip(b);
-    EXPECT_LE(std::max(insideA.Length(), insideB.Length()), kSettings.LongLimit());
-    EXPECT_EQ(insideA.Crosses(insideB), true);
+    const double shorter = std::min(insideA.Length(), insideB.Length());
+    const double longer = std::max(insideA.Length(), insideB.Length());
+    EXPECT_TRUE(shorter <= kSettings.ShortLimit() ||
+                (longer <= kSettings.LongLimit() && insideA.Crosses(insideB) == true));
     EXPECT_FALSE(std::abs(insideB.Length() - a.Length()) <= kSettings.tolerance &&
                  std::abs(insideA.Length() - b.Length()) <= kSettings.tolerance);
   }
-  EXPECT_GT(crossings, 500);
+  EXPECT_GT(met.start, 300);
+  EXPECT_GT(met.end, 300);
 }
 
 // One link of length 100, to be cut into corridors between the four groups.
