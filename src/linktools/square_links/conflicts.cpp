@@ -151,9 +151,13 @@ class HeldRoutes {
         others_(ExtentOf(routes)),
         held_(routes.size(), false) {}
 
-  // Answers false when the route could not be taken in, after which no count is to be trusted.
+  // Answers false when the route could not be taken in, after which no count is to be trusted. While a route is
+  // released, the others stay as they are.
   bool Hold(LinkRoute& route) { return Change(route, 1); }
-  bool Release(LinkRoute& route) { return Change(route, -1); }
+  bool Release(LinkRoute& route) {
+    known_.clear();
+    return Change(route, -1);
+  }
 
   // Nothing when this route, or a pair with one of the routes not held, falls outside what the count covers. The
   // link is the one being rerouted, with its extent as it was; it is not held meanwhile.
@@ -163,7 +167,8 @@ class HeldRoutes {
     const int segments = static_cast<int>(points.size()) - 1;
     const WKSEnvelope reach = link.extent.Expanded(unitLength);
     if (!Covers(reach, tried.extent) || !counter_.CanHold(points)) return std::nullopt;
-    const int touches = counter_.Touches(points, reach);
+    int touches = 0;
+    for (size_t i = 1; i < points.size(); ++i) touches += SegmentTouches(points[i - 1], points[i], reach);
     // No pair touches more often than all together.
     if (touches > limit && limit < segments * (kMostBends + 1) - 1) return std::nullopt;
     const WKSPoint from = tried.FromPoint();
@@ -217,6 +222,16 @@ class HeldRoutes {
     return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
   }
 
+  // The candidate routes of a link share many of their segments.
+  int SegmentTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+    for (const KnownTouches& known : known_) {
+      if (known.from == p && known.to == q && known.reach == reach) return known.touches;
+    }
+    const int touches = counter_.Touches(p, q, reach);
+    known_.push_back({p, q, reach, touches});
+    return touches;
+  }
+
   template <class Key>
   static int EndsAt(const Tally<Key>& tally, const Key& key) {
     const auto found = tally.find(key);
@@ -256,6 +271,14 @@ class HeldRoutes {
   Tally<PointKey> straightFrom_;
   Tally<PointKey> straightTo_;
   Tally<std::pair<PointKey, PointKey>> straightBetween_;
+  // Since the last release: the touches of the segments counted.
+  struct KnownTouches {
+    WKSPoint from;
+    WKSPoint to;
+    WKSEnvelope reach;
+    int touches = 0;
+  };
+  mutable std::vector<KnownTouches> known_;
 };
 
 class Resolver {

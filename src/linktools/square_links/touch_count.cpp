@@ -1,9 +1,9 @@
 #include "linktools/square_links/touch_count.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <tuple>
 
 #include "linktools/square_links/records.h"
@@ -218,48 +218,81 @@ bool PlaneTally::Change(double a, double b, int weight) {
   return true;
 }
 
-int PlaneTally::Prefix(size_t count, double bMost) const {
+int PlaneTally::Block(size_t i, double bMost) const {
+  const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
   int total = 0;
-  for (size_t i = count; i > 0; i -= LowBit(i)) {
-    const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
-    for (size_t k = UpperIndex(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
-  }
+  for (size_t k = UpperIndex(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
   return total;
 }
 
 int PlaneTally::Sum(double aLow, double aHigh, double bMost) const {
-  return Prefix(UpperIndex(as_, aHigh), bMost) - Prefix(LowerIndex(as_, aLow), bMost);
+  // The two prefixes share their blocks below the point where their walks meet.
+  size_t high = UpperIndex(as_, aHigh);
+  size_t low = LowerIndex(as_, aLow);
+  int total = 0;
+  while (high != low) {
+    if (high > low) {
+      total += Block(high, bMost);
+      high -= LowBit(high);
+    } else {
+      total -= Block(low, bMost);
+      low -= LowBit(low);
+    }
+  }
+  return total;
 }
 
-LineTally::LineTally(std::vector<std::pair<double, double>> points) : keys_(std::move(points)) {
-  std::ranges::sort(keys_);
-  keys_.erase(std::ranges::unique(keys_).begin(), keys_.end());
-  sums_.assign(keys_.size(), 0);
+size_t CoordinateHash::operator()(double value) const {
+  // Zero and minus zero are one value.
+  const auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+  return static_cast<size_t>((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
+}
+
+LineTally::LineTally(std::vector<std::pair<double, double>> points) {
+  std::ranges::sort(points);
+  points.erase(std::ranges::unique(points).begin(), points.end());
+  for (size_t i = 0; i < points.size(); ++i) {
+    ats_.push_back(points[i].second);
+    if (i == 0 || points[i].first != points[i - 1].first) lines_[points[i].first] = {i, i};
+    ++lines_[points[i].first].second;
+  }
+  sums_.assign(points.size(), 0);
 }
 
 bool LineTally::Change(double line, double at, int weight) {
-  const size_t place = LowerIndex(keys_, std::pair(line, at));
-  if (place == keys_.size() || keys_[place] != std::pair(line, at)) return false;
+  const auto found = lines_.find(line);
+  if (found == lines_.end()) return false;
+  const auto [start, stop] = found->second;
+  const size_t place = start + LowerIndex(std::span(ats_).subspan(start, stop - start), at);
+  if (place == stop || ats_[place] != at) return false;
   for (size_t k = place + 1; k <= sums_.size(); k += LowBit(k)) sums_[k - 1] += weight;
   return true;
 }
 
-int LineTally::Prefix(size_t count) const {
-  int total = 0;
-  for (size_t k = count; k > 0; k -= LowBit(k)) total += sums_[k - 1];
-  return total;
-}
-
 int LineTally::Count(double line, double most) const {
-  return Prefix(UpperIndex(keys_, std::pair(line, most))) -
-         Prefix(LowerIndex(keys_, std::pair(line, -std::numeric_limits<double>::infinity())));
+  const auto found = lines_.find(line);
+  if (found == lines_.end()) return 0;
+  const auto [start, stop] = found->second;
+  size_t low = start;
+  size_t high = start + UpperIndex(std::span(ats_).subspan(start, stop - start), most);
+  int total = 0;
+  while (high != low) {
+    if (high > low) {
+      total += sums_[high - 1];
+      high -= LowBit(high);
+    } else {
+      total -= sums_[low - 1];
+      low -= LowBit(low);
+    }
+  }
+  return total;
 }
 
 TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, double tolerance) {
   Universe universe = Gather(courses, tolerance);
   tolerance_ = universe.tolerance;
-  closeXs_ = std::move(universe.closeXs);
-  closeYs_ = std::move(universe.closeYs);
+  for (const auto& [value, partner] : universe.closeXs) partnersX_[value].push_back(partner);
+  for (const auto& [value, partner] : universe.closeYs) partnersY_[value].push_back(partner);
   rows_ = PlaneTally(std::move(universe.rows));
   columns_ = PlaneTally(std::move(universe.columns));
   rowStarts_ = LineTally(std::move(universe.rowStarts));
@@ -293,29 +326,22 @@ bool TouchCounter::Remove(std::span<const WKSPoint> course, const WKSEnvelope& e
   return Change(course, extent, owner, -1);
 }
 
-int TouchCounter::Touches(std::span<const WKSPoint> course, const WKSEnvelope& reach) const {
-  int touches = 0;
-  for (size_t i = 1; i < course.size(); ++i) {
-    const Segment segment = SegmentOf(course[i - 1], course[i]);
-    // The crossing segments run the other way and reach over this line; those on the same line overlap.
-    const PlaneTally& across = segment.isLevel ? columns_ : rows_;
-    touches += across.Sum(segment.low, segment.high, segment.line);
-    touches += (segment.isLevel ? rowStarts_ : columnStarts_).Count(segment.line, segment.high);
-    touches -= (segment.isLevel ? rowStops_ : columnStops_).Count(segment.line, segment.low);
-    touches += Correction(course[i - 1], course[i], reach);
-  }
-  return touches;
+int TouchCounter::Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  const Segment segment = SegmentOf(p, q);
+  // The crossing segments run the other way and reach over this line; those on the same line overlap.
+  const PlaneTally& across = segment.isLevel ? columns_ : rows_;
+  return across.Sum(segment.low, segment.high, segment.line) +
+         (segment.isLevel ? rowStarts_ : columnStarts_).Count(segment.line, segment.high) -
+         (segment.isLevel ? rowStops_ : columnStops_).Count(segment.line, segment.low) + Correction(p, q, reach);
 }
 
 TouchCounter::Values TouchCounter::NearValues(WKSPoint p, WKSPoint q, bool alongX) const {
-  const std::vector<std::pair<double, double>>& close = alongX ? closeXs_ : closeYs_;
+  const Partners& partners = alongX ? partnersX_ : partnersY_;
   Values values;
-  if (close.empty()) return values;
+  if (partners.empty()) return values;
   for (const double value : alongX ? std::array{p.x, q.x} : std::array{p.y, q.y}) {
     const bool repeated = values.count == 1 && values.values[0] == value;
-    if (!repeated && std::ranges::binary_search(close, value, {}, &std::pair<double, double>::first)) {
-      values.values[values.count++] = value;
-    }
+    if (!repeated && partners.contains(value)) values.values[values.count++] = value;
   }
   return values;
 }
@@ -332,10 +358,12 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
   }
   for (const auto& [values, near] : {std::pair(xs, &nearXs_), std::pair(ys, &nearYs_)}) {
     for (const double value : values) {
+      std::vector<size_t>& ids = (*near)[value];
       if (weight > 0) {
-        (*near)[value].insert(id);
-      } else {
-        (*near)[value].erase(id);
+        ids.push_back(id);
+      } else if (const auto at = std::ranges::find(ids, id); at != ids.end()) {
+        *at = ids.back();
+        ids.pop_back();
       }
     }
   }
@@ -346,17 +374,19 @@ int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) c
   std::vector<size_t>& found = found_;
   found.clear();
   for (const bool alongX : {true, false}) {
-    const std::vector<std::pair<double, double>>& close = alongX ? closeXs_ : closeYs_;
-    const std::map<double, std::set<size_t>>& near = alongX ? nearXs_ : nearYs_;
+    const Partners& partners = alongX ? partnersX_ : partnersY_;
+    const HeldNear& near = alongX ? nearXs_ : nearYs_;
     for (const double value : NearValues(p, q, alongX)) {
-      for (const auto& [_, partner] : std::ranges::equal_range(close, value, {}, &std::pair<double, double>::first)) {
+      for (const double partner : partners.at(value)) {
         const auto held = near.find(partner);
         if (held != near.end()) found.insert(found.end(), held->second.begin(), held->second.end());
       }
     }
   }
-  std::ranges::sort(found);
-  found.erase(std::ranges::unique(found).begin(), found.end());
+  if (found.size() > 1) {
+    std::ranges::sort(found);
+    found.erase(std::ranges::unique(found).begin(), found.end());
+  }
   int correction = 0;
   for (const size_t id : found) {
     // A segment can meet the course only where its own course lies within reach, but the pairwise test may find

@@ -13,9 +13,8 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <set>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,7 +38,8 @@ class PlaneTally {
   int Sum(double aLow, double aHigh, double bMost) const;
 
  private:
-  int Prefix(size_t count, double bMost) const;
+  // The weights of one prefix block up to the bound.
+  int Block(size_t i, double bMost) const;
 
   // The distinct values of a, rising. Each of their prefix blocks keeps the values of b met there, rising, and a
   // prefix sum over those.
@@ -47,6 +47,10 @@ class PlaneTally {
   std::vector<size_t> starts_;
   std::vector<double> bs_;
   std::vector<int> sums_;
+};
+
+struct CoordinateHash {
+  size_t operator()(double value) const;
 };
 
 // Counts of points along lines: for a line, the points of a fixed set on it at or below a bound.
@@ -59,9 +63,9 @@ class LineTally {
   int Count(double line, double most) const;
 
  private:
-  int Prefix(size_t count) const;
-
-  std::vector<std::pair<double, double>> keys_;
+  // The points by line, and along each line by their place, with a prefix sum over all of them.
+  std::vector<double> ats_;
+  std::unordered_map<double, std::pair<size_t, size_t>, CoordinateHash> lines_;
   std::vector<int> sums_;
 };
 
@@ -80,9 +84,9 @@ class TouchCounter {
   bool Add(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner);
   bool Remove(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner);
 
-  // The touches of every segment of the course with every segment of the courses held whose extent meets the reach,
-  // which holds the course.
-  int Touches(std::span<const WKSPoint> course, const WKSEnvelope& reach) const;
+  // The touches of a segment of a course that can be held with every segment of the courses held whose extent meets
+  // the reach, which holds the segment.
+  int Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
 
  private:
   struct NearSegment {
@@ -112,12 +116,14 @@ class TouchCounter {
   double shortest_ = 0;
   // Pairs of coordinates that lie a rounding apart, or of lines so close that the pairwise test may take segments on
   // them for one line; and the segments held that have such a coordinate, by it.
-  std::vector<std::pair<double, double>> closeXs_;
-  std::vector<std::pair<double, double>> closeYs_;
+  using Partners = std::unordered_map<double, std::vector<double>, CoordinateHash>;
+  using HeldNear = std::unordered_map<double, std::vector<size_t>, CoordinateHash>;
+  Partners partnersX_;
+  Partners partnersY_;
   // By owner and place in the course.
   std::vector<NearSegment> nearSegments_;
-  std::map<double, std::set<size_t>> nearXs_;
-  std::map<double, std::set<size_t>> nearYs_;
+  HeldNear nearXs_;
+  HeldNear nearYs_;
   mutable std::vector<size_t> found_;
   // Level segments by their y and ends, upright ones by their x and ends. A segment adds one at its low end and
   // takes it away just past its high end, so that a sum up to a value counts the segments that reach over it.
