@@ -151,36 +151,44 @@ class HeldRoutes {
         others_(ExtentOf(routes)),
         held_(routes.size(), false) {}
 
-  // Answers false when the route could not be taken in, after which no count is to be trusted. While a route is
-  // released, the others stay as they are.
+  // Answers false when the route could not be taken in, after which no count is to be trusted.
   bool Hold(LinkRoute& route) { return Change(route, 1); }
-  bool Release(LinkRoute& route) {
-    known_.clear();
-    return Change(route, -1);
-  }
+  bool Release(LinkRoute& route) { return Change(route, -1); }
+
+  // The routes held stay as they are until the next change.
+  void BeginSearch() { known_.clear(); }
 
   // Nothing when this route, or a pair with one of the routes not held, falls outside what the count covers. The
-  // link is the one being rerouted, with its extent as it was; it is not held meanwhile.
+  // link is the one being rerouted, with the route and extent that it has; its own part is taken out again.
   std::optional<int> CountConflicts(const LinkRoute& tried, const LinkRoute& link, double unitLength, int limit,
                                     double tolerance) const {
     const std::span<const WKSPoint> points = tried.points;
     const int segments = static_cast<int>(points.size()) - 1;
     const WKSEnvelope reach = link.extent.Expanded(unitLength);
     if (!Covers(reach, tried.extent) || !counter_.CanHold(points)) return std::nullopt;
+    const bool holdsLink = held_[static_cast<size_t>(link.rank)];
     int touches = 0;
-    for (size_t i = 1; i < points.size(); ++i) touches += SegmentTouches(points[i - 1], points[i], reach);
+    for (size_t i = 1; i < points.size(); ++i) {
+      touches += SegmentTouches(points[i - 1], points[i], reach);
+      if (!holdsLink) continue;
+      for (size_t j = 1; j < link.points.size(); ++j) {
+        touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
+      }
+    }
     // No pair touches more often than all together.
     if (touches > limit && limit < segments * (kMostBends + 1) - 1) return std::nullopt;
     const WKSPoint from = tried.FromPoint();
     const WKSPoint to = tried.ToPoint();
-    int count = touches - EndsAt(ends_, from) - EndsAt(ends_, to);
+    // The link has the same ends, so that it stands once at each.
+    int count = touches - EndsAt(ends_, from) - EndsAt(ends_, to) + (holdsLink ? 2 : 0);
     if (tried.BendCount() == 0) {
-      count += 2 * EndsAt(straightTo_, from) + 2 * EndsAt(straightFrom_, to) +
-               3 * EndsAt(straightBetween_, {KeyOf(from), KeyOf(to)}) -
+      const int twins = EndsAt(straightBetween_, {KeyOf(from), KeyOf(to)}) - (holdsLink && link.BendCount() == 0);
+      count += 2 * EndsAt(straightTo_, from) + 2 * EndsAt(straightFrom_, to) + 3 * twins -
                EndsAt(straightBetween_, {KeyOf(to), KeyOf(from)});
     }
     // The rest pair by pair; any of them could touch more often than the limit or count below zero.
-    const bool outside = others_.AnyMeeting(reach, [&](const LinkRoute* other) {
+    const bool outside = otherCount_ > 0 && others_.AnyMeeting(reach, [&](const LinkRoute* other) {
+      if (other == &link) return false;
       const int crossings = CountRouteCrossings(tried, *other, limit, tolerance);
       count += crossings;
       return crossings < 0 || crossings != CountRouteCrossings(tried, *other, kMostTouches, tolerance);
@@ -240,10 +248,12 @@ class HeldRoutes {
   static int EndsAt(const Tally<PointKey>& tally, WKSPoint point) { return EndsAt(tally, KeyOf(point)); }
 
   bool Change(LinkRoute& route, int weight) {
+    known_.clear();
     const size_t rank = static_cast<size_t>(route.rank);
     if (weight > 0) held_[rank] = counter_.CanHold(route.points);
     if (!held_[rank]) {
       weight > 0 ? others_.Add(&route) : others_.Remove(&route);
+      otherCount_ += weight;
       return true;
     }
     const WKSPoint from = route.FromPoint();
@@ -263,6 +273,7 @@ class HeldRoutes {
   TouchCounter counter_;
   // The routes held pair by pair.
   EnvelopeIndex<LinkRoute, &LinkRoute::extent> others_;
+  int otherCount_ = 0;
   // By rank: whether a route is in the counter.
   std::vector<bool> held_;
   // Of the routes in the counter: how many have an end at a point; of the straight ones, how many start at a point,
@@ -271,7 +282,7 @@ class HeldRoutes {
   Tally<PointKey> straightFrom_;
   Tally<PointKey> straightTo_;
   Tally<std::pair<PointKey, PointKey>> straightBetween_;
-  // Since the last release: the touches of the segments counted.
+  // Since the last change: the touches of the segments counted.
   struct KnownTouches {
     WKSPoint from;
     WKSPoint to;
@@ -304,11 +315,10 @@ class Resolver {
 
   // Answers whether the link has a new route.
   bool ResolveConflicts(LinkRoute& route) {
-    if (held_ && !held_->Release(route)) held_.reset();
+    if (held_) held_->BeginSearch();
     hasNeighbours_ = false;
     const Choice best = ChooseSides(route);
     if (best.sides) Reroute(route, best.sides->first, best.sides->second);
-    if (held_ && !held_->Hold(route)) held_.reset();
     if (best.score.conflicts >= 2) Queue(route);
     return best.sides.has_value();
   }
@@ -323,14 +333,14 @@ class Resolver {
   // Counting in bulk pays for itself where the links have many neighbours each.
   bool ManyNeighbours(std::span<LinkRoute* const> routes) const {
     constexpr int64_t kManyOnAverage = 64;
+    const int64_t enough = kManyOnAverage * std::ssize(routes);
     int64_t neighbours = 0;
     for (const LinkRoute* route : routes) {
-      index_.AnyMeeting(route->extent.Expanded(unitLength_), [&](const LinkRoute*) {
-        ++neighbours;
-        return false;
-      });
+      const bool found = index_.AnyMeeting(route->extent.Expanded(unitLength_),
+                                           [&](const LinkRoute*) { return ++neighbours >= enough; });
+      if (found) return true;
     }
-    return neighbours >= kManyOnAverage * std::ssize(routes);
+    return false;
   }
 
   // Beyond the limit, the figure matters only when asked for.
@@ -375,7 +385,9 @@ class Resolver {
     route.fromSide = fromSide;
     route.toSide = toSide;
     index_.Remove(&route);
+    if (held_ && !held_->Release(route)) held_.reset();
     RouteByCase(route, fromSide, toSide, Pass::Conflict, unitLength_);
+    if (held_ && !held_->Hold(route)) held_.reset();
     index_.Add(&route);
     if (std::cmp_less(route.rank, shapes_.size())) shapes_[route.rank] = SquareShapeOf(route.points);
   }
