@@ -233,7 +233,8 @@ struct RouteNetwork {
 };
 
 // Stars, tangles and both at once, over places that share rows and columns, lie a hair apart or sit closer than the
-// tolerance; some links keep a path of their own, slanted, short or doubling back.
+// tolerance; some links keep a path of their own, slanted, short or doubling back, and some of those reach beyond the
+// extent that they are found by.
 RouteNetwork RandomNetwork(Random& random, double unit) {
   RouteNetwork network;
   const int placeCount = 2 + random.Below(30);
@@ -273,7 +274,10 @@ RouteNetwork RandomNetwork(Random& random, double unit) {
                                : route.FromPoint() + random.Within(1e-4);
       }
       route.SetRoute(bends);
+      if (random.Below(2) == 0) RouteByCase(route, kSides[random.Below(4)], kSides[random.Below(4)], Pass::First, unit);
       route.state = RouteState::Preserved;
+      // A path squared after its extent was measured.
+      if (random.Below(2) == 0) route.extent = WKSEnvelope::Of(std::array{route.FromPoint()});
     } else {
       route.fromSide = kSides[random.Below(4)];
       route.toSide = kSides[random.Below(4)];

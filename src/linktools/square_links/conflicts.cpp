@@ -165,7 +165,7 @@ class HeldRoutes {
     const std::span<const WKSPoint> points = tried.points;
     const int segments = static_cast<int>(points.size()) - 1;
     const WKSEnvelope reach = link.extent.Expanded(unitLength);
-    if (!Covers(reach, tried.extent) || !counter_.CanHold(points)) return std::nullopt;
+    if (!Covers(reach, WKSEnvelope::Of(points)) || !counter_.CanHold(points)) return std::nullopt;
     const bool holdsLink = held_[static_cast<size_t>(link.rank)];
     int touches = 0;
     for (size_t i = 1; i < points.size(); ++i) {
@@ -250,7 +250,8 @@ class HeldRoutes {
   bool Change(LinkRoute& route, int weight) {
     known_.clear();
     const size_t rank = static_cast<size_t>(route.rank);
-    if (weight > 0) held_[rank] = counter_.CanHold(route.points);
+    // A route can be found only through its extent, which must therefore hold it.
+    if (weight > 0) held_[rank] = counter_.CanHold(route.points) && Covers(route.extent, WKSEnvelope::Of(route.points));
     if (!held_[rank]) {
       weight > 0 ? others_.Add(&route) : others_.Remove(&route);
       otherCount_ += weight;
