@@ -113,7 +113,6 @@ class TouchCounter {
   bool ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent, size_t id, int weight);
 
   double tolerance_ = -1;
-  double shortest_ = 0;
   // Pairs of coordinates that lie a rounding apart, or of lines so close that the pairwise test may take segments on
   // them for one line; and the segments held that have such a coordinate, by it.
   using Partners = std::unordered_map<double, std::vector<double>, CoordinateHash>;
