@@ -207,6 +207,193 @@ TEST(SquareLinks, CountsTheTouchesOfEveryPairOfSegments) {
   }
 }
 
+// Nodes and the routes between them, as the engine hands them to the conflict search.
+struct RouteNetwork {
+  std::vector<RouteNode> nodes;
+  std::vector<LinkRoute> routes;
+
+  RouteNetwork() = default;
+  RouteNetwork(const RouteNetwork& other) : nodes(other.nodes), routes(other.routes) {
+    const auto nodeOf = [&](const RouteNode* node) { return &nodes[node - &other.nodes[0]]; };
+    for (LinkRoute& route : routes) {
+      route.fromNode = nodeOf(route.fromNode);
+      route.toNode = nodeOf(route.toNode);
+    }
+    for (RouteNode& node : nodes) {
+      for (RoutePort& port : node.ports) port.route = &routes[port.route->rank];
+    }
+  }
+  RouteNetwork& operator=(const RouteNetwork&) = delete;
+
+  std::vector<LinkRoute*> Ranked() {
+    std::vector<LinkRoute*> ranked;
+    for (LinkRoute& route : routes) ranked.push_back(&route);
+    return ranked;
+  }
+};
+
+// Stars, tangles and both at once, over places that share rows and columns, lie a hair apart or sit closer than the
+// tolerance; some links keep a path of their own, slanted, short or doubling back, and some of those reach beyond the
+// extent that they are found by.
+RouteNetwork RandomNetwork(Random& random, double unit) {
+  RouteNetwork network;
+  const int placeCount = 2 + random.Below(30);
+  const bool onGrid = random.Below(3) != 0;
+  for (int i = 0; i < placeCount; ++i) {
+    WKSPoint place = random.Within(8 * unit);
+    if (onGrid) place = {std::round(place.x / unit) * unit * 0.5, std::round(place.y / unit) * unit * 0.5};
+    if (random.Below(12) == 0 && i > 0) place = network.nodes[random.Below(i)].position + random.Within(1e-5);
+    if (random.Below(12) == 0 && i > 0) place.x = network.nodes[random.Below(i)].position.x + 1e-13;
+    if (random.Below(4) == 0 && i > 0) place.y = network.nodes[random.Below(i)].position.y;
+    network.nodes.emplace_back().position = place;
+  }
+  const int hubs = random.Below(3);
+  const int linkCount = 1 + random.Below(40);
+  network.routes.reserve(linkCount);
+  for (int i = 0; i < linkCount; ++i) {
+    int from = random.Below(placeCount);
+    int to = random.Below(placeCount);
+    if (i % 3 != 0 && hubs > 0) from = random.Below(hubs);
+    if (from == to) to = (to + 1) % placeCount;
+    if (random.Below(2) == 0) std::swap(from, to);
+    if (i > 0 && random.Below(6) == 0) {
+      // A twin of the link before, or one that runs on from it.
+      from = static_cast<int>(network.routes.back().toNode - network.nodes.data());
+      to = random.Below(2) == 0 ? static_cast<int>(network.routes.back().fromNode - network.nodes.data()) : to;
+      if (from == to) to = (to + 1) % placeCount;
+    }
+    LinkRoute& route =
+        network.routes.emplace_back(RouteAlong({network.nodes[from].position, network.nodes[to].position}));
+    route.rank = i;
+    route.fromNode = &network.nodes[from];
+    route.toNode = &network.nodes[to];
+    if (random.Below(8) == 0) {
+      Points bends(1 + random.Below(3));
+      for (WKSPoint& bend : bends) {
+        bend = random.Below(2) ? network.nodes[random.Below(placeCount)].position
+                               : route.FromPoint() + random.Within(1e-4);
+      }
+      route.SetRoute(bends);
+      if (random.Below(2) == 0) RouteByCase(route, kSides[random.Below(4)], kSides[random.Below(4)], Pass::First, unit);
+      route.state = RouteState::Preserved;
+      // A path squared after its extent was measured.
+      if (random.Below(2) == 0) route.extent = WKSEnvelope::Of(std::array{route.FromPoint()});
+    } else {
+      route.fromSide = kSides[random.Below(4)];
+      route.toSide = kSides[random.Below(4)];
+      RouteByCase(route, route.fromSide, route.toSide, Pass::First, unit);
+    }
+  }
+  for (LinkRoute& route : network.routes) {
+    route.fromNode->ports.push_back({&route, SegmentAngle(route.FromPoint(), route.ToPoint()), false});
+    route.toNode->ports.push_back({&route, SegmentAngle(route.ToPoint(), route.FromPoint()), true});
+  }
+  for (RouteNode& node : network.nodes) {
+    std::ranges::stable_sort(node.ports, {}, &RoutePort::angle);
+    node.degree = static_cast<int>(node.ports.size());
+  }
+  return network;
+}
+
+// The search as the rule gives it: for each link every route whose extent meets the link's, grown by the unit length,
+// in the order of their ranks, each held against the route being tried segment by segment.
+class LiteralSearch {
+ public:
+  LiteralSearch(std::span<LinkRoute* const> ranked, double unit, double tolerance)
+      : ranked_(ranked), unit_(unit), tolerance_(tolerance) {}
+
+  void Run() {
+    for (LinkRoute* route : ranked_) {
+      if (route->state == RouteState::Free) Resolve(*route);
+    }
+    bool changed = true;
+    for (int pass = 0; pass < 20 && std::exchange(changed, false); ++pass) {
+      const std::vector<LinkRoute*> waiting = std::exchange(queue_, {});
+      for (LinkRoute* route : waiting) route->state = RouteState::Free;
+      for (LinkRoute* route : waiting) changed |= Resolve(*route);
+    }
+  }
+
+ private:
+  int Count(const LinkRoute& tried, const LinkRoute& link, int limit) const {
+    const WKSEnvelope reach = link.extent.Expanded(unit_);
+    int count = 0;
+    for (const LinkRoute* other : ranked_) {
+      if (other == &link || !reach.Intersects(other->extent)) continue;
+      count += CountRouteCrossings(tried, *other, limit, tolerance_);
+      if (count >= limit) break;
+    }
+    return count;
+  }
+
+  bool Resolve(LinkRoute& route) {
+    int bestConflicts = Count(route, route, 9999);
+    int bestBends = route.BendCount();
+    std::optional<std::pair<Side, Side>> best;
+    LinkRoute tried = route;
+    for (int sides = 0; sides < 16 && !(bestConflicts == 0 && bestBends < 2); ++sides) {
+      if (!RouteByCase(tried, kSides[sides / 4], kSides[sides % 4], Pass::Conflict, unit_)) continue;
+      if (bestConflicts == 0 && bestBends <= tried.BendCount()) continue;
+      const int conflicts = Count(tried, route, bestConflicts + 1);
+      if (conflicts < bestConflicts || (conflicts == bestConflicts && tried.BendCount() < bestBends)) {
+        bestConflicts = conflicts;
+        bestBends = tried.BendCount();
+        best = std::pair(kSides[sides / 4], kSides[sides % 4]);
+      }
+    }
+    if (best) {
+      if (best->first != route.fromSide) QueueAll(*route.fromNode, route);
+      if (best->second != route.toSide) QueueAll(*route.toNode, route);
+      std::tie(route.fromSide, route.toSide) = *best;
+      RouteByCase(route, route.fromSide, route.toSide, Pass::Conflict, unit_);
+    }
+    if (bestConflicts >= 2) Queue(route);
+    return best.has_value();
+  }
+
+  void QueueAll(const RouteNode& node, const LinkRoute& route) {
+    for (const RoutePort& port : node.ports) {
+      if (port.route != &route) Queue(*port.route);
+    }
+  }
+
+  void Queue(LinkRoute& route) {
+    if (route.state != RouteState::Free) return;
+    route.state = RouteState::Queued;
+    queue_.push_back(&route);
+  }
+
+  std::span<LinkRoute* const> ranked_;
+  double unit_;
+  double tolerance_;
+  std::vector<LinkRoute*> queue_;
+};
+
+TEST(SquareLinks, TheConflictSearchFindsTheRoutesOfALiteralSearchWhicheverWayItCounts) {
+  const double units[] = {1.0, 10.0, 1e-3, 0.37, 0.012};
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random random(seed);
+    const double unit = units[seed % 5];
+    const double tolerance = seed % 7 == 0 ? 0.0 : 1e-4;
+    const RouteNetwork start = RandomNetwork(random, unit);
+    RouteNetwork literal = start;
+    LiteralSearch(literal.Ranked(), unit, tolerance).Run();
+    for (const ConflictCount counting : {ConflictCount::Pairwise, ConflictCount::InBulk}) {
+      RouteNetwork network = start;
+      CancelPoller poller;
+      ResolveAllConflicts(poller, network.Ranked(), unit, tolerance, counting);
+      for (size_t i = 0; i < network.routes.size(); ++i) {
+        ASSERT_EQ(network.routes[i].points, literal.routes[i].points) << "link " << i;
+        ASSERT_EQ(network.routes[i].fromSide, literal.routes[i].fromSide) << "link " << i;
+        ASSERT_EQ(network.routes[i].toSide, literal.routes[i].toSide) << "link " << i;
+        // Those left waiting when the search ends show that each link counted its conflicts alike.
+        ASSERT_EQ(network.routes[i].state, literal.routes[i].state) << "link " << i;
+      }
+    }
+  }
+}
+
 TEST(SquareLinks, ALinkTakesTheSidesThatAvoidItsNeighbours) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 8}}, {"c", {2, 3}}, {"d", {2, 20}}}, "a>b c>d");
   diagram.SelectAll();
@@ -320,14 +507,38 @@ TEST(SquareLinks, OnlyTheEndsAtANodeWithMoreThanFourLinksAreSlanted) {
   EXPECT_GT(fans, 0);
 }
 
-TEST(SquareLinks, TheLinksOfAHugeHubAreFannedOutWithoutASearch) {
-  const TestDiagram star = Star(5'000);
+// The length that two segments share along one line.
+double SharedLength(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
+  const WKSPoint along = p2 - p1;
+  const double length = std::sqrt(along.NormSquared());
+  if (length == 0 || std::abs(along.Cross(q1 - p1)) > 1e-9 * length || std::abs(along.Cross(q2 - p1)) > 1e-9 * length) {
+    return 0;
+  }
+  const double a = along.Dot(q1 - p1) / length;
+  const double b = along.Dot(q2 - p1) / length;
+  return std::max(0.0, std::min(length, std::max(a, b)) - std::max(0.0, std::min(a, b)));
+}
+
+TEST(SquareLinks, TheLinksOfAHugeHubAreSearchedAndFannedOutSoThatNoneRunOnAnother) {
+  const TestDiagram star = Star(400);
   star.SelectAll();
   ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks")), S_OK);
+  std::vector<Points> routes;
   for (const auto& link : star.diagram->Links()) {
-    const Points points = link->Points();
-    EXPECT_TRUE(IsSquare(std::span(points).subspan(1)));
+    routes.push_back(link->Points());
+    EXPECT_TRUE(IsSquare(std::span(routes.back()).subspan(1)));
   }
+  int overlaps = 0;
+  for (size_t a = 0; a < routes.size(); ++a) {
+    for (size_t b = a + 1; b < routes.size(); ++b) {
+      for (size_t i = 1; i < routes[a].size(); ++i) {
+        for (size_t j = 1; j < routes[b].size(); ++j) {
+          overlaps += SharedLength(routes[a][i - 1], routes[a][i], routes[b][j - 1], routes[b][j]) > 1e-6;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(overlaps, 0);
 }
 
 TEST(SquareLinks, ACancelKeepsTheRoutesMadeSoFarAndLeavesTheOtherLinksAlone) {

@@ -1,12 +1,14 @@
 #include "linktools/square_links/conflicts.h"
 
 #include <limits>
+#include <map>
 #include <optional>
 #include <ranges>
 #include <utility>
 
 #include "containers/envelope_index.h"
 #include "linktools/square_links/router.h"
+#include "linktools/square_links/touch_count.h"
 #include "tevrinlib/tolerance.h"
 
 namespace tevrin::squaring {
@@ -14,24 +16,6 @@ namespace {
 
 constexpr int kMostPasses = 20;
 constexpr int kMostConflicts = 9999;
-// The links of a node with more than this keep their first routes. They overlap whichever sides they take, and each
-// try would be held against all the others: hours for a hub of some thousand links.
-constexpr int kLargestSearchedDegree = 256;
-
-// Ends included.
-bool SegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double tolerance) {
-  const WKSPoint p = p2 - p1;
-  const WKSPoint q = q2 - q1;
-  const WKSPoint between = q1 - p1;
-  const double cross = p.Cross(q);
-  if (std::abs(cross) <= tolerance) {
-    if (std::abs(between.Cross(q)) > tolerance || std::abs(between.Cross(p)) > tolerance) return false;
-    return p1.Dot(p) <= std::max(q1.Dot(p), q2.Dot(p)) && std::min(q1.Dot(p), q2.Dot(p)) <= p2.Dot(p);
-  }
-  const double alongP = between.Cross(q) / cross;
-  const double alongQ = between.Cross(p) / cross;
-  return alongP >= 0 && alongP <= 1 && alongQ >= 0 && alongQ <= 1;
-}
 
 // The box of a route whose segments all run level or upright, and the length of its shortest segment. Two such
 // segments can touch only when their boxes lie within tolerance / shortest of each other (the collinear test of
@@ -133,23 +117,207 @@ WKSEnvelope ExtentOf(std::span<LinkRoute* const> routes) {
   return extent;
 }
 
+using PointKey = std::pair<double, double>;
+
+PointKey KeyOf(WKSPoint point) { return {point.x, point.y}; }
+
+// Ends that the tolerance takes for one though they differ. Where there are none, two routes share an end exactly
+// when the conflict count says they do.
+bool HasNearlyEqualEnds(std::span<LinkRoute* const> routes, double tolerance) {
+  std::vector<WKSPoint> ends;
+  for (const LinkRoute* route : routes) ends.insert(ends.end(), {route->FromPoint(), route->ToPoint()});
+  std::ranges::sort(ends, {}, KeyOf);
+  ends.erase(std::ranges::unique(ends).begin(), ends.end());
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (!(std::abs(ends[i].x) <= kLargestCoordinate && std::abs(ends[i].y) <= kLargestCoordinate)) return true;
+    for (size_t j = i + 1; j < ends.size() && ends[j].x - ends[i].x <= tolerance; ++j) {
+      if (EqualPoints(ends[i], ends[j], tolerance)) return true;
+    }
+  }
+  return false;
+}
+
+// The conflicts of a route with all the square routes held, counted without walking them. Between two routes whose
+// segments all run level or upright, whose shared ends are exactly equal and whose segments are not near the
+// tolerance in length, every shared end is a touch, so that a pair never counts below zero; and while no pair can
+// touch more often than the limit, the count stops at the limit only when the total reaches it. Then the count is
+// the total of the touches, less one for each end shared with another route, and corrected for straight links,
+// which count two against a twin or a link that runs on from them.
+class HeldRoutes {
+ public:
+  HeldRoutes(std::span<LinkRoute* const> routes, double unitLength, double tolerance)
+      : courses_(AllCourses(routes, unitLength)),
+        counter_(SpansOf(courses_), tolerance),
+        others_(ExtentOf(routes)),
+        held_(routes.size(), false) {}
+
+  // Answers false when the route could not be taken in, after which no count is to be trusted.
+  bool Hold(LinkRoute& route) { return Change(route, 1); }
+  bool Release(LinkRoute& route) { return Change(route, -1); }
+
+  // The routes held stay as they are until the next change.
+  void BeginSearch() { known_.clear(); }
+
+  // Nothing when this route, or a pair with one of the routes not held, falls outside what the count covers. The
+  // link is the one being rerouted, with the route and extent that it has; its own part is taken out again.
+  std::optional<int> CountConflicts(const LinkRoute& tried, const LinkRoute& link, double unitLength, int limit,
+                                    double tolerance) const {
+    const std::span<const WKSPoint> points = tried.points;
+    const int segments = static_cast<int>(points.size()) - 1;
+    const WKSEnvelope reach = link.extent.Expanded(unitLength);
+    if (!Covers(reach, WKSEnvelope::Of(points)) || !counter_.CanHold(points)) return std::nullopt;
+    const bool holdsLink = held_[static_cast<size_t>(link.rank)];
+    int touches = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      touches += SegmentTouches(points[i - 1], points[i], reach);
+      if (!holdsLink) continue;
+      for (size_t j = 1; j < link.points.size(); ++j) {
+        touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
+      }
+    }
+    // No pair touches more often than all together.
+    if (touches > limit && limit < segments * (kMostBends + 1) - 1) return std::nullopt;
+    const WKSPoint from = tried.FromPoint();
+    const WKSPoint to = tried.ToPoint();
+    // The link has the same ends, so that it stands once at each.
+    int count = touches - EndsAt(ends_, from) - EndsAt(ends_, to) + (holdsLink ? 2 : 0);
+    if (tried.BendCount() == 0) {
+      const int twins = EndsAt(straightBetween_, {KeyOf(from), KeyOf(to)}) - (holdsLink && link.BendCount() == 0);
+      count += 2 * EndsAt(straightTo_, from) + 2 * EndsAt(straightFrom_, to) + 3 * twins -
+               EndsAt(straightBetween_, {KeyOf(to), KeyOf(from)});
+    }
+    // The rest pair by pair; any of them could touch more often than the limit or count below zero.
+    const bool outside = otherCount_ > 0 && others_.AnyMeeting(reach, [&](const LinkRoute* other) {
+      if (other == &link) return false;
+      const int crossings = CountRouteCrossings(tried, *other, limit, tolerance);
+      count += crossings;
+      return crossings < 0 || crossings != CountRouteCrossings(tried, *other, kMostTouches, tolerance);
+    });
+    if (outside) return std::nullopt;
+    return count;
+  }
+
+ private:
+  using Course = std::vector<WKSPoint>;
+  static constexpr int kMostTouches = std::numeric_limits<int>::max() / 2;
+
+  template <class Key>
+  using Tally = std::map<Key, int>;
+
+  // Every route that a link can come to have: the one it has and, unless it keeps its path, one for each pair of
+  // sides.
+  static std::vector<Course> AllCourses(std::span<LinkRoute* const> routes, double unitLength) {
+    std::vector<Course> courses;
+    LinkRoute tried;
+    for (const LinkRoute* route : routes) {
+      courses.push_back(route->points);
+      if (route->state == RouteState::Preserved) continue;
+      for (const Side fromSide : kSides) {
+        for (const Side toSide : kSides) {
+          tried.points = {route->FromPoint(), route->ToPoint()};
+          if (RouteByCase(tried, fromSide, toSide, Pass::Conflict, unitLength)) courses.push_back(tried.points);
+        }
+      }
+    }
+    return courses;
+  }
+
+  static std::vector<std::span<const WKSPoint>> SpansOf(const std::vector<Course>& courses) {
+    return {courses.begin(), courses.end()};
+  }
+
+  static bool Covers(const WKSEnvelope& outer, const WKSEnvelope& inner) {
+    return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
+  }
+
+  // The candidate routes of a link share many of their segments.
+  int SegmentTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+    for (const KnownTouches& known : known_) {
+      if (known.from == p && known.to == q && known.reach == reach) return known.touches;
+    }
+    const int touches = counter_.Touches(p, q, reach);
+    known_.push_back({p, q, reach, touches});
+    return touches;
+  }
+
+  template <class Key>
+  static int EndsAt(const Tally<Key>& tally, const Key& key) {
+    const auto found = tally.find(key);
+    return found == tally.end() ? 0 : found->second;
+  }
+  static int EndsAt(const Tally<PointKey>& tally, WKSPoint point) { return EndsAt(tally, KeyOf(point)); }
+
+  bool Change(LinkRoute& route, int weight) {
+    known_.clear();
+    const size_t rank = static_cast<size_t>(route.rank);
+    // A route can be found only through its extent, which must therefore hold it.
+    if (weight > 0) held_[rank] = counter_.CanHold(route.points) && Covers(route.extent, WKSEnvelope::Of(route.points));
+    if (!held_[rank]) {
+      weight > 0 ? others_.Add(&route) : others_.Remove(&route);
+      otherCount_ += weight;
+      return true;
+    }
+    const WKSPoint from = route.FromPoint();
+    const WKSPoint to = route.ToPoint();
+    ends_[KeyOf(from)] += weight;
+    if (to != from) ends_[KeyOf(to)] += weight;
+    if (route.BendCount() == 0) {
+      straightFrom_[KeyOf(from)] += weight;
+      straightTo_[KeyOf(to)] += weight;
+      straightBetween_[{KeyOf(from), KeyOf(to)}] += weight;
+    }
+    return weight > 0 ? counter_.Add(route.points, route.extent, rank)
+                      : counter_.Remove(route.points, route.extent, rank);
+  }
+
+  std::vector<Course> courses_;
+  TouchCounter counter_;
+  // The routes held pair by pair.
+  EnvelopeIndex<LinkRoute, &LinkRoute::extent> others_;
+  int otherCount_ = 0;
+  // By rank: whether a route is in the counter.
+  std::vector<bool> held_;
+  // Of the routes in the counter: how many have an end at a point; of the straight ones, how many start at a point,
+  // end there, or run between two points.
+  Tally<PointKey> ends_;
+  Tally<PointKey> straightFrom_;
+  Tally<PointKey> straightTo_;
+  Tally<std::pair<PointKey, PointKey>> straightBetween_;
+  // Since the last change: the touches of the segments counted.
+  struct KnownTouches {
+    WKSPoint from;
+    WKSPoint to;
+    WKSEnvelope reach;
+    int touches = 0;
+  };
+  mutable std::vector<KnownTouches> known_;
+};
+
 class Resolver {
  public:
-  Resolver(std::span<LinkRoute* const> routes, double unitLength, double tolerance)
+  Resolver(std::span<LinkRoute* const> routes, double unitLength, double tolerance, ConflictCount counting)
       : unitLength_(unitLength), tolerance_(tolerance), index_(ExtentOf(routes)) {
     for (LinkRoute* route : routes) index_.Add(route);
     // Kept by rank only when the ranks number the routes.
-    if (std::ranges::equal(routes, std::views::iota(0, std::ssize(routes)), {}, &LinkRoute::rank)) {
-      for (const LinkRoute* route : routes) shapes_.push_back(SquareShapeOf(route->points));
+    if (!std::ranges::equal(routes, std::views::iota(0, std::ssize(routes)), {}, &LinkRoute::rank)) return;
+    for (const LinkRoute* route : routes) shapes_.push_back(SquareShapeOf(route->points));
+    if (counting == ConflictCount::ByNeighbourhood) {
+      counting = ManyNeighbours(routes) ? ConflictCount::InBulk : ConflictCount::Pairwise;
+    }
+    if (counting != ConflictCount::InBulk || HasNearlyEqualEnds(routes, tolerance)) return;
+    held_.emplace(routes, unitLength, tolerance);
+    for (LinkRoute* route : routes) {
+      if (!held_->Hold(*route)) {
+        held_.reset();
+        return;
+      }
     }
   }
 
   // Answers whether the link has a new route.
   bool ResolveConflicts(LinkRoute& route) {
-    if (std::max(route.fromNode->degree, route.toNode->degree) > kLargestSearchedDegree) return false;
-    neighbours_ = index_.Meeting(route.extent.Expanded(unitLength_),
-                                 [](const LinkRoute* a, const LinkRoute* b) { return a->rank < b->rank; });
-    std::erase(neighbours_, &route);
+    if (held_) held_->BeginSearch();
+    hasNeighbours_ = false;
     const Choice best = ChooseSides(route);
     if (best.sides) Reroute(route, best.sides->first, best.sides->second);
     if (best.score.conflicts >= 2) Queue(route);
@@ -163,25 +331,49 @@ class Resolver {
   }
 
  private:
-  int CountConflicts(const LinkRoute& route, int limit) const {
-    const MaybeShape shape = SquareShapeOf(route.points);
+  // Counting in bulk pays for itself where the links have many neighbours each.
+  bool ManyNeighbours(std::span<LinkRoute* const> routes) const {
+    constexpr int64_t kManyOnAverage = 64;
+    const int64_t enough = kManyOnAverage * std::ssize(routes);
+    int64_t neighbours = 0;
+    for (const LinkRoute* route : routes) {
+      const bool found = index_.AnyMeeting(route->extent.Expanded(unitLength_),
+                                           [&](const LinkRoute*) { return ++neighbours >= enough; });
+      if (found) return true;
+    }
+    return false;
+  }
+
+  // Beyond the limit, the figure matters only when asked for.
+  int CountConflicts(const LinkRoute& tried, const LinkRoute& link, int limit, bool exactBeyondLimit) {
+    if (held_) {
+      const std::optional<int> count = held_->CountConflicts(tried, link, unitLength_, limit, tolerance_);
+      if (count && (*count < limit || !exactBeyondLimit)) return *count;
+    }
+    if (!std::exchange(hasNeighbours_, true)) {
+      neighbours_ = index_.Meeting(link.extent.Expanded(unitLength_),
+                                   [](const LinkRoute* a, const LinkRoute* b) { return a->rank < b->rank; });
+      std::erase(neighbours_, &link);
+    }
+    const MaybeShape shape = SquareShapeOf(tried.points);
     int count = 0;
     for (const LinkRoute* neighbour : neighbours_) {
-      count += CountCrossings(route, shape, *neighbour, ShapeOf(*neighbour), limit, tolerance_);
+      count += CountCrossings(tried, shape, *neighbour, ShapeOf(*neighbour), limit, tolerance_);
       if (count >= limit) break;
     }
     return count;
   }
 
   Choice ChooseSides(const LinkRoute& route) {
-    Choice best = {{CountConflicts(route, kMostConflicts), route.BendCount()}, std::nullopt};
+    Choice best = {{CountConflicts(route, route, kMostConflicts, true), route.BendCount()}, std::nullopt};
     candidate_.points = route.points;
     for (const Side fromSide : kSides) {
       for (const Side toSide : kSides) {
         if (best.score.IsGoodEnough()) return best;
         if (!RouteByCase(candidate_, fromSide, toSide, Pass::Conflict, unitLength_)) continue;
         if (best.score.conflicts == 0 && best.score.bends <= candidate_.BendCount()) continue;
-        const Score score = {CountConflicts(candidate_, best.score.conflicts + 1), candidate_.BendCount()};
+        const Score score = {CountConflicts(candidate_, route, best.score.conflicts + 1, false),
+                             candidate_.BendCount()};
         if (score < best.score) best = {score, std::pair(fromSide, toSide)};
       }
     }
@@ -194,7 +386,9 @@ class Resolver {
     route.fromSide = fromSide;
     route.toSide = toSide;
     index_.Remove(&route);
+    if (held_ && !held_->Release(route)) held_.reset();
     RouteByCase(route, fromSide, toSide, Pass::Conflict, unitLength_);
+    if (held_ && !held_->Hold(route)) held_.reset();
     index_.Add(&route);
     if (std::cmp_less(route.rank, shapes_.size())) shapes_[route.rank] = SquareShapeOf(route.points);
   }
@@ -221,8 +415,12 @@ class Resolver {
   std::vector<LinkRoute*> queue_;
   // By rank: the shape of each route as it stands.
   std::vector<MaybeShape> shapes_;
-  // For the link at hand: the others within the unit length of its extent, and the route being tried.
+  // The routes as they stand, but for the link at hand; nothing where the diagram is not suited to bulk counts.
+  std::optional<HeldRoutes> held_;
+  // For the link at hand: the others within the unit length of its extent, found when first needed, and the route
+  // being tried.
   std::vector<LinkRoute*> neighbours_;
+  bool hasNeighbours_ = false;
   LinkRoute candidate_;
 };
 
@@ -232,9 +430,9 @@ int CountRouteCrossings(const LinkRoute& a, const LinkRoute& b, int limit, doubl
   return CountCrossings(a, SquareShapeOf(a.points), b, SquareShapeOf(b.points), limit, tolerance);
 }
 
-void ResolveAllConflicts(CancelPoller& poller, std::span<LinkRoute* const> routes, double unitLength,
-                         double tolerance) {
-  Resolver resolver(routes, unitLength, tolerance);
+void ResolveAllConflicts(CancelPoller& poller, std::span<LinkRoute* const> routes, double unitLength, double tolerance,
+                         ConflictCount counting) {
+  Resolver resolver(routes, unitLength, tolerance, counting);
   for (LinkRoute* route : poller.WhileRunning(routes)) {
     if (route->state == RouteState::Free) resolver.ResolveConflicts(*route);
   }

@@ -1,0 +1,402 @@
+#include "linktools/square_links/touch_count.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+#include "linktools/square_links/records.h"
+
+namespace tevrin::squaring {
+namespace {
+
+// Well inside the range where differences of coordinates and their products neither overflow nor underflow.
+constexpr double kLargestCoordinate = 1e100;
+constexpr double kShortestLength = 1e-100;
+// Relative to the size of the coordinates: values further apart keep their order through a subtraction and a
+// product or quotient, values closer may not.
+constexpr double kRoundingGap = 1e-12;
+// Room for the rounding of the products that the pairwise test holds against the tolerance.
+constexpr double kToleranceMargin = 1.01;
+
+double Past(double value) { return std::nextafter(value, std::numeric_limits<double>::infinity()); }
+
+template <class Range>
+size_t LowerIndex(const Range& range, const auto& value) {
+  return static_cast<size_t>(std::ranges::lower_bound(range, value) - range.begin());
+}
+
+template <class Range>
+size_t UpperIndex(const Range& range, const auto& value) {
+  return static_cast<size_t>(std::ranges::upper_bound(range, value) - range.begin());
+}
+
+size_t LowBit(size_t i) { return i & (~i + 1); }
+
+// A level segment lies on the row of its y and spans its x; an upright one lies on the column of its x.
+struct Segment {
+  bool isLevel = false;
+  double line = 0;
+  double low = 0;
+  double high = 0;
+};
+
+Segment SegmentOf(WKSPoint p, WKSPoint q) {
+  if (p.y == q.y) return {true, p.y, std::min(p.x, q.x), std::max(p.x, q.x)};
+  return {false, p.x, std::min(p.y, q.y), std::max(p.y, q.y)};
+}
+
+double ShortestFor(double tolerance) { return std::max(kToleranceMargin * std::sqrt(tolerance), kShortestLength); }
+
+bool Holds(std::span<const WKSPoint> course, double tolerance) {
+  if (!(tolerance >= 0) || course.size() < 2 || course.size() > kMostBends + 2) return false;
+  const double shortest = ShortestFor(tolerance);
+  for (size_t i = 0; i < course.size(); ++i) {
+    const WKSPoint p = course[i];
+    if (!(std::abs(p.x) <= kLargestCoordinate && std::abs(p.y) <= kLargestCoordinate)) return false;
+    if (i == 0) continue;
+    const WKSPoint q = course[i - 1];
+    if (p.x != q.x && p.y != q.y) return false;
+    const Segment segment = SegmentOf(p, q);
+    if (!(segment.high - segment.low >= shortest)) return false;
+  }
+  return true;
+}
+
+// Of a list of coordinates, the pairs of different values that lie a rounding apart, both ways round, rising.
+std::vector<std::pair<double, double>> CloseValues(std::vector<double> values, double gap) {
+  std::ranges::sort(values);
+  values.erase(std::ranges::unique(values).begin(), values.end());
+  std::vector<std::pair<double, double>> close;
+  for (size_t i = 0; i < values.size(); ++i) {
+    for (size_t j = i + 1; j < values.size() && values[j] - values[i] <= gap; ++j) {
+      close.insert(close.end(), {{values[i], values[j]}, {values[j], values[i]}});
+    }
+  }
+  return close;
+}
+
+// The pairwise test takes two parallel segments a distance d apart for one line when d times the length of each is
+// within the tolerance. From the shortest segment of each line this gives the pairs of lines, both ways round, whose
+// segments may be taken for one line.
+std::vector<std::pair<double, double>> CrowdedLines(std::vector<std::pair<double, double>> shortest, double tolerance) {
+  std::ranges::sort(shortest);
+  std::vector<std::pair<double, double>> lines;
+  for (const auto& [line, length] : shortest) {
+    if (lines.empty() || lines.back().first != line) lines.push_back({line, length});
+  }
+  const double reach = kToleranceMargin * tolerance;
+  std::vector<std::pair<double, double>> crowded;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      const double apart = lines[j].first - lines[i].first;
+      if (!(apart * lines[i].second <= reach)) break;
+      if (apart * lines[j].second <= reach) {
+        crowded.insert(crowded.end(), {{lines[i].first, lines[j].first}, {lines[j].first, lines[i].first}});
+      }
+    }
+  }
+  return crowded;
+}
+
+// Both lists, rising, without repeats.
+std::vector<std::pair<double, double>> Joined(std::vector<std::pair<double, double>> a,
+                                              const std::vector<std::pair<double, double>>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  std::ranges::sort(a);
+  a.erase(std::ranges::unique(a).begin(), a.end());
+  return a;
+}
+
+struct Universe {
+  double tolerance = -1;
+  std::vector<std::pair<double, double>> closeXs, closeYs;
+  std::vector<std::pair<double, double>> rows, columns, rowStarts, rowStops, columnStarts, columnStops;
+};
+
+Universe Gather(std::span<const std::span<const WKSPoint>> courses, double tolerance) {
+  Universe universe;
+  if (!(tolerance >= 0)) return universe;
+  universe.tolerance = tolerance;
+  std::vector<double> xs, ys;
+  std::vector<std::pair<double, double>> rowShortest, columnShortest;
+  double largest = 0;
+  for (const std::span<const WKSPoint> course : courses) {
+    if (!Holds(course, tolerance)) continue;
+    for (size_t i = 0; i < course.size(); ++i) {
+      xs.push_back(course[i].x);
+      ys.push_back(course[i].y);
+      largest = std::max({largest, std::abs(course[i].x), std::abs(course[i].y)});
+      if (i == 0) continue;
+      const Segment segment = SegmentOf(course[i - 1], course[i]);
+      const std::pair start = {segment.line, segment.low};
+      const std::pair stop = {segment.line, Past(segment.high)};
+      const std::pair shortest = {segment.line, segment.high - segment.low};
+      if (segment.isLevel) {
+        universe.rows.insert(universe.rows.end(), {start, stop});
+        universe.rowStarts.push_back(start);
+        universe.rowStops.push_back(stop);
+        rowShortest.push_back(shortest);
+      } else {
+        universe.columns.insert(universe.columns.end(), {start, stop});
+        universe.columnStarts.push_back(start);
+        universe.columnStops.push_back(stop);
+        columnShortest.push_back(shortest);
+      }
+    }
+  }
+  const double gap = kRoundingGap * (1 + largest);
+  universe.closeXs = Joined(CloseValues(std::move(xs), gap), CrowdedLines(std::move(columnShortest), tolerance));
+  universe.closeYs = Joined(CloseValues(std::move(ys), gap), CrowdedLines(std::move(rowShortest), tolerance));
+  return universe;
+}
+
+// The closed intersection of two level or upright segments.
+bool SquareSegmentsMeet(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
+  return std::max(std::min(p1.x, p2.x), std::min(q1.x, q2.x)) <= std::min(std::max(p1.x, p2.x), std::max(q1.x, q2.x)) &&
+         std::max(std::min(p1.y, p2.y), std::min(q1.y, q2.y)) <= std::min(std::max(p1.y, p2.y), std::max(q1.y, q2.y));
+}
+
+}  // namespace
+
+bool SegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double tolerance) {
+  const WKSPoint p = p2 - p1;
+  const WKSPoint q = q2 - q1;
+  const WKSPoint between = q1 - p1;
+  const double cross = p.Cross(q);
+  if (std::abs(cross) <= tolerance) {
+    if (std::abs(between.Cross(q)) > tolerance || std::abs(between.Cross(p)) > tolerance) return false;
+    return p1.Dot(p) <= std::max(q1.Dot(p), q2.Dot(p)) && std::min(q1.Dot(p), q2.Dot(p)) <= p2.Dot(p);
+  }
+  const double alongP = between.Cross(q) / cross;
+  const double alongQ = between.Cross(p) / cross;
+  return alongP >= 0 && alongP <= 1 && alongQ >= 0 && alongQ <= 1;
+}
+
+PlaneTally::PlaneTally(std::vector<std::pair<double, double>> points) {
+  std::ranges::sort(points);
+  points.erase(std::ranges::unique(points).begin(), points.end());
+  for (const auto& point : points) {
+    if (as_.empty() || as_.back() != point.first) as_.push_back(point.first);
+  }
+  const size_t n = as_.size();
+  // Block i of the prefix sums over a covers the values of a from i - LowBit(i) to i (counted from 1).
+  std::vector<size_t> sizes(n + 1, 0);
+  std::vector<size_t> places(points.size());
+  for (size_t k = 0; k < points.size(); ++k) {
+    places[k] = LowerIndex(as_, points[k].first);
+    for (size_t i = places[k] + 1; i <= n; i += LowBit(i)) ++sizes[i];
+  }
+  std::vector<size_t> starts(n + 2, 0);
+  for (size_t i = 1; i <= n; ++i) starts[i + 1] = starts[i] + sizes[i];
+  std::vector<double> bs(starts[n + 1]);
+  std::vector<size_t> cursor = starts;
+  for (size_t k = 0; k < points.size(); ++k) {
+    for (size_t i = places[k] + 1; i <= n; i += LowBit(i)) bs[cursor[i]++] = points[k].second;
+  }
+  starts_.assign(n + 2, 0);
+  for (size_t i = 1; i <= n; ++i) {
+    const auto block = std::span(bs).subspan(starts[i], sizes[i]);
+    std::ranges::sort(block);
+    const auto kept = block.begin() + (std::ranges::unique(block).begin() - block.begin());
+    bs_.insert(bs_.end(), block.begin(), kept);
+    starts_[i + 1] = bs_.size();
+  }
+  sums_.assign(bs_.size(), 0);
+}
+
+bool PlaneTally::Change(double a, double b, int weight) {
+  const size_t place = LowerIndex(as_, a);
+  if (place == as_.size() || as_[place] != a) return false;
+  for (size_t i = place + 1; i < starts_.size() - 1; i += LowBit(i)) {
+    const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+    const size_t j = LowerIndex(block, b);
+    if (j == block.size() || block[j] != b) return false;
+    for (size_t k = j + 1; k <= block.size(); k += LowBit(k)) sums_[starts_[i] + k - 1] += weight;
+  }
+  return true;
+}
+
+int PlaneTally::Block(size_t i, double bMost) const {
+  const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+  int total = 0;
+  for (size_t k = UpperIndex(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
+  return total;
+}
+
+int PlaneTally::Sum(double aLow, double aHigh, double bMost) const {
+  // The two prefixes share their blocks below the point where their walks meet.
+  size_t high = UpperIndex(as_, aHigh);
+  size_t low = LowerIndex(as_, aLow);
+  int total = 0;
+  while (high != low) {
+    if (high > low) {
+      total += Block(high, bMost);
+      high -= LowBit(high);
+    } else {
+      total -= Block(low, bMost);
+      low -= LowBit(low);
+    }
+  }
+  return total;
+}
+
+size_t CoordinateHash::operator()(double value) const {
+  // Zero and minus zero are one value.
+  const auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+  return static_cast<size_t>((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
+}
+
+LineTally::LineTally(std::vector<std::pair<double, double>> points) {
+  std::ranges::sort(points);
+  points.erase(std::ranges::unique(points).begin(), points.end());
+  for (size_t i = 0; i < points.size(); ++i) {
+    ats_.push_back(points[i].second);
+    if (i == 0 || points[i].first != points[i - 1].first) lines_[points[i].first] = {i, i};
+    ++lines_[points[i].first].second;
+  }
+  sums_.assign(points.size(), 0);
+}
+
+bool LineTally::Change(double line, double at, int weight) {
+  const auto found = lines_.find(line);
+  if (found == lines_.end()) return false;
+  const auto [start, stop] = found->second;
+  const size_t place = start + LowerIndex(std::span(ats_).subspan(start, stop - start), at);
+  if (place == stop || ats_[place] != at) return false;
+  for (size_t k = place + 1; k <= sums_.size(); k += LowBit(k)) sums_[k - 1] += weight;
+  return true;
+}
+
+int LineTally::Count(double line, double most) const {
+  const auto found = lines_.find(line);
+  if (found == lines_.end()) return 0;
+  const auto [start, stop] = found->second;
+  size_t low = start;
+  size_t high = start + UpperIndex(std::span(ats_).subspan(start, stop - start), most);
+  int total = 0;
+  while (high != low) {
+    if (high > low) {
+      total += sums_[high - 1];
+      high -= LowBit(high);
+    } else {
+      total -= sums_[low - 1];
+      low -= LowBit(low);
+    }
+  }
+  return total;
+}
+
+TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, double tolerance) {
+  Universe universe = Gather(courses, tolerance);
+  tolerance_ = universe.tolerance;
+  for (const auto& [value, partner] : universe.closeXs) partnersX_[value].push_back(partner);
+  for (const auto& [value, partner] : universe.closeYs) partnersY_[value].push_back(partner);
+  rows_ = PlaneTally(std::move(universe.rows));
+  columns_ = PlaneTally(std::move(universe.columns));
+  rowStarts_ = LineTally(std::move(universe.rowStarts));
+  rowStops_ = LineTally(std::move(universe.rowStops));
+  columnStarts_ = LineTally(std::move(universe.columnStarts));
+  columnStops_ = LineTally(std::move(universe.columnStops));
+}
+
+bool TouchCounter::CanHold(std::span<const WKSPoint> course) const { return Holds(course, tolerance_); }
+
+bool TouchCounter::Change(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner, int weight) {
+  bool known = true;
+  for (size_t i = 1; i < course.size(); ++i) {
+    const Segment segment = SegmentOf(course[i - 1], course[i]);
+    const double stop = Past(segment.high);
+    PlaneTally& spans = segment.isLevel ? rows_ : columns_;
+    known &= spans.Change(segment.line, segment.low, weight);
+    known &= spans.Change(segment.line, stop, -weight);
+    known &= (segment.isLevel ? rowStarts_ : columnStarts_).Change(segment.line, segment.low, weight);
+    known &= (segment.isLevel ? rowStops_ : columnStops_).Change(segment.line, stop, weight);
+    known &= ChangeNear(course[i - 1], course[i], extent, owner * (kMostBends + 1) + i - 1, weight);
+  }
+  return known;
+}
+
+bool TouchCounter::Add(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner) {
+  return Change(course, extent, owner, 1);
+}
+
+bool TouchCounter::Remove(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner) {
+  return Change(course, extent, owner, -1);
+}
+
+int TouchCounter::Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  const Segment segment = SegmentOf(p, q);
+  // The crossing segments run the other way and reach over this line; those on the same line overlap.
+  const PlaneTally& across = segment.isLevel ? columns_ : rows_;
+  return across.Sum(segment.low, segment.high, segment.line) +
+         (segment.isLevel ? rowStarts_ : columnStarts_).Count(segment.line, segment.high) -
+         (segment.isLevel ? rowStops_ : columnStops_).Count(segment.line, segment.low) + Correction(p, q, reach);
+}
+
+TouchCounter::Values TouchCounter::NearValues(WKSPoint p, WKSPoint q, bool alongX) const {
+  const Partners& partners = alongX ? partnersX_ : partnersY_;
+  Values values;
+  if (partners.empty()) return values;
+  for (const double value : alongX ? std::array{p.x, q.x} : std::array{p.y, q.y}) {
+    const bool repeated = values.count == 1 && values.values[0] == value;
+    if (!repeated && partners.contains(value)) values.values[values.count++] = value;
+  }
+  return values;
+}
+
+bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent, size_t id, int weight) {
+  const Values xs = NearValues(p, q, true);
+  const Values ys = NearValues(p, q, false);
+  if (xs.count == 0 && ys.count == 0) return true;
+  if (weight > 0) {
+    if (id >= nearSegments_.size()) nearSegments_.resize(id + 1);
+    nearSegments_[id] = {p, q, extent};
+  } else if (id >= nearSegments_.size() || nearSegments_[id].from != p || nearSegments_[id].to != q) {
+    return false;
+  }
+  for (const auto& [values, near] : {std::pair(xs, &nearXs_), std::pair(ys, &nearYs_)}) {
+    for (const double value : values) {
+      std::vector<size_t>& ids = (*near)[value];
+      if (weight > 0) {
+        ids.push_back(id);
+      } else if (const auto at = std::ranges::find(ids, id); at != ids.end()) {
+        *at = ids.back();
+        ids.pop_back();
+      }
+    }
+  }
+  return true;
+}
+
+int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  std::vector<size_t>& found = found_;
+  found.clear();
+  for (const bool alongX : {true, false}) {
+    const Partners& partners = alongX ? partnersX_ : partnersY_;
+    const HeldNear& near = alongX ? nearXs_ : nearYs_;
+    for (const double value : NearValues(p, q, alongX)) {
+      for (const double partner : partners.at(value)) {
+        const auto held = near.find(partner);
+        if (held != near.end()) found.insert(found.end(), held->second.begin(), held->second.end());
+      }
+    }
+  }
+  if (found.size() > 1) {
+    std::ranges::sort(found);
+    found.erase(std::ranges::unique(found).begin(), found.end());
+  }
+  int correction = 0;
+  for (const size_t id : found) {
+    // A segment can meet the course only where its own course lies within reach, but the pairwise test may find
+    // one that lies just beyond.
+    const NearSegment& held = nearSegments_[id];
+    if (!reach.Intersects(held.extent)) continue;
+    correction += SegmentsTouch(p, q, held.from, held.to, tolerance_);
+    correction -= SquareSegmentsMeet(p, q, held.from, held.to);
+  }
+  return correction;
+}
+
+}  // namespace tevrin::squaring

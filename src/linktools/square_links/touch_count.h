@@ -1,0 +1,138 @@
+// Counts how often a square course touches a set of square courses, without visiting them one by one.
+//
+// A course is a polyline; it is square when each segment runs level or upright. Two segments touch when they share a
+// point, ends included: crossings, a bend on the other's segment and overlaps along one line each count once. The
+// count is the one that a test of every pair of segments gives with the working tolerance. That test agrees with the
+// closed intersection, which the tallies count, except where two coordinates of one axis lie a rounding apart or two
+// parallel lines lie within the tolerance of each other for the lengths of their segments: there a correction runs
+// the test itself on the few segments concerned. Courses with a segment near the tolerance in length, or with a
+// slanted one, are not held.
+//
+// Every course that will ever be held must be known at the start, so that the counts can be kept over a fixed set of
+// coordinates.
+#pragma once
+
+#include <array>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "brimlet/envelope.h"
+#include "brimlet/point.h"
+
+namespace tevrin::squaring {
+
+// Whether two closed segments share a point. Parallel segments count as one line when their distance times the length
+// of each is within the tolerance.
+bool SegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double tolerance);
+
+// Sums of weights given to points (a, b) of a fixed set, over a range of a and the values of b up to a bound.
+class PlaneTally {
+ public:
+  PlaneTally() = default;
+  explicit PlaneTally(std::vector<std::pair<double, double>> points);
+
+  // Answers false, and changes nothing, for a point outside the set.
+  bool Change(double a, double b, int weight);
+  int Sum(double aLow, double aHigh, double bMost) const;
+
+ private:
+  // The weights of one prefix block up to the bound.
+  int Block(size_t i, double bMost) const;
+
+  // The distinct values of a, rising. Each of their prefix blocks keeps the values of b met there, rising, and a
+  // prefix sum over those.
+  std::vector<double> as_;
+  std::vector<size_t> starts_;
+  std::vector<double> bs_;
+  std::vector<int> sums_;
+};
+
+struct CoordinateHash {
+  size_t operator()(double value) const;
+};
+
+// Counts of points along lines: for a line, the points of a fixed set on it at or below a bound.
+class LineTally {
+ public:
+  LineTally() = default;
+  explicit LineTally(std::vector<std::pair<double, double>> points);
+
+  bool Change(double line, double at, int weight);
+  int Count(double line, double most) const;
+
+ private:
+  // The points by line, and along each line by their place, with a prefix sum over all of them.
+  std::vector<double> ats_;
+  std::unordered_map<double, std::pair<size_t, size_t>, CoordinateHash> lines_;
+  std::vector<int> sums_;
+};
+
+class TouchCounter {
+ public:
+  // The courses that may be held later. A negative tolerance turns every pair of parallel segments apart, which the
+  // counts do not follow: then nothing is accepted.
+  TouchCounter(std::span<const std::span<const WKSPoint>> courses, double tolerance);
+
+  // Square, with no more segments than a routed link has, none of them near the tolerance in length, and within
+  // the range where differences and products of coordinates keep their order.
+  bool CanHold(std::span<const WKSPoint> course) const;
+
+  // Answer false when the course was not among those known at the start. The extent is that of the course, and the
+  // owner a number that tells the courses held apart.
+  bool Add(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner);
+  bool Remove(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner);
+
+  // The touches of a segment of a course that can be held with every segment of the courses held whose extent meets
+  // the reach, which holds the segment.
+  int Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+
+ private:
+  struct NearSegment {
+    WKSPoint from;
+    WKSPoint to;
+    WKSEnvelope extent;
+  };
+
+  // No more than two.
+  struct Values {
+    std::array<double, 2> values{};
+    size_t count = 0;
+
+    const double* begin() const { return values.data(); }
+    const double* end() const { return values.data() + count; }
+  };
+
+  bool Change(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner, int weight);
+  // Where a segment and one held have coordinates a rounding apart, the pairwise test may find otherwise than the
+  // closed intersection that the tallies count: the difference.
+  int Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+  // The coordinates of a segment along one axis that have such a partner.
+  Values NearValues(WKSPoint p, WKSPoint q, bool alongX) const;
+  bool ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent, size_t id, int weight);
+
+  double tolerance_ = -1;
+  // Pairs of coordinates that lie a rounding apart, or of lines so close that the pairwise test may take segments on
+  // them for one line; and the segments held that have such a coordinate, by it.
+  using Partners = std::unordered_map<double, std::vector<double>, CoordinateHash>;
+  using HeldNear = std::unordered_map<double, std::vector<size_t>, CoordinateHash>;
+  Partners partnersX_;
+  Partners partnersY_;
+  // By owner and place in the course.
+  std::vector<NearSegment> nearSegments_;
+  HeldNear nearXs_;
+  HeldNear nearYs_;
+  mutable std::vector<size_t> found_;
+  // Level segments by their y and ends, upright ones by their x and ends. A segment adds one at its low end and
+  // takes it away just past its high end, so that a sum up to a value counts the segments that reach over it.
+  PlaneTally rows_;
+  PlaneTally columns_;
+  // Along each line, the low ends, and the values just past the high ends, of the segments on it.
+  LineTally rowStarts_;
+  LineTally rowStops_;
+  LineTally columnStarts_;
+  LineTally columnStops_;
+};
+
+}  // namespace tevrin::squaring
