@@ -1,9 +1,11 @@
 #include "linktools/square_links/conflicts.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
 #include <ranges>
+#include <set>
 #include <utility>
 
 #include "containers/envelope_index.h"
@@ -126,13 +128,29 @@ PointKey KeyOf(WKSPoint point) { return {point.x, point.y}; }
 bool HasNearlyEqualEnds(std::span<LinkRoute* const> routes, double tolerance) {
   std::vector<WKSPoint> ends;
   for (const LinkRoute* route : routes) ends.insert(ends.end(), {route->FromPoint(), route->ToPoint()});
+  const auto isOrdinary = [](WKSPoint end) {
+    return std::abs(end.x) <= kLargestCoordinate && std::abs(end.y) <= kLargestCoordinate;
+  };
+  if (!std::ranges::all_of(ends, isOrdinary)) return true;
   std::ranges::sort(ends, {}, KeyOf);
   ends.erase(std::ranges::unique(ends).begin(), ends.end());
-  for (size_t i = 0; i < ends.size(); ++i) {
-    if (!(std::abs(ends[i].x) <= kLargestCoordinate && std::abs(ends[i].y) <= kLargestCoordinate)) return true;
-    for (size_t j = i + 1; j < ends.size() && ends[j].x - ends[i].x <= tolerance; ++j) {
-      if (EqualPoints(ends[i], ends[j], tolerance)) return true;
+  // A sweep from left to right that keeps, by height, the ends no farther left than the tolerance. Within that window
+  // two ends that lie within the tolerance in height are nearly equal, so the first such pair ends the sweep, and only
+  // the few ends near the height of a new one need a look, however many ends share one column.
+  const auto byHeight = [](WKSPoint a, WKSPoint b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); };
+  std::set<WKSPoint, decltype(byHeight)> window(byHeight);
+  size_t oldest = 0;
+  for (size_t next = 0; next < ends.size(); ++next) {
+    const WKSPoint end = ends[next];
+    for (; oldest < next && end.x - ends[oldest].x > tolerance; ++oldest) window.erase(ends[oldest]);
+    // Wide enough for the rounding of the differences that the comparison takes.
+    const double reach = 2 * tolerance + 4 * std::numeric_limits<double>::epsilon() * std::abs(end.y);
+    const double lowest = -std::numeric_limits<double>::infinity();
+    for (auto near = window.lower_bound({lowest, end.y - reach}); near != window.end() && near->y <= end.y + reach;
+         ++near) {
+      if (EqualPoints(*near, end, tolerance)) return true;
     }
+    window.insert(end);
   }
   return false;
 }
