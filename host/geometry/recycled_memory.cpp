@@ -53,6 +53,34 @@ struct Shelves {
 
 thread_local Shelves shelves;
 
+// Lists longer than this go back to the heap.
+constexpr size_t kLongestKeptList = 64;
+
+struct PointLists;
+thread_local PointLists* openPointLists = nullptr;
+thread_local bool pointListsClosed = false;
+
+struct PointLists {
+  PointLists() = default;
+  PointLists(const PointLists&) = delete;
+  PointLists& operator=(const PointLists&) = delete;
+  ~PointLists() {
+    openPointLists = nullptr;
+    pointListsClosed = true;
+  }
+
+  std::array<std::vector<WKSPoint>, kKeptPerSize> kept;
+  size_t count = 0;
+};
+
+thread_local PointLists pointLists;
+
+PointLists* ThreadPointLists() {
+  if (openPointLists || pointListsClosed) return openPointLists;
+  openPointLists = &pointLists;
+  return openPointLists;
+}
+
 // Null during the thread's end, when the shelves are gone.
 Shelves* ThreadShelves() {
   if (openShelves || shelvesClosed) return openShelves;
@@ -83,6 +111,21 @@ void GiveShapeMemory(void* block, size_t size) noexcept {
   if (shelf.count == kKeptPerSize) return ::operator delete(block, Rounded(size));
   shelf.first = new (block) FreeBlock{shelf.first};
   ++shelf.count;
+}
+
+std::vector<WKSPoint> TakePointList() {
+  PointLists* const own = ThreadPointLists();
+  if (!own || own->count == 0) return {};
+  return std::move(own->kept[--own->count]);
+}
+
+void GivePointList(std::vector<WKSPoint>&& points) noexcept {
+  PointLists* const own = ThreadPointLists();
+  if (!own || own->count == own->kept.size() || points.capacity() == 0 || points.capacity() > kLongestKeptList) {
+    return;
+  }
+  points.clear();
+  own->kept[own->count++] = std::move(points);
 }
 
 }  // namespace tevrin::host
