@@ -199,10 +199,12 @@ TEST(LayeredEngine, TheLayerBelowASingleNodeStartsInTheOrderOfTheList) {
 
 TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
   Random random(1);
-  for (int size = 2; size < 60; ++size) {
+  // Keys from a few values, so that many are equal; from many, so that most or all differ.
+  for (int size = 2; size < 120; ++size) {
+    const int values = size % 2 == 0 ? 1 + size / 4 : 100 * size;
     Drawing drawing(size);
     NodeList& nodes = drawing.engine.nodes;
-    for (AlgTevNode* node : nodes) node->layerPosition = random.Below(1 + size / 4);
+    for (AlgTevNode* node : nodes) node->layerPosition = random.Below(values);
     NodeList expected = nodes;
     for (int i = 0; i < size; ++i) {
       for (int j = i + 1; j < size; ++j) {

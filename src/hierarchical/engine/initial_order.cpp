@@ -63,11 +63,21 @@ void SortByKeys(Layer layer) {
   entries.reserve(layer.size());
   for (AlgTevNode* node : layer) entries.push_back({node->layerPosition, entries.size(), node});
   std::ranges::stable_sort(entries, {}, &Entry::key);
+  // A node alone with its key sends no queue round, so where every key differs the sorted order is the result.
+  if (std::ranges::adjacent_find(entries, std::ranges::equal_to(), &Entry::key) == entries.end()) {
+    for (size_t i = 0; i < entries.size(); ++i) layer[i] = entries[i].node;
+    return;
+  }
 
   PositionCounter smaller(layer.size());
   std::deque<AlgTevNode*> queue;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
     while (end < entries.size() && entries[end].key == entries[first].key) ++end;
+    if (end == first + 1) {
+      layer[first] = entries[first].node;
+      smaller.Add(entries[first].position);
+      continue;
+    }
     for (size_t i = first; i < end; ++i) {
       queue.push_back(entries[i].node);
       const size_t next = i + 1 < end ? entries[i + 1].position : layer.size();
