@@ -4,6 +4,7 @@
 
 #include "hierarchical/engine/dummy_chains.h"
 #include "hierarchical/engine/layered_steps.h"
+#include "hierarchical/engine/position_counter.h"
 #include "hierarchical/engine/tree_layout_engine.h"
 #include "support/matchers.h"
 #include "support/networks.h"
@@ -213,6 +214,21 @@ TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
     }
     layered::SortByKeys(nodes);
     EXPECT_THAT(nodes, testing::ElementsAreArray(expected));
+  }
+}
+
+TEST(LayeredEngine, APositionCounterFindsItsPositionsByRank) {
+  Random random(2);
+  for (const size_t size : {1, 2, 7, 64, 100, 1000}) {
+    layered::PositionCounter counter(size);
+    std::set<size_t> added;
+    while (added.size() < size) {
+      const auto position = static_cast<size_t>(random.Below(static_cast<int>(size)));
+      if (!added.insert(position).second) continue;
+      counter.Add(position);
+      int rank = 1;
+      for (const size_t expected : added) EXPECT_EQ(counter.PositionOfRank(rank++), expected) << size;
+    }
   }
 }
 
