@@ -62,7 +62,10 @@ void SortByKeys(Layer layer) {
   std::vector<Entry> entries;
   entries.reserve(layer.size());
   for (AlgTevNode* node : layer) entries.push_back({node->layerPosition, entries.size(), node});
-  std::ranges::stable_sort(entries, {}, &Entry::key);
+  // The positions differ, so this is the stable order of the keys.
+  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.position < b.position);
+  });
   // A node alone with its key sends no queue round, so where every key differs the sorted order is the result.
   if (std::ranges::adjacent_find(entries, std::ranges::equal_to(), &Entry::key) == entries.end()) {
     for (size_t i = 0; i < entries.size(); ++i) layer[i] = entries[i].node;
