@@ -121,7 +121,8 @@ HRESULT TevrinAlgorithm::GatherSelection(GatheredFeatures& features, GatherOptio
 void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment moment) {
   WKSEnvelope box;
   if (moment == Moment::After) {
-    // What the write-back has noted needs no question to the host. Containers and drawings are always asked.
+    // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
+    // asked.
     const auto unite = [&](ITevrinInMemoryFeature* feature) {
       const WKSEnvelope* written = writtenShapes_.Find(feature);
       box.Unite(written ? *written : ExtentOfFeature(feature));

@@ -7,8 +7,9 @@
 //   - a node is not placed on a link (such a node follows its link, which may be written after it);
 //   - a link's written ends lie exactly where its own end nodes were noted, since the host draws a link from its
 //     nodes (a layout link may run to a container instead of the node itself).
-// Only one write-back in a run is noted. A second one, or a shape written by other means, may move what an earlier one
-// wrote, and then the host is asked for every feature, as for a feature without a box.
+// Only one write-back in a run is noted, and only one of a size whose table stays small. A second one, or a shape
+// written by other means, may move what an earlier one wrote, and then the host is asked for every feature, as for a
+// feature without a box.
 #pragma once
 
 #include <algorithm>
@@ -32,7 +33,7 @@ class WrittenShapes {
 
   // Only the first write-back of a run is noted. It writes up to so many features.
   void BeginWriteBack(size_t featureCount) {
-    state_ = state_ == State::Open ? State::Noting : State::Spoiled;
+    state_ = state_ == State::Open && featureCount <= kMostNoted ? State::Noting : State::Spoiled;
     if (state_ == State::Spoiled) {
       slots_.clear();
       return;
@@ -65,6 +66,10 @@ class WrittenShapes {
 
  private:
   enum class State : uint8_t { Open, Noting, Spoiled };
+
+  // Beyond this the table outgrows the processor's caches, and looking features up in it takes longer than the
+  // questions to the host that it saves (at 200,000 features, a tenth longer). Either way the extent is the same.
+  static constexpr size_t kMostNoted = size_t{1} << 15;
 
   struct Slot {
     const ITevrinInMemoryFeature* feature = nullptr;
