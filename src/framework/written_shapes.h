@@ -12,12 +12,11 @@
 // feature without a box.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
-#include <vector>
 
 #include "brimlet/envelope.h"
+#include "containers/pointer_table.h"
 #include "interfaces/features.h"
 
 namespace tevrin {
@@ -26,8 +25,7 @@ class WrittenShapes {
  public:
   // Forgets every box, and takes notes again.
   void Reset() {
-    slots_.clear();
-    count_ = 0;
+    boxes_.Clear();
     state_ = State::Open;
   }
 
@@ -35,33 +33,27 @@ class WrittenShapes {
   void BeginWriteBack(size_t featureCount) {
     state_ = state_ == State::Open && featureCount <= kMostNoted ? State::Noting : State::Spoiled;
     if (state_ == State::Spoiled) {
-      slots_.clear();
+      boxes_.Clear();
       return;
     }
-    size_t size = 64;
-    while (size < 2 * featureCount) size *= 2;
-    try {
-      slots_.assign(size, {});
-    } catch (const std::bad_alloc&) {
-      state_ = State::Spoiled;
-    }
+    UnlessRefused([&] { boxes_.Reserve(featureCount); });
   }
 
   bool IsNoting() const { return state_ == State::Noting; }
-  bool IsEmpty() const { return count_ == 0; }
+  bool IsEmpty() const { return boxes_.empty(); }
 
   // A later box for the same feature replaces the earlier one. Without the memory for it, nothing of the run is
   // noted any more: the host is asked for every feature, as it would be anyway.
-  void Note(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) { Place(feature, box, true); }
+  void Note(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) { Place(feature, {box, true}); }
 
   // For a feature that has been written again by other means.
-  void Forget(const ITevrinInMemoryFeature* feature) { Place(feature, {}, false); }
+  void Forget(const ITevrinInMemoryFeature* feature) { Place(feature, {}); }
 
   // Null for a feature without a box.
   const WKSEnvelope* Find(const ITevrinInMemoryFeature* feature) const {
-    if (!feature || slots_.empty() || state_ == State::Spoiled) return nullptr;
-    const Slot& slot = slots_[IndexOf(feature)];
-    return slot.isKnown ? &slot.box : nullptr;
+    if (!feature || state_ == State::Spoiled) return nullptr;
+    const Written* written = boxes_.Find(feature);
+    return written && written->isKnown ? &written->box : nullptr;
   }
 
  private:
@@ -71,47 +63,27 @@ class WrittenShapes {
   // questions to the host that it saves (at 200,000 features, a tenth longer). Either way the extent is the same.
   static constexpr size_t kMostNoted = size_t{1} << 15;
 
-  struct Slot {
-    const ITevrinInMemoryFeature* feature = nullptr;
+  struct Written {
     WKSEnvelope box;
     bool isKnown = false;
   };
 
-  void Place(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box, bool isKnown) {
-    if (!feature || !IsNoting()) return;
-    if (2 * (count_ + 1) > slots_.size()) {
-      try {
-        Grow();
-      } catch (const std::bad_alloc&) {
-        state_ = State::Spoiled;
-        return;
-      }
-    }
-    Slot& slot = slots_[IndexOf(feature)];
-    if (!slot.feature) ++count_;
-    slot = {feature, box, isKnown};
+  void Place(const ITevrinInMemoryFeature* feature, const Written& written) {
+    if (feature && IsNoting()) UnlessRefused([&] { boxes_.Place(feature) = written; });
   }
 
-  // Open addressing: the slot that holds the feature, or the free one where it would go. At most half the slots are
-  // in use. The table is only ever asked for one feature, never walked, so addresses cannot reach a result.
-  size_t IndexOf(const ITevrinInMemoryFeature* feature) const {
-    const size_t mask = slots_.size() - 1;
-    const uint64_t mixed = reinterpret_cast<uintptr_t>(feature) * 0x9E3779B97F4A7C15U;
-    size_t at = (mixed >> 32) & mask;
-    while (slots_[at].feature && slots_[at].feature != feature) at = (at + 1) & mask;
-    return at;
-  }
-
-  void Grow() {
-    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    for (const Slot& slot : old) {
-      if (slot.feature) slots_[IndexOf(slot.feature)] = slot;
+  // Gives up the notes when memory is refused.
+  template <class Step>
+  void UnlessRefused(const Step& step) {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      boxes_.Clear();
+      state_ = State::Spoiled;
     }
   }
 
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
+  PointerTable<ITevrinInMemoryFeature, Written> boxes_;
   State state_ = State::Open;
 };
 
