@@ -49,37 +49,15 @@ struct Shelves {
   Shelf& For(size_t size) { return bySize[Rounded(size) / kGrain - 1]; }
 
   std::array<Shelf, kLargest / kGrain> bySize;
+  // Empty vertex lists that keep their room.
+  std::array<std::vector<WKSPoint>, kKeptPerSize> pointLists;
+  size_t pointListCount = 0;
 };
 
 thread_local Shelves shelves;
 
 // Lists longer than this go back to the heap.
 constexpr size_t kLongestKeptList = 64;
-
-struct PointLists;
-thread_local PointLists* openPointLists = nullptr;
-thread_local bool pointListsClosed = false;
-
-struct PointLists {
-  PointLists() = default;
-  PointLists(const PointLists&) = delete;
-  PointLists& operator=(const PointLists&) = delete;
-  ~PointLists() {
-    openPointLists = nullptr;
-    pointListsClosed = true;
-  }
-
-  std::array<std::vector<WKSPoint>, kKeptPerSize> kept;
-  size_t count = 0;
-};
-
-thread_local PointLists pointLists;
-
-PointLists* ThreadPointLists() {
-  if (openPointLists || pointListsClosed) return openPointLists;
-  openPointLists = &pointLists;
-  return openPointLists;
-}
 
 // Null during the thread's end, when the shelves are gone.
 Shelves* ThreadShelves() {
@@ -114,18 +92,19 @@ void GiveShapeMemory(void* block, size_t size) noexcept {
 }
 
 std::vector<WKSPoint> TakePointList() {
-  PointLists* const own = ThreadPointLists();
-  if (!own || own->count == 0) return {};
-  return std::move(own->kept[--own->count]);
+  Shelves* const own = ThreadShelves();
+  if (!own || own->pointListCount == 0) return {};
+  return std::move(own->pointLists[--own->pointListCount]);
 }
 
 void GivePointList(std::vector<WKSPoint>&& points) noexcept {
-  PointLists* const own = ThreadPointLists();
-  if (!own || own->count == own->kept.size() || points.capacity() == 0 || points.capacity() > kLongestKeptList) {
+  Shelves* const own = ThreadShelves();
+  if (!own || own->pointListCount == own->pointLists.size() || points.capacity() == 0 ||
+      points.capacity() > kLongestKeptList) {
     return;
   }
   points.clear();
-  own->kept[own->count++] = std::move(points);
+  own->pointLists[own->pointListCount++] = std::move(points);
 }
 
 }  // namespace tevrin::host
