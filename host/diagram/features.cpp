@@ -1,5 +1,6 @@
 #include "host/diagram/features.h"
 
+#include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -139,7 +140,7 @@ void Link::LeaveDiagram() {
 }
 
 std::vector<WKSPoint> Link::Points() const {
-  std::vector<WKSPoint> points;
+  std::vector<WKSPoint> points = TakePointList();
   points.reserve(vertices.size() + 2);
   const Projection fromStart(from->Reference(), Reference());
   points.push_back(fromStart(from->position));
@@ -152,13 +153,14 @@ std::vector<WKSPoint> Link::Points() const {
 HRESULT Link::GetShape(IGeometry** shape) { return NewPolyline(Points(), Reference()).CopyTo(shape); }
 
 HRESULT Link::SetShape(IGeometry* shape) {
-  std::vector<WKSPoint> points;
+  std::vector<WKSPoint> points = TakePointList();
   RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
   // The ends follow the nodes. Where the link has no room for the inner vertices, they keep the memory that they were
   // read into.
   if (vertices.capacity() >= points.size() - 2) {
     vertices.assign(points.begin() + 1, points.end() - 1);
+    GivePointList(std::move(points));
   } else {
     points.pop_back();
     points.erase(points.begin());

@@ -23,6 +23,11 @@ struct Shelf {
 
 size_t Rounded(size_t size) { return (std::max<size_t>(size, 1) + kGrain - 1) / kGrain * kGrain; }
 
+struct Shelves;
+
+// The thread's shelves once they are set up, and null again when they are gone. A plain pointer is reached without the
+// guarded set-up that every use of the shelves themselves would go through.
+thread_local Shelves* openShelves = nullptr;
 // Set when the thread's shelves are gone, for objects that are dropped later during the thread's end.
 thread_local bool shelvesClosed = false;
 
@@ -31,6 +36,7 @@ struct Shelves {
   Shelves(const Shelves&) = delete;
   Shelves& operator=(const Shelves&) = delete;
   ~Shelves() {
+    openShelves = nullptr;
     shelvesClosed = true;
     for (size_t i = 0; i < bySize.size(); ++i) {
       while (FreeBlock* block = bySize[i].first) {
@@ -43,16 +49,30 @@ struct Shelves {
   Shelf& For(size_t size) { return bySize[Rounded(size) / kGrain - 1]; }
 
   std::array<Shelf, kLargest / kGrain> bySize;
+  // Empty vertex lists that keep their room.
+  std::array<std::vector<WKSPoint>, kKeptPerSize> pointLists;
+  size_t pointListCount = 0;
 };
 
 thread_local Shelves shelves;
+
+// Lists longer than this go back to the heap.
+constexpr size_t kLongestKeptList = 64;
+
+// Null during the thread's end, when the shelves are gone.
+Shelves* ThreadShelves() {
+  if (openShelves || shelvesClosed) return openShelves;
+  openShelves = &shelves;
+  return openShelves;
+}
 
 }  // namespace
 
 void* TakeShapeMemory(size_t size) {
   if (size > kLargest) return ::operator new(size);
-  if (shelvesClosed) return ::operator new(Rounded(size));
-  Shelf& shelf = shelves.For(size);
+  Shelves* const own = ThreadShelves();
+  if (!own) return ::operator new(Rounded(size));
+  Shelf& shelf = own->For(size);
   if (FreeBlock* block = shelf.first) {
     shelf.first = block->next;
     --shelf.count;
@@ -63,11 +83,28 @@ void* TakeShapeMemory(size_t size) {
 
 void GiveShapeMemory(void* block, size_t size) noexcept {
   if (size > kLargest) return ::operator delete(block, size);
-  if (shelvesClosed) return ::operator delete(block, Rounded(size));
-  Shelf& shelf = shelves.For(size);
+  Shelves* const own = ThreadShelves();
+  if (!own) return ::operator delete(block, Rounded(size));
+  Shelf& shelf = own->For(size);
   if (shelf.count == kKeptPerSize) return ::operator delete(block, Rounded(size));
   shelf.first = new (block) FreeBlock{shelf.first};
   ++shelf.count;
+}
+
+std::vector<WKSPoint> TakePointList() {
+  Shelves* const own = ThreadShelves();
+  if (!own || own->pointListCount == 0) return {};
+  return std::move(own->pointLists[--own->pointListCount]);
+}
+
+void GivePointList(std::vector<WKSPoint>&& points) noexcept {
+  Shelves* const own = ThreadShelves();
+  if (!own || own->pointListCount == own->pointLists.size() || points.capacity() == 0 ||
+      points.capacity() > kLongestKeptList) {
+    return;
+  }
+  points.clear();
+  own->pointLists[own->pointListCount++] = std::move(points);
 }
 
 }  // namespace tevrin::host

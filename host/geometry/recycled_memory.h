@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
+
+#include "brimlet/point.h"
 
 namespace tevrin::host {
 
@@ -10,5 +13,11 @@ namespace tevrin::host {
 void* TakeShapeMemory(size_t size);
 // Takes back what TakeShapeMemory gave for the same size.
 void GiveShapeMemory(void* block, size_t size) noexcept;
+
+// The vertices of shapes come and go as often as the shapes. An empty list, with the room of one that was given back
+// where there is one.
+std::vector<WKSPoint> TakePointList();
+// Keeps the room of a short list for the next one; the points are dropped.
+void GivePointList(std::vector<WKSPoint>&& points) noexcept;
 
 }  // namespace tevrin::host

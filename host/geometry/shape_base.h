@@ -60,7 +60,12 @@ template <class... Interfaces>
 class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
  public:
   VertexShape(std::vector<WKSPoint> points, ISpatialReference* reference)
-      : Shape<Interfaces..., IShapeVertexList>(reference), points_(std::move(points)) {}
+      : Shape<Interfaces..., IShapeVertexList>(reference), points_(std::move(points)) {
+    if (points_.capacity() == 0) points_ = TakePointList();
+  }
+  VertexShape(const VertexShape&) = delete;
+  VertexShape& operator=(const VertexShape&) = delete;
+  ~VertexShape() override { GivePointList(std::move(points_)); }
 
   HRESULT SetEmpty() override { return ResetPoints(0, nullptr); }
 

@@ -10,6 +10,7 @@
 #include "framework/cancel_poller.h"
 #include "framework/parameters.h"
 #include "framework/unknown.h"
+#include "framework/written_shapes.h"
 #include "interfaces/attributes.h"
 #include "resources/display_names.h"
 #include "tevrin/algorithm.h"
@@ -203,6 +204,11 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   HRESULT SetOriginalExtent(WKSEnvelope box, int elementCount);
   HRESULT WriteNodes(const NodeList& nodes, WKSEnvelope& written);
   HRESULT WriteLinks(const LinkList& links, VertexCleanUp cleanUp);
+  // Projects into the reference of the feature's table, and says whether that is the run's own reference.
+  HRESULT ProjectForWriting(ITevrinInMemoryFeature* feature, IGeometry& geometry, bool& sharesMapReference);
+  // Asks without noting the reference as touched, for a link that is written without a geometry.
+  bool SharesMapReference(ITevrinInMemoryFeature* feature);
+  void NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry);
 
   const AlgorithmInfo info_;
   const BString classIdText_;
@@ -216,6 +222,9 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   // The table of the feature registered last, and its reference.
   ComPtr<IUnknown> lastTable_;
   ComPtr<ISpatialReference> lastTableReference_;
+  // What the write-back has put into the diagram, and the table last found to have the run's own reference.
+  WrittenShapes writtenShapes_;
+  ComPtr<IUnknown> mapReferenceTable_;
   // The fit's target, the least size of its smaller side, and the single root with the place that it had.
   WKSEnvelope originalExtent_;
   double minimumExtentSize_ = -1.0;

@@ -34,6 +34,7 @@ TevrinAlgorithm::RunScope::RunScope(TevrinAlgorithm& algorithm, ITevrinLayer* di
   algorithm.layer = diagramLayer;
   algorithm.cancelSignal = cancel;
   algorithm.continueFlag = VARIANT_TRUE;
+  algorithm.writtenShapes_.Reset();
 }
 
 TevrinAlgorithm::RunScope::~RunScope() {
@@ -41,6 +42,8 @@ TevrinAlgorithm::RunScope::~RunScope() {
   algorithm_.touchedSpatialReferences_.ReleaseAll();
   algorithm_.lastTable_.Reset();
   algorithm_.lastTableReference_.Reset();
+  algorithm_.writtenShapes_.Reset();
+  algorithm_.mapReferenceTable_.Reset();
   algorithm_.spatialReference.Reset();
   algorithm_.layer.Reset();
   algorithm_.cancelSignal.Reset();
@@ -116,8 +119,20 @@ HRESULT TevrinAlgorithm::GatherSelection(GatheredFeatures& features, GatherOptio
 }
 
 void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment moment) {
-  WKSEnvelope box = ExtentOfFeatureList(features.nodes);
-  box.Unite(ExtentOfFeatureList(features.links));
+  WKSEnvelope box;
+  if (moment == Moment::After) {
+    // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
+    // asked.
+    const auto unite = [&](ITevrinInMemoryFeature* feature) {
+      const WKSEnvelope* written = writtenShapes_.Find(feature);
+      box.Unite(written ? *written : ExtentOfFeature(feature));
+    };
+    for (ITevrinInMemoryFeature* feature : features.nodes) unite(feature);
+    for (ITevrinInMemoryFeature* feature : features.links) unite(feature);
+  } else {
+    box = ExtentOfFeatureList(features.nodes);
+    box.Unite(ExtentOfFeatureList(features.links));
+  }
   box.Unite(ExtentOfFeatureList(features.others));
   RecordTouchedExtent(box, moment);
 }

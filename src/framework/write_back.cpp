@@ -38,6 +38,24 @@ bool IsSameSpatialReference(ISpatialReference* a, ISpatialReference* b) {
   return !strict || (Succeeded(strict->IsMatch(a, &same)) && same);
 }
 
+// Widens the box by the vertices of a written line, and answers whether it runs from the one point to the other. They
+// are read in small pieces, so that no line needs memory of its own.
+bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) {
+  const auto vertices = Query<IShapeVertexList>(line);
+  int32_t count = 0;
+  if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
+  std::array<WKSPoint, 32> piece;
+  WKSPoint last;
+  for (int32_t first = 0; first < count; first += static_cast<int32_t>(piece.size())) {
+    const int32_t taken = std::min(count - first, static_cast<int32_t>(piece.size()));
+    if (Failed(vertices->QueryPoints(first, taken, piece.data()))) return false;
+    if (first == 0 && piece[0] != from) return false;
+    for (int32_t i = 0; i < taken; ++i) box.Include(piece[i]);
+    last = piece[taken - 1];
+  }
+  return last == to;
+}
+
 HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
   RETURN_IF_FAILED(geometry.Project(reference));
   VARIANT_BOOL isEmpty = VARIANT_FALSE;
@@ -116,9 +134,12 @@ HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cle
 HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp) {
   if (!AreAllFinite(nodes, links, rotateNodeSymbols)) return E_FAIL;
   const std::vector<CarriedLoop> loops = LoopsToCarry(links, spatialReference.Get());
+  writtenShapes_.BeginWriteBack(nodes.size() + links.size());
   WKSEnvelope written;
   RETURN_IF_FAILED(WriteNodes(nodes, written));
   RETURN_IF_FAILED(WriteLinks(links, cleanUp));
+  // A carried loop may share its feature with a link that has been noted.
+  for (const CarriedLoop& loop : loops) writtenShapes_.Forget(loop.link->feature.Get());
   RETURN_IF_FAILED(CarryLoops(*this, loops));
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
@@ -127,10 +148,19 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
   for (const AlgTevNode* node : nodes) {
     const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
     if (!geometry) continue;
-    RETURN_IF_FAILED(ProjectToFeatureSpatialReference(node->feature.Get(), geometry.Get()));
+    bool sharesMapReference = false;
+    RETURN_IF_FAILED(ProjectForWriting(node->feature.Get(), *geometry, sharesMapReference));
     if (Failed(node->SetInMemoryGeometry(geometry.Get()))) continue;
     if (rotateNodeSymbols) node->SetInMemoryRotation();
     written.Include(node->position);
+    // A node on a link follows the link, which may be written after it.
+    if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
+      const auto point = Query<IShapePoint>(geometry);
+      WKSPoint at;
+      if (point && Succeeded(point->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
+        writtenShapes_.Note(node->feature.Get(), WKSEnvelope::Of(std::array{at}));
+      }
+    }
   }
   return S_OK;
 }
@@ -144,13 +174,52 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
     }
     const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
     if (geometry) {
-      RETURN_IF_FAILED(ProjectToFeatureSpatialReference(link->feature.Get(), geometry.Get()));
-      link->SetInMemoryGeometry(geometry.Get());
-    } else {
-      link->RemoveLinkPoints();
+      bool sharesMapReference = false;
+      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), *geometry, sharesMapReference));
+      if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
+        NoteWrittenLink(*link, geometry.Get());
+      }
+    } else if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
+               SharesMapReference(link->feature.Get())) {
+      NoteWrittenLink(*link, nullptr);
     }
   }
   return S_OK;
+}
+
+// The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
+// those nodes were noted. A link without a geometry runs straight from one to the other.
+void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry) {
+  if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
+  const WKSEnvelope* start = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get());
+  const WKSEnvelope* end = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get());
+  if (!start || !end) return;
+  WKSEnvelope box = *start;
+  box.Unite(*end);
+  if (geometry && !VerticesFit(geometry, start->LowerLeft(), end->LowerLeft(), box)) return;
+  writtenShapes_.Note(link.feature.Get(), box);
+}
+
+HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, IGeometry& geometry,
+                                           bool& sharesMapReference) {
+  ComPtr<ISpatialReference> reference;
+  RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &reference));
+  sharesMapReference = reference == spatialReference;
+  return ProjectWhole(geometry, reference.Get());
+}
+
+bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature) {
+  ComPtr<IUnknown> table;
+  if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
+  if (table == lastTable_) return lastTableReference_ == spatialReference;
+  if (table == mapReferenceTable_) return true;
+  const auto spatialInfo = Query<ISpatialInfo>(table);
+  ComPtr<ISpatialReference> reference;
+  if (!spatialInfo || Failed(spatialInfo->GetSpatialReference(reference.Put())) || reference != spatialReference) {
+    return false;
+  }
+  mapReferenceTable_ = std::move(table);
+  return true;
 }
 
 HRESULT TevrinAlgorithm::CheckExtentProjectable(const WKSEnvelope& box) const {

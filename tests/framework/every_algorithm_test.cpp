@@ -1,4 +1,7 @@
 // What holds for every algorithm of the object table.
+#include <array>
+#include <bit>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -96,6 +99,56 @@ TEST_P(EveryAlgorithm, GetsThroughAwkwardDiagrams) {
             << result.LowerLeft() << result.UpperRight();
         EXPECT_THAT(result.Centre(), IsNear(target.Centre()));
       }
+    }
+  }
+}
+
+// The awkward diagrams, and containers around some nodes of a small network, as nodes and as drawings.
+std::vector<std::pair<std::string, std::function<TestDiagram()>>> DiagramsWithContainers() {
+  std::vector<std::pair<std::string, std::function<TestDiagram()>>> diagrams;
+  for (const auto& [name, make, isRow] : kAwkwardDiagrams) diagrams.emplace_back(name, make);
+  for (const ElementType type : {ElementType::Node, ElementType::Drawing}) {
+    diagrams.emplace_back(type == ElementType::Node ? "a container node" : "a container drawing", [type] {
+      return Village([type](TestDiagram& v) {
+        v.diagram->AddContainer(u"box", {5, 6}, {&v["a"], &v["b"], &v["g"]}, type);
+      });
+    });
+  }
+  return diagrams;
+}
+
+// Tells apart what compares equal, such as 0 and -0.
+std::array<uint64_t, 4> BitsOf(const WKSEnvelope& box) {
+  return {std::bit_cast<uint64_t>(box.xMin), std::bit_cast<uint64_t>(box.yMin), std::bit_cast<uint64_t>(box.xMax),
+          std::bit_cast<uint64_t>(box.yMax)};
+}
+
+// Every feature's table gets a spatial reference of its own, equal to the map's but not the same object, so that
+// nothing that the run writes is taken for what the host will answer.
+void GiveTablesAReferenceOfTheirOwn(const TestDiagram& diagram) {
+  const auto reference = host::MakeSpatialReference();
+  for (host::Feature* feature : diagram.diagram->Features()) feature->table->reference = reference;
+}
+
+// Where the tables share the map's reference, the extent after a run is taken from what the write-back wrote, and the
+// host is not asked for those features again. It must be what the host gives when it is asked for every feature.
+TEST_P(EveryAlgorithm, KnowsTheExtentAfterFromWhatItWrote_DepartsFromAskingEveryFeature) {
+  for (const Settings& units : Units()) {
+    for (const auto& [name, make] : DiagramsWithContainers()) {
+      // Coincident nodes get a random push there, different in every run.
+      if (GetParam() == "SpatialDispatch" && name == "coincident nodes") continue;
+      SCOPED_TRACE(name + (units.empty() ? "" : " in relative units"));
+      const TestDiagram known = make();
+      const TestDiagram asked = make();
+      GiveTablesAReferenceOfTheirOwn(asked);
+      const auto algorithm = Make(units);
+      const HRESULT status = known.Run(algorithm);
+      const auto knownExtents = TouchedExtents(algorithm);
+      EXPECT_EQ(asked.Run(algorithm), status);
+      EXPECT_EQ(known.State(), asked.State());
+      const auto askedExtents = TouchedExtents(algorithm);
+      EXPECT_EQ(BitsOf(knownExtents.first), BitsOf(askedExtents.first));
+      EXPECT_EQ(BitsOf(knownExtents.second), BitsOf(askedExtents.second));
     }
   }
 }

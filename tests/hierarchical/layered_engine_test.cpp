@@ -4,6 +4,7 @@
 
 #include "hierarchical/engine/dummy_chains.h"
 #include "hierarchical/engine/layered_steps.h"
+#include "hierarchical/engine/position_counter.h"
 #include "hierarchical/engine/tree_layout_engine.h"
 #include "support/matchers.h"
 #include "support/networks.h"
@@ -199,10 +200,12 @@ TEST(LayeredEngine, TheLayerBelowASingleNodeStartsInTheOrderOfTheList) {
 
 TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
   Random random(1);
-  for (int size = 2; size < 60; ++size) {
+  // Keys from a few values, so that many are equal; from many, so that most or all differ.
+  for (int size = 2; size < 120; ++size) {
+    const int values = size % 2 == 0 ? 1 + size / 4 : 100 * size;
     Drawing drawing(size);
     NodeList& nodes = drawing.engine.nodes;
-    for (AlgTevNode* node : nodes) node->layerPosition = random.Below(1 + size / 4);
+    for (AlgTevNode* node : nodes) node->layerPosition = random.Below(values);
     NodeList expected = nodes;
     for (int i = 0; i < size; ++i) {
       for (int j = i + 1; j < size; ++j) {
@@ -211,6 +214,21 @@ TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
     }
     layered::SortByKeys(nodes);
     EXPECT_THAT(nodes, testing::ElementsAreArray(expected));
+  }
+}
+
+TEST(LayeredEngine, APositionCounterFindsItsPositionsByRank) {
+  Random random(2);
+  for (const size_t size : {1, 2, 7, 64, 100, 1000}) {
+    layered::PositionCounter counter(size);
+    std::set<size_t> added;
+    while (added.size() < size) {
+      const auto position = static_cast<size_t>(random.Below(static_cast<int>(size)));
+      if (!added.insert(position).second) continue;
+      counter.Add(position);
+      int rank = 1;
+      for (const size_t expected : added) EXPECT_EQ(counter.PositionOfRank(rank++), expected) << size;
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // The first order of the layers. `layerPosition` holds each node's sort key, at a wide spacing until the last sort.
-#include <deque>
+#include <vector>
 
 #include "hierarchical/engine/layered_steps.h"
 #include "hierarchical/engine/position_counter.h"
@@ -62,26 +62,48 @@ void SortByKeys(Layer layer) {
   std::vector<Entry> entries;
   entries.reserve(layer.size());
   for (AlgTevNode* node : layer) entries.push_back({node->layerPosition, entries.size(), node});
-  std::ranges::stable_sort(entries, {}, &Entry::key);
+  // The positions differ, so this is the stable order of the keys.
+  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.position < b.position);
+  });
+  // A node alone with its key sends no queue round, so where every key differs the sorted order is the result.
+  if (std::ranges::adjacent_find(entries, std::ranges::equal_to(), &Entry::key) == entries.end()) {
+    for (size_t i = 0; i < entries.size(); ++i) layer[i] = entries[i].node;
+    return;
+  }
 
   PositionCounter smaller(layer.size());
-  std::deque<AlgTevNode*> queue;
+  // The queue of one key, in a ring that holds all the nodes of that key.
+  std::vector<AlgTevNode*> ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
     while (end < entries.size() && entries[end].key == entries[first].key) ++end;
+    if (end == first + 1) {
+      layer[first] = entries[first].node;
+      smaller.Add(entries[first].position);
+      continue;
+    }
+    ring.assign(end - first, nullptr);
+    size_t head = 0;
+    size_t queued = 0;
+    const auto at = [&](size_t place) -> AlgTevNode*& { return ring[(head + place) % ring.size()]; };
+    // Each count below the next place is the count below this one for the next node; below the end of the layer lie
+    // all the nodes of the earlier keys.
+    size_t below = smaller.CountBelow(entries[first].position);
     for (size_t i = first; i < end; ++i) {
-      queue.push_back(entries[i].node);
-      const size_t next = i + 1 < end ? entries[i + 1].position : layer.size();
-      const size_t passed = smaller.CountBelow(next) - smaller.CountBelow(entries[i].position);
-      for (size_t turns = passed % queue.size(); turns > 0; --turns) {
-        queue.push_back(queue.front());
-        queue.pop_front();
+      at(queued++) = entries[i].node;
+      const size_t belowNext = i + 1 < end ? smaller.CountBelow(entries[i + 1].position) : first;
+      const size_t passed = belowNext - below;
+      below = belowNext;
+      // The head goes to the tail, so many times.
+      for (size_t turns = passed % queued; turns > 0; --turns) {
+        at(queued) = at(0);
+        head = (head + 1) % ring.size();
       }
     }
     for (size_t i = first; i < end; ++i) {
-      layer[i] = queue[i - first];
+      layer[i] = at(i - first);
       smaller.Add(entries[i].position);
     }
-    queue.clear();
   }
 }
 

@@ -1,10 +1,10 @@
 // The places within the layers. In order of priority each node moves toward the barycenter of its neighbours. It pushes
 // the nodes that still wait ahead of it, but none that has had its turn. Dummies go first, so long links run straight.
-#include <map>
 #include <numeric>
 
 #include "hierarchical/engine/dummy_chains.h"
 #include "hierarchical/engine/layered_steps.h"
+#include "hierarchical/engine/position_counter.h"
 
 namespace tevrin::layered {
 namespace {
@@ -37,12 +37,19 @@ std::vector<int> TurnsOf(const Layers& layers, int layer, Side side, const Placi
 // offset between those of the nearest settled nodes, and the nodes that it pushes need not be moved before their turn.
 void PlaceLayer(const Layers& layers, int layer, Side side, const PlacingRules& rules) {
   const Layer nodes = layers[layer];
-  std::map<int, int64_t> settledOffsets = {{-1, rules.leastPlace},
-                                           {static_cast<int>(nodes.size()), std::numeric_limits<int64_t>::max()}};
+  // The settled nodes, found by rank; before the first and after the last stand the bounds of the layer.
+  PositionCounter settled(nodes.size());
+  std::vector<int64_t> offsets(nodes.size());
+  int settledCount = 0;
   for (const int index : TurnsOf(layers, layer, side, rules)) {
-    const auto right = settledOffsets.upper_bound(index);
-    const int64_t offset = std::clamp(Barycenter(nodes[index], side) - index, std::prev(right)->second, right->second);
-    settledOffsets.emplace_hint(right, index, offset);
+    const int before = settled.CountBelow(index);
+    const int64_t least = before > 0 ? offsets[settled.PositionOfRank(before)] : rules.leastPlace;
+    const int64_t most =
+        before < settledCount ? offsets[settled.PositionOfRank(before + 1)] : std::numeric_limits<int64_t>::max();
+    const int64_t offset = std::clamp(Barycenter(nodes[index], side) - index, least, most);
+    offsets[index] = offset;
+    settled.Add(index);
+    ++settledCount;
     nodes[index]->layerPosition = static_cast<double>(offset + index);
   }
 }

@@ -1,6 +1,7 @@
 #include "component/creation.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -23,12 +24,16 @@ class ClassTable {
   }
 
   ClassCreator Exchange(const GUID& classId, ClassCreator creator) {
+    auto entry = creator ? std::make_shared<const ClassCreator>(std::move(creator)) : nullptr;
     const std::scoped_lock lock(mutex_);
-    return std::exchange(creators_[classId], std::move(creator));
+    std::shared_ptr<const ClassCreator>& held = creators_[classId];
+    ClassCreator former = held ? *held : nullptr;
+    held = std::move(entry);
+    return former;
   }
 
-  // A copy, so that a creator runs outside the lock and may itself create objects.
-  ClassCreator Find(const GUID& classId) {
+  // Shared, so that a creator runs outside the lock and may itself create objects, and is not copied for every object.
+  std::shared_ptr<const ClassCreator> Find(const GUID& classId) {
     const std::scoped_lock lock(mutex_);
     const auto entry = creators_.find(classId);
     return entry == creators_.end() ? nullptr : entry->second;
@@ -36,7 +41,7 @@ class ClassTable {
 
  private:
   std::mutex mutex_;
-  std::unordered_map<GUID, ClassCreator, HashOfId> creators_;
+  std::unordered_map<GUID, std::shared_ptr<const ClassCreator>, HashOfId> creators_;
 };
 
 }  // namespace
@@ -51,9 +56,9 @@ HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t /*contex
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
   return Guarded([&] {
-    const ClassCreator create = ClassTable::Instance().Find(classId);
+    const auto create = ClassTable::Instance().Find(classId);
     if (!create) return REGDB_E_CLASSNOTREG;
-    const ComPtr<IUnknown> object = create();
+    const ComPtr<IUnknown> object = (*create)();
     return object ? object->QueryInterface(iid, out) : E_FAIL;
   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "containers/block_store.h"
+#include "containers/pointer_table.h"
 #include "tevrinlib/container.h"
 #include "tevrinlib/link.h"
 #include "tevrinlib/node.h"
@@ -46,9 +47,7 @@ class LayoutGraph {
  private:
   BlockStore<AlgTevNode> ownedNodes_;
   BlockStore<AlgTevLink> ownedLinks_;
-  // Open addressing in one block: a slot holds a feature and its node, or nothing, and a feature lies in the first free
-  // slot at or after the one its address picks. At most half the slots are in use. Only ever asked for one feature,
-  // never walked, so its order cannot reach a result.
+  // Only ever asked for one feature, never walked, so its order cannot reach a result.
   class FeatureNodes {
    public:
     void Enter(ITevrinInMemoryFeature* feature, AlgTevNode* node) {
@@ -56,42 +55,17 @@ class LayoutGraph {
         nodeOfNone_ = node;
         return;
       }
-      if (2 * (count_ + 1) > slots_.size()) Grow();
-      Slot& slot = slots_[IndexOf(feature)];
-      if (!slot.feature) ++count_;
-      slot = {feature, node};
+      table_.Place(feature) = node;
     }
 
     AlgTevNode* Find(ITevrinInMemoryFeature* feature) const {
       if (!feature) return nodeOfNone_;
-      return slots_.empty() ? nullptr : slots_[IndexOf(feature)].node;
+      AlgTevNode* const* node = table_.Find(feature);
+      return node ? *node : nullptr;
     }
 
    private:
-    struct Slot {
-      ITevrinInMemoryFeature* feature = nullptr;
-      AlgTevNode* node = nullptr;
-    };
-
-    // The slot that holds the feature, or the free one where it would go.
-    size_t IndexOf(const ITevrinInMemoryFeature* feature) const {
-      const size_t mask = slots_.size() - 1;
-      const uint64_t mixed = reinterpret_cast<uintptr_t>(feature) * 0x9E3779B97F4A7C15U;
-      size_t at = (mixed >> 32) & mask;
-      while (slots_[at].feature && slots_[at].feature != feature) at = (at + 1) & mask;
-      return at;
-    }
-
-    void Grow() {
-      std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
-      old.swap(slots_);
-      for (const Slot& slot : old) {
-        if (slot.feature) slots_[IndexOf(slot.feature)] = slot;
-      }
-    }
-
-    std::vector<Slot> slots_;  // a power of two of them
-    size_t count_ = 0;
+    PointerTable<ITevrinInMemoryFeature, AlgTevNode*> table_;
     AlgTevNode* nodeOfNone_ = nullptr;
   };
 

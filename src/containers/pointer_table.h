@@ -1,0 +1,79 @@
+// PointerTable: a map from pointers to values, by open addressing in one block. A slot holds a key and its value, or
+// nothing, and a key lies in the first free slot at or after the one that its address picks. At most half the slots are
+// in use. The table is only ever asked for one key, never walked, so addresses cannot reach a result.
+//
+// When memory is refused, Reserve and Place throw std::bad_alloc and the table is unchanged.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tevrin {
+
+template <class Key, class Value>
+class PointerTable {
+ public:
+  // Room for so many keys without growing.
+  void Reserve(size_t count) {
+    if (2 * count > slots_.size()) Rehash(std::bit_ceil(std::max<size_t>(kLeastSlots, 2 * count)));
+  }
+
+  // The value of a non-null key, made with its default where the key is new.
+  Value& Place(const Key* key) {
+    if (2 * (count_ + 1) > slots_.size()) Rehash(std::max<size_t>(kLeastSlots, 2 * slots_.size()));
+    Slot& slot = slots_[IndexOf(key)];
+    if (!slot.key) {
+      slot.key = key;
+      ++count_;
+    }
+    return slot.value;
+  }
+
+  // Null for a key that has no value.
+  const Value* Find(const Key* key) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[IndexOf(key)];
+    return slot.key ? &slot.value : nullptr;
+  }
+
+  bool empty() const { return count_ == 0; }
+
+  void Clear() noexcept {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr size_t kLeastSlots = 16;
+
+  struct Slot {
+    const Key* key = nullptr;
+    Value value{};
+  };
+
+  // The slot that holds the key, or the free one where it would go.
+  size_t IndexOf(const Key* key) const {
+    const size_t mask = slots_.size() - 1;
+    const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15U;
+    size_t at = (mixed >> 32) & mask;
+    while (slots_[at].key && slots_[at].key != key) at = (at + 1) & mask;
+    return at;
+  }
+
+  // A power of two of slots.
+  void Rehash(size_t slotCount) {
+    std::vector<Slot> old(slotCount);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.key) slots_[IndexOf(slot.key)] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+}  // namespace tevrin
