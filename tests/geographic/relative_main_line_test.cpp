@@ -6,6 +6,7 @@
 #include "geographic/relative_main_line/link_attributes.h"
 #include "geographic/relative_main_line/stages.h"
 #include "host/geometry/polyline.h"
+#include "host/geometry/shapes.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -588,6 +589,41 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
     }
     const std::vector<int> ranks = Ranks(expected);
     ASSERT_EQ(levels, std::vector<double>(ranks.begin(), ranks.end())) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, SidesToldWithoutTheHostAreTheHostsOwn) {
+  host::RegisterGeometryClasses();
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    Random random(seed);
+    // On a coarse grid, so that lines share ends, run along each other and lie exactly a tolerance apart.
+    const auto somewhere = [&] { return WKSPoint{0.5 * random.Below(21), 0.5 * random.Below(21)}; };
+    const WKSPoint hub = somewhere();
+    LayoutGraph graph;
+    relative_main_line::MainLines lines;
+    for (int i = 0; i < 14; ++i) {
+      auto& line = lines.NewLine();
+      Points course;
+      for (int n = 2 + (random.Below(3) == 0 ? random.Below(3) : 0); n > 0; --n) {
+        AlgTevNode* node = graph.NewNode();
+        node->position = line.nodes.empty() && random.Below(2) == 0 ? hub : somewhere();
+        if (!course.empty() && random.Below(4) == 0) course.push_back(somewhere());
+        course.push_back(node->position);
+        line.nodes.push_back(node);
+      }
+      if (random.Below(3) == 0) std::ranges::reverse(course);
+      line.geometry = Curve(course, nullptr);
+      line.length = line.geometry.Length();
+    }
+    const double tolerance = std::array{0.0, 1e-5, 0.5, 1.0}[random.Below(4)];
+    const relative_main_line::SideTeller quick(lines, tolerance);
+    const relative_main_line::SideTeller host(tolerance);
+    for (const auto& line : lines) {
+      for (const auto& other : lines) {
+        ASSERT_EQ(quick.SideOf(*line, *other), host.SideOf(*line, *other)) << "seed " << seed;
+        ASSERT_EQ(quick.RelativeSide(*line, *other), host.RelativeSide(*line, *other)) << "seed " << seed;
+      }
+    }
   }
 }
 

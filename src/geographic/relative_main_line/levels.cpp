@@ -12,12 +12,101 @@ using Lines = std::vector<MainLineRecord*>;
 
 // ---- Sides: +1 is above, on the left; -1 is below; 0 is neither.
 
-// On which side of the other line this one lies, by a vote of the other's points.
-int SideOf(const MainLineRecord& line, const MainLineRecord& other, double tolerance) {
-  const auto footOf = [&](WKSPoint point) { return line.geometry.ProjectPoint(point, CurveExtension::BothTangents); };
+}  // namespace
+
+// Most courses are one straight segment, as at a hub of one-link lines. There the foot of a point can be told without
+// the host wherever the vote does not depend on the host's rounding: where the point lies clearly before, inside or
+// beyond the segment and clearly nearer or farther than the tolerance. A point near one of those edges is left to the
+// host. So is a point on one of the segment's own ends, which other lines share at a hub: the host's answer for those
+// two is asked once and kept.
+class SideTeller::Straight {
+ public:
+  static std::optional<Straight> Of(const Curve& course, double tolerance) {
+    const std::span<const WKSPoint> points = course.Points();
+    if (points.size() != 2) return {};
+    Straight straight;
+    straight.from_ = points[0];
+    straight.length_ = course.Length();
+    const WKSPoint run = points[1] - points[0];
+    straight.magnitude_ = std::max(
+        {std::abs(points[0].x), std::abs(points[0].y), std::abs(points[1].x), std::abs(points[1].y), straight.length_});
+    // A segment so short that its direction is mostly rounding is left to the host.
+    if (!std::isfinite(straight.magnitude_) || !(run.Norm() > kShortest * straight.magnitude_)) return {};
+    straight.unit_ = run.Unit();
+    straight.tolerance_ = tolerance;
+    straight.to_ = points[1];
+    straight.fromFoot_ = course.ProjectPoint(straight.from_, CurveExtension::BothTangents);
+    straight.toFoot_ = course.ProjectPoint(straight.to_, CurveExtension::BothTangents);
+    return straight;
+  }
+
+  // Whether the foot is told here. Its ratio, distance and side then answer the vote's questions as the host's would.
+  bool Foresee(WKSPoint point, std::optional<CurvePoint>& foot) const {
+    if (point == from_) return foot = fromFoot_, true;
+    if (point == to_) return foot = toFoot_, true;
+    const double margin = kMargin * std::max({magnitude_, std::abs(point.x), std::abs(point.y)});
+    if (!std::isfinite(margin)) return false;
+    const WKSPoint offset = point - from_;
+    const double along = offset.Dot(unit_);
+    CurvePoint told;
+    if (along < -margin) {
+      told.ratio = -1;
+    } else if (along > length_ + margin) {
+      told.ratio = 2;
+    } else if (along > margin && along < length_ - margin) {
+      told.ratio = 0.5;
+      const double across = unit_.Cross(offset);
+      const double distance = std::abs(across);
+      if (distance > tolerance_ + margin) {
+        told.distance = distance;
+        told.isOnRight = across < 0;
+      } else if (distance >= tolerance_ - margin) {
+        return false;
+      }
+    } else {
+      return false;
+    }
+    foot = told;
+    return true;
+  }
+
+ private:
+  // Far wider than the rounding of the host or of the sums here, relative to the size of the coordinates.
+  static constexpr double kMargin = 1e-9;
+  static constexpr double kShortest = 1e-6;
+
+  WKSPoint from_;
+  WKSPoint to_;
+  WKSPoint unit_;
+  double length_ = 0;
+  double magnitude_ = 0;
+  double tolerance_ = 0;
+  std::optional<CurvePoint> fromFoot_;
+  std::optional<CurvePoint> toFoot_;
+};
+
+SideTeller::SideTeller(const MainLines& lines, double tolerance) : tolerance_(tolerance) {
+  for (const auto& line : lines) {
+    straight_.push_back(line->HasTrack() && line->geometry ? Straight::Of(line->geometry, tolerance) : std::nullopt);
+  }
+}
+
+SideTeller::SideTeller(double tolerance) : tolerance_(tolerance) {}
+
+SideTeller::~SideTeller() = default;
+
+std::optional<CurvePoint> SideTeller::FootOn(const MainLineRecord& line, WKSPoint point) const {
+  const auto index = static_cast<size_t>(line.index);
+  std::optional<CurvePoint> foot;
+  if (index < straight_.size() && straight_[index] && straight_[index]->Foresee(point, foot)) return foot;
+  return line.geometry.ProjectPoint(point, CurveExtension::BothTangents);
+}
+
+int SideTeller::SideOf(const MainLineRecord& line, const MainLineRecord& other) const {
+  const auto footOf = [&](WKSPoint point) { return FootOn(line, point); };
   int votes = 0;
   const auto count = [&](const std::optional<CurvePoint>& foot) {
-    if (foot && foot->ratio >= 0 && foot->ratio <= 1 && foot->distance >= tolerance) votes += foot->isOnRight ? 1 : -1;
+    if (foot && foot->ratio >= 0 && foot->ratio <= 1 && foot->distance >= tolerance_) votes += foot->isOnRight ? 1 : -1;
   };
 
   const auto first = footOf(other.FirstNode()->position);
@@ -35,14 +124,16 @@ int SideOf(const MainLineRecord& line, const MainLineRecord& other, double toler
 
 // The same, measured on the longer of the two and, where that does not tell, on the shorter. On equal lengths this
 // line comes first.
-int RelativeSide(const MainLineRecord& line, const MainLineRecord& other, double tolerance) {
+int SideTeller::RelativeSide(const MainLineRecord& line, const MainLineRecord& other) const {
   const bool isLonger = line.length >= other.length;
   const MainLineRecord& longer = isLonger ? line : other;
   const MainLineRecord& shorter = isLonger ? other : line;
-  int sideOfLonger = SideOf(longer, shorter, tolerance);
-  if (sideOfLonger == 0) sideOfLonger = -SideOf(shorter, longer, tolerance);
+  int sideOfLonger = SideOf(longer, shorter);
+  if (sideOfLonger == 0) sideOfLonger = -SideOf(shorter, longer);
   return isLonger ? sideOfLonger : -sideOfLonger;
 }
+
+namespace {
 
 // Whether the other line comes within a tenth of this one's extent of it, along the reference.
 bool RunsBeside(const MainLineRecord& line, const MainLineRecord& other) {
@@ -402,9 +493,9 @@ void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& 
 }
 
 void AssignLevels(Context& context) {
-  const double tolerance = context.algorithm.tolerance;
-  AssignLevels(context.algorithm, context.lines, [tolerance](const MainLineRecord& line, const MainLineRecord& other) {
-    return RelativeSide(line, other, tolerance);
+  const SideTeller sides(context.lines, context.algorithm.tolerance);
+  AssignLevels(context.algorithm, context.lines, [&sides](const MainLineRecord& line, const MainLineRecord& other) {
+    return sides.RelativeSide(line, other);
   });
 }
 

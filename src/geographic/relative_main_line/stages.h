@@ -59,6 +59,32 @@ std::optional<std::vector<Curve>> OpenParts(const Curve& course);
 
 // ---- levels.cpp, level_compaction.cpp
 
+// On which side of one line's course another line lies, by a vote of the other's points: +1 on the left, -1 on the
+// right, 0 neither.
+class SideTeller {
+ public:
+  // Tells the feet on the straight courses of these lines without the host where it can.
+  SideTeller(const MainLines& lines, double tolerance);
+  // Asks the host for every foot.
+  explicit SideTeller(double tolerance);
+  ~SideTeller();
+  SideTeller(const SideTeller&) = delete;
+  SideTeller& operator=(const SideTeller&) = delete;
+
+  int SideOf(const MainLineRecord& line, const MainLineRecord& other) const;
+  // The side of the line beside the other, measured on the longer of the two and, where that does not tell, on the
+  // shorter. On equal lengths the line comes first.
+  int RelativeSide(const MainLineRecord& line, const MainLineRecord& other) const;
+
+ private:
+  class Straight;
+
+  std::optional<CurvePoint> FootOn(const MainLineRecord& line, WKSPoint point) const;
+
+  double tolerance_;
+  std::vector<std::optional<Straight>> straight_;
+};
+
 // Gives levels that order the lines from right to left wherever they run side by side. In the end a level is the rank
 // of the line among the distinct levels.
 void AssignLevels(Context& context);
