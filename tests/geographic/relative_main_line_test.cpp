@@ -165,7 +165,8 @@ TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
     std::vector<AlgTevNode*> nodes = {graph.NewNode()};
     nodes[0]->position = {3, 3};
     for (int i = 0; i < 10; ++i) (nodes.emplace_back(graph.NewNode()))->position = somewhere();
-    const int linkCount = 5 + random.Below(40);
+    // Some hubs have enough straight spokes for a fan.
+    const int linkCount = 5 + random.Below(seed % 4 == 0 ? 120 : 40);
     for (int i = 0; i < linkCount; ++i) {
       AlgTevLink* link = graph.NewLink();
       // Most links leave the hub.
