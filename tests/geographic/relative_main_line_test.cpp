@@ -203,6 +203,47 @@ TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
   }
 }
 
+TEST(RelativeMainLine, TheLinksAkinToOneAtABusyNodeAreAllFoundInTheirOrder) {
+  // Values that are equal across types, or look alike and are not.
+  const std::array values = {Variant(),
+                             Variant::Null(),
+                             Variant(u"7"),
+                             Variant(u" 7"),
+                             Variant(int32_t{7}),
+                             Variant(7.0),
+                             Variant(int16_t{7}),
+                             Variant(true),
+                             Variant(int32_t{-1}),
+                             Variant(0.0),
+                             Variant(-0.0),
+                             Variant(std::nan("")),
+                             Variant(VARIANT{.vt = VT_I8, .llVal = 7}),
+                             Variant(kAlgTevNullValue)};
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    Random random(seed);
+    LayoutGraph graph;
+    AlgTevNode* node = graph.NewNode();
+    const int linkCount = 1 + random.Below(60);
+    for (int i = 0; i < linkCount; ++i) {
+      AlgTevLink* link = graph.NewLink();
+      for (Variant& value : link->values) value = values[random.Below(values.size())];
+      ASSERT_TRUE(node->links.Add(link));
+    }
+    relative_main_line::KinIndex kin;
+    for (const AlgTevLink* model : node->links) {
+      std::vector<int> akin;
+      for (int i = 0; i < linkCount; ++i) {
+        if (relative_main_line::CompareLinkIds(model, node->links[i]) != relative_main_line::Kinship::None) {
+          akin.push_back(i);
+        }
+      }
+      const std::span<const int> found = kin.MaybeAkin(node, model);
+      ASSERT_TRUE(std::ranges::is_sorted(found)) << "seed " << seed;
+      ASSERT_TRUE(std::ranges::includes(found, akin)) << "seed " << seed;
+    }
+  }
+}
+
 TEST(RelativeMainLine, ANodeWhereLinesEndGoesToTheTypedOne) {
   for (const auto& [typedLink, track] : {std::pair{size_t{3}, 2}, {size_t{4}, 4}}) {
     const TestDiagram yard = Station({{"e", {60, 8}}, {"f", {40, 30}}}, "be ef");

@@ -1,6 +1,7 @@
 #include "geographic/relative_main_line/link_attributes.h"
 
 #include <charconv>
+#include <cstring>
 #include <unordered_map>
 
 #include "containers/envelope_index.h"
@@ -215,6 +216,65 @@ Kinship CompareLinkIds(const AlgTevLink* a, const AlgTevLink* b) {
   const auto agree = [&](size_t place) { return a->values[place] == b->values[place]; };
   if (agree(kClassId) && agree(kObjectId)) return Kinship::SameObject;
   return agree(kLineId) ? Kinship::SameLineId : Kinship::None;
+}
+
+namespace {
+
+// At fewer links a node is asked about all.
+constexpr int kBusy = 16;
+
+template <class Value>
+std::u16string Bits(const Value& value) {
+  std::u16string bits(sizeof(Value) / sizeof(char16_t), u'\0');
+  std::memcpy(bits.data(), &value, sizeof(Value));
+  return bits;
+}
+
+// Values that are equal have a key in common. A number that is no number equals none; -0 equals 0 and, plus 0, is 0.
+template <class Take>
+void ForEachKeyOf(const Variant& value, const Take& take) {
+  if (value.vt == VT_BSTR) take(u"t" + *value.ToText());
+  if (value.vt == VT_UNKNOWN) take(u"u" + Bits(value.punkVal));
+  if (const auto number = value.ToNumber(); number && !std::isnan(*number)) take(u"n" + Bits(*number + 0.0));
+}
+
+// A key for the line id, and one for each way of naming the object.
+template <class Take>
+void ForEachKey(const AlgTevLink* link, const Take& take) {
+  ForEachKeyOf(link->values[kLineId], [&](const std::u16string& key) { take(u"l" + key); });
+  ForEachKeyOf(link->values[kClassId], [&](const std::u16string& classKey) {
+    ForEachKeyOf(link->values[kObjectId],
+                 [&](const std::u16string& objectKey) { take(u"o" + Bits(classKey.size()) + classKey + objectKey); });
+  });
+}
+
+}  // namespace
+
+std::span<const int> KinIndex::MaybeAkin(const AlgTevNode* node, const AlgTevLink* model) {
+  places_.clear();
+  if (node->links.size() < kBusy) {
+    for (int i = 0; i < node->links.size(); ++i) places_.push_back(i);
+    return places_;
+  }
+  const Buckets& buckets = BucketsOf(node);
+  ForEachKey(model, [&](const std::u16string& key) {
+    if (const auto bucket = buckets.find(key); bucket != buckets.end()) {
+      places_.insert(places_.end(), bucket->second.begin(), bucket->second.end());
+    }
+  });
+  std::ranges::sort(places_);
+  places_.erase(std::ranges::unique(places_).begin(), places_.end());
+  return places_;
+}
+
+const KinIndex::Buckets& KinIndex::BucketsOf(const AlgTevNode* node) {
+  auto [found, isNew] = buckets_.try_emplace(node);
+  if (isNew) {
+    for (int i = 0; i < node->links.size(); ++i) {
+      ForEachKey(node->links[i], [&, i](const std::u16string& key) { found->second[key].push_back(i); });
+    }
+  }
+  return found->second;
 }
 
 HRESULT ReadTrimmedText(const AlgTevLink* link, const BString& attribute, std::optional<String>& text) {
