@@ -1,6 +1,7 @@
 #include "tevrin/algorithms/relative_main_line.h"
 
 #include <map>
+#include <numeric>
 #include <sstream>
 
 #include "geographic/relative_main_line/link_attributes.h"
@@ -631,6 +632,30 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
     }
     const std::vector<int> ranks = Ranks(expected);
     ASSERT_EQ(levels, std::vector<double>(ranks.begin(), ranks.end())) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, LinesAreOrderedAsByTheExchangesOfTheSort) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random random(seed);
+    // Few distinct lengths, so that many tie; now and then one that is no number.
+    std::vector<double> keys(random.Below(60));
+    for (double& key : keys) {
+      key = random.Below(4) == 0 ? -1.0 : random.Below(seed % 2 == 0 ? 5 : 1'000);
+      if (seed % 50 == 0 && random.Below(20) == 0) key = std::nan("");
+    }
+    std::vector<size_t> expected(keys.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::vector<double> sorted = keys;
+    for (size_t place = 1; place + 1 < sorted.size(); ++place) {
+      for (size_t later = sorted.size() - 1; later > place; --later) {
+        if (sorted[later] <= sorted[place]) continue;
+        std::swap(sorted[later], sorted[place]);
+        std::swap(expected[later], expected[place]);
+      }
+    }
+    CancelPoller poller;
+    ASSERT_EQ(relative_main_line::ExchangeOrder(poller, keys), expected) << "seed " << seed;
   }
 }
 

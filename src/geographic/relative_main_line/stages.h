@@ -54,6 +54,9 @@ HRESULT MergeByPriority(Context& context, Joining joining);
 // Leaves the reference at the head of the list, the other lines behind it by falling length and the excluded ones last.
 // All run the reference's way, which is away from the root. E_INVALIDARG when no line has a length.
 HRESULT ChooseReferenceAndOrder(Context& context);
+// Where the keys from the second place on go when they are sorted by falling key by exchanges: each place, walking the
+// later ones back from the last, is exchanged with every one whose key is greater than its own. The first place stays.
+std::vector<size_t> ExchangeOrder(CancelPoller& poller, std::vector<double> keys);
 // The parts of a course that do not close on themselves. A line refuses to be drawn along several.
 std::optional<std::vector<Curve>> OpenParts(const Curve& course);
 
