@@ -1,6 +1,7 @@
 #include "tevrin/algorithms/relative_main_line.h"
 
 #include <map>
+#include <numbers>
 #include <numeric>
 #include <sstream>
 
@@ -602,11 +603,23 @@ std::vector<int> Ranks(const std::vector<double>& levels) {
 TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
   for (uint32_t seed = 1; seed <= 500; ++seed) {
     Random random(seed);
-    const size_t count = 1 + random.Below(16);
+    const size_t count = 1 + random.Below(seed % 5 == 0 ? 48 : 16);
     std::vector<std::vector<int>> sides(count, std::vector<int>(count));
     for (auto& row : sides) {
       for (int& side : row) side = random.Below(3) == 0 ? 0 : random.Below(2) == 0 ? -1 : 1;
     }
+    // Half the time most lines leave a hub, in steps of a twelfth of a turn; those that leave it apart have no side.
+    std::vector<std::optional<WKSPoint>> headings(count);
+    for (auto& heading : headings) {
+      const double angle = std::numbers::pi / 6 * random.Below(12);
+      if (seed % 2 == 0 && random.Below(5) != 0) heading = WKSPoint{std::cos(angle), std::sin(angle)};
+    }
+    for (size_t i = 0; i < count; ++i) {
+      for (size_t j = 0; j < count; ++j) {
+        if (headings[i] && headings[j] && relative_main_line::AreApart(*headings[i], *headings[j])) sides[i][j] = 0;
+      }
+    }
+    const auto headingOf = [&](const auto& line) { return headings[line.index]; };
     relative_main_line::MainLines lines;
     std::vector<relative_main_line::MainLineRecord> copies(count);
     for (size_t i = 0; i < count; ++i) {
@@ -617,7 +630,7 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
     }
     const auto sideOf = [&](const auto& line, const auto& other) { return sides[line.index][other.index]; };
     CancelPoller poller;
-    relative_main_line::AssignLevels(poller, lines, sideOf);
+    relative_main_line::AssignLevels(poller, lines, sideOf, headingOf);
     LevelModel model{sideOf};
     std::vector<relative_main_line::MainLineRecord*> inOrder;
     for (auto& copy : copies) inOrder.push_back(&copy);

@@ -75,6 +75,8 @@ class SideTeller {
   SideTeller& operator=(const SideTeller&) = delete;
 
   int SideOf(const MainLineRecord& line, const MainLineRecord& other) const;
+  // Where most lines end at one point, the hub, the direction in which a line leaves it, if it is a spoke.
+  std::optional<WKSPoint> HeadingOf(const MainLineRecord& line) const;
   // The side of the line beside the other, measured on the longer of the two and, where that does not tell, on the
   // shorter. On equal lengths the line comes first.
   int RelativeSide(const MainLineRecord& line, const MainLineRecord& other) const;
@@ -83,9 +85,11 @@ class SideTeller {
   class Straight;
 
   std::optional<CurvePoint> FootOn(const MainLineRecord& line, WKSPoint point) const;
+  void FindSpokes(const MainLines& lines);
 
   double tolerance_;
   std::vector<std::optional<Straight>> straight_;
+  std::vector<std::optional<WKSPoint>> headings_;
 };
 
 // Gives levels that order the lines from right to left wherever they run side by side. In the end a level is the rank
@@ -93,7 +97,13 @@ class SideTeller {
 void AssignLevels(Context& context);
 // The same with another rule for the side of a line beside another: +1 above it, -1 below it, 0 neither.
 using SideRule = std::function<int(const MainLineRecord& line, const MainLineRecord& other)>;
-void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide);
+// Where known, the direction in which a line leaves a hub that it shares with others. Two lines that leave it at more
+// than a right angle must lie on no side of each other.
+using HeadingRule = std::function<std::optional<WKSPoint>(const MainLineRecord& line)>;
+// Whether two lines leave a hub at so much more than a right angle that neither lies on a side of the other.
+bool AreApart(WKSPoint heading, WKSPoint other);
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide,
+                  const HeadingRule& heading = {});
 // Turns the levels into track numbers, and moves every line as close to the reference as the others let it.
 void CompactLevels(CancelPoller& poller, const MainLines& lines, double tolerance);
 
