@@ -289,8 +289,11 @@ struct Leveller {
     Lines below;
     Lines pending;
     const auto others = group.lines.subspan(1);
+    const auto& baseHeading = headings[base.index];
     for (MainLineRecord* line : poller.WhileRunning(others)) {
-      const int side = RunsBeside(base, *line) ? relativeSide(*line, base) : 0;
+      const auto& heading = headings[line->index];
+      const bool isApart = baseHeading && heading && AreApart(*heading, *baseHeading);
+      const int side = RunsBeside(base, *line) && !isApart ? relativeSide(*line, base) : 0;
       (side > 0 ? above : side < 0 ? below : pending).push_back(line);
     }
     auto next = others.begin();
@@ -422,6 +425,8 @@ class SideLines {
   size_t leaves_;
   std::vector<Branch> branches_;
   Lines lines_;
+  // Room for the search, which never runs twice at a time.
+  mutable std::vector<std::tuple<size_t, size_t, size_t>> open_;
 };
 
 // A level of the other lines, and how much is added to it.
@@ -461,13 +466,15 @@ void SideLines::ForEachTelling(size_t first, const PendingLine& waiting, const V
     return !(waiting.heading && branch.fan.IsApartFrom(*waiting.heading));
   };
   // Branches as (node, its first place, its end), the earlier ones on top.
-  std::vector<std::tuple<size_t, size_t, size_t>> open = {{1, 0, leaves_}};
+  std::vector<std::tuple<size_t, size_t, size_t>>& open = open_;
+  open.assign(1, {1, 0, leaves_});
   while (!open.empty()) {
     const auto [node, from, to] = open.back();
     open.pop_back();
     if (to <= first || from >= lines_.size() || !canTell(branches_[node])) continue;
+    // A leaf's reach is its line's: the line runs beside it.
     if (to - from == 1) {
-      if (RunsBeside(line, *lines_[from])) visit(*lines_[from]);
+      visit(*lines_[from]);
       continue;
     }
     const size_t middle = (from + to) / 2;
