@@ -651,8 +651,9 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
 TEST(RelativeMainLine, LinesAreOrderedAsByTheExchangesOfTheSort) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
-    // Few distinct lengths, so that many tie; now and then one that is no number.
-    std::vector<double> keys(random.Below(60));
+    // Few distinct lengths, so that many tie; now and then one that is no number. Many lines are searched for the
+    // exchanges, few are walked.
+    std::vector<double> keys(random.Below(seed % 10 == 0 ? 3'000 : 60));
     for (double& key : keys) {
       key = random.Below(4) == 0 ? -1.0 : random.Below(seed % 2 == 0 ? 5 : 1'000);
       if (seed % 50 == 0 && random.Below(20) == 0) key = std::nan("");

@@ -149,15 +149,14 @@ SideTeller::SideTeller(double tolerance) : tolerance_(tolerance) {}
 
 SideTeller::~SideTeller() = default;
 
-std::optional<CurvePoint> SideTeller::FootOn(const MainLineRecord& line, WKSPoint point) const {
-  const auto index = static_cast<size_t>(line.index);
-  std::optional<CurvePoint> foot;
-  if (index < straight_.size() && straight_[index] && straight_[index]->Foresee(point, foot)) return foot;
-  return line.geometry.ProjectPoint(point, CurveExtension::BothTangents);
-}
-
 int SideTeller::SideOf(const MainLineRecord& line, const MainLineRecord& other) const {
-  const auto footOf = [&](WKSPoint point) { return FootOn(line, point); };
+  const auto index = static_cast<size_t>(line.index);
+  const Straight* straight = index < straight_.size() && straight_[index] ? &*straight_[index] : nullptr;
+  const auto footOf = [&](WKSPoint point) {
+    std::optional<CurvePoint> foot;
+    if (straight && straight->Foresee(point, foot)) return foot;
+    return line.geometry.ProjectPoint(point, CurveExtension::BothTangents);
+  };
   int votes = 0;
   const auto count = [&](const std::optional<CurvePoint>& foot) {
     if (foot && foot->ratio >= 0 && foot->ratio <= 1 && foot->distance >= tolerance_) votes += foot->isOnRight ? 1 : -1;

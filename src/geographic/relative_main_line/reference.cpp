@@ -1,6 +1,7 @@
 // Chooses the reference line, and measures and orders the others by it.
 #include "geographic/relative_main_line/stages.h"
 
+#include <array>
 #include <bit>
 #include <numeric>
 
@@ -120,24 +121,33 @@ class GreatestBelow {
     for (node /= 2; node >= 1; node /= 2) greatest_[node] = std::max(greatest_[2 * node], greatest_[2 * node + 1]);
   }
 
-  // The last place after `first` and before `end` whose key is greater; none when there is none.
+  // The last place after `first` and before `end` whose key is greater; none when there is none. The branches that
+  // cover those places are looked at from the last, so a place close to the end is found in a few steps.
   std::optional<size_t> LastGreater(size_t first, size_t end, double key) const {
-    // Branches as (node, its first place, its end), the later ones on top.
-    std::vector<std::tuple<size_t, size_t, size_t>> open = {{1, 0, leaves_}};
-    while (!open.empty()) {
-      const auto [node, from, to] = open.back();
-      open.pop_back();
-      if (to <= first + 1 || from >= end || !(greatest_[node] > key)) continue;
-      if (to - from == 1) return from;
-      const size_t middle = (from + to) / 2;
-      open.emplace_back(2 * node, from, middle);
-      open.emplace_back(2 * node + 1, middle, to);
+    size_t left = leaves_ + first + 1;
+    size_t right = leaves_ + end;
+    // The branches at the left edge come in the wrong order, so they wait until those at the right edge are done.
+    std::array<size_t, 64> waiting{};
+    size_t waitingCount = 0;
+    for (; left < right; left /= 2, right /= 2) {
+      if (right % 2 == 1 && greatest_[--right] > key) return LastIn(right, key);
+      if (left % 2 == 1) waiting[waitingCount++] = left++;
+    }
+    while (waitingCount > 0) {
+      const size_t node = waiting[--waitingCount];
+      if (greatest_[node] > key) return LastIn(node, key);
     }
     return {};
   }
 
  private:
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+  // The last place under the branch whose key is greater, where there is one.
+  size_t LastIn(size_t node, double key) const {
+    while (node < leaves_) node = greatest_[2 * node + 1] > key ? 2 * node + 1 : 2 * node;
+    return node - leaves_;
+  }
 
   size_t leaves_;
   std::vector<double> greatest_;
@@ -152,8 +162,10 @@ std::vector<size_t> ExchangeOrder(CancelPoller& poller, std::vector<double> keys
     std::swap(keys[later], keys[place]);
     std::swap(order[later], order[place]);
   };
-  // A key that is no number is exchanged with every other, so only the sort itself tells where it goes.
-  if (std::ranges::any_of(keys, [](double key) { return std::isnan(key); })) {
+  // A key that is no number is exchanged with every other, so only the sort itself tells where it goes. Few keys are
+  // walked quicker than searched.
+  constexpr size_t kFewKeys = 1'024;
+  if (keys.size() < kFewKeys || std::ranges::any_of(keys, [](double key) { return std::isnan(key); })) {
     for (size_t place = 1; place + 1 < keys.size() && poller.Poll(); ++place) {
       for (size_t later = keys.size() - 1; later > place; --later) {
         if (!(keys[later] <= keys[place])) exchange(place, later);

@@ -84,7 +84,6 @@ class SideTeller {
  private:
   class Straight;
 
-  std::optional<CurvePoint> FootOn(const MainLineRecord& line, WKSPoint point) const;
   void FindSpokes(const MainLines& lines);
 
   double tolerance_;
