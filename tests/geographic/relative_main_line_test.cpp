@@ -471,13 +471,20 @@ TEST(RelativeMainLine, OnlyNodesWhereLinesEndAreEditable) {
 }
 
 // What CompactLevels must come to: lines move one track at a time, the outermost first, until none can.
-void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
+// Two lines block each other where they overlap, or touch where one of them bulges beyond its end node.
+void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, double tolerance) {
   using Line = relative_main_line::MainLineRecord;
   const auto key = [](const Line* line) { return std::pair(line->level, line->startAlong); };
+  const auto bumps = [&](const Line& before, const Line& after) {
+    return std::abs(after.minAlong - before.maxAlong) <= tolerance &&
+           (before.extendsBeyondEnd || after.extendsBeforeStart);
+  };
   for (const int step : {-1, +1}) {
     const auto canMove = [&](const Line& line) {
       const auto blocks = [&](const Line& other) {
-        return other.level == line.level + step && other.maxAlong > line.minAlong && line.maxAlong > other.minAlong;
+        return other.level == line.level + step &&
+               ((other.maxAlong > line.minAlong && line.maxAlong > other.minAlong) || bumps(line, other) ||
+                bumps(other, line));
       };
       return (step < 0 ? key(&line) > key(&lines[0]) && line.level > 1 : key(&line) < key(&lines[0])) &&
              std::ranges::none_of(lines, blocks);
@@ -490,9 +497,10 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
     // Few lines that mostly meet, or many that mostly pass each other; last, many that all leave one place, as at a
-    // hub.
+    // hub, or that end or start there.
     const bool isHub = seed > 300;
     const bool isCrowded = !isHub && seed % 3 != 0;
+    const double tolerance = std::array{0.0, 0.0, 0.5, 1.0}[seed % 4];
     std::vector<relative_main_line::MainLineRecord> expected(isCrowded ? 12 : 40);
     relative_main_line::MainLines lines;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -500,11 +508,17 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
       line.level = static_cast<double>((i * 7 + seed) % expected.size());
       line.startAlong = line.minAlong = isHub ? random.Below(2) : random.Below(isCrowded ? 20 : 200);
       line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
+      if (isHub && seed % 2 == 0 && random.Below(2) == 0) {
+        line.startAlong = line.minAlong -= line.maxAlong;
+        line.endAlong = line.maxAlong = 0;
+      }
+      line.extendsBeforeStart = random.Below(4) == 0;
+      line.extendsBeyondEnd = random.Below(4) == 0;
       lines.NewLine() = line;
     }
     CancelPoller poller;
-    CompactLevels(poller, lines, 0);
-    CompactStepByStep(expected);
+    CompactLevels(poller, lines, tolerance);
+    CompactStepByStep(expected, tolerance);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
   }
 }
