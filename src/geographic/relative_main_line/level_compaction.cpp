@@ -3,7 +3,6 @@
 // go to its last track at once when the lines ahead of it have gone to theirs.
 #include <bit>
 #include <numeric>
-#include <queue>
 #include <ranges>
 
 #include "containers/skip_list.h"
@@ -141,18 +140,21 @@ class WayIndex {
       const Levels& levels = onlyBulgingBefore ? branch.levelsBulgingBefore : branch.levels;
       return isHighest ? levels.highest : -levels.lowest;
     };
-    // Branches as (the extreme level below them, node, its first leaf, its end), the most promising on top.
-    std::priority_queue<std::tuple<double, size_t, size_t, size_t>> open;
+    // Branches as (the extreme level below them, node, its first leaf, its end), the most promising first.
+    std::vector<Open>& open = open_;
+    open.clear();
     const auto consider = [&](size_t node, size_t from, size_t to) {
       const Branch& branch = branches_[node];
       if (from < end && to > first && promise(branch) > -kInfinity && mayBeInWay(branch)) {
-        open.emplace(promise(branch), node, from, to);
+        open.emplace_back(promise(branch), node, from, to);
+        std::ranges::push_heap(open);
       }
     };
     consider(1, 0, leaves_);
     while (!open.empty()) {
-      const auto [level, node, from, to] = open.top();
-      open.pop();
+      std::ranges::pop_heap(open);
+      const auto [level, node, from, to] = open.back();
+      open.pop_back();
       if (to - from == 1) {
         const size_t other = placeAt_[from];
         if (other < place && AreInEachOthersWay(line, *ordered_[other], tolerance_)) return ordered_[other]->level;
@@ -173,6 +175,9 @@ class WayIndex {
   std::vector<size_t> leafOf_;
   std::vector<size_t> placeAt_;
   std::vector<double> starts_;
+  // Room for the search, which never runs twice at a time.
+  using Open = std::tuple<double, size_t, size_t, size_t>;
+  mutable std::vector<Open> open_;
 };
 
 }  // namespace
