@@ -74,13 +74,12 @@ class WayIndex {
     size_t node = leaves_ + leafOf_[place];
     const Levels levels = {line.level, line.level};
     branches_[node] = {line.maxAlong, line.extendsBeyondEnd ? line.maxAlong : -kInfinity, levels,
-                       line.extendsBeforeStart ? levels : Levels()};
+                       line.extendsBeforeStart || line.extendsBeyondEnd ? levels : Levels()};
     for (node /= 2; node >= 1; node /= 2) {
       const Branch& left = branches_[2 * node];
       const Branch& right = branches_[2 * node + 1];
       branches_[node] = {std::max(left.farthest, right.farthest), std::max(left.farthestBulging, right.farthestBulging),
-                         Levels::Of(left.levels, right.levels),
-                         Levels::Of(left.levelsBulgingBefore, right.levelsBulgingBefore)};
+                         Levels::Of(left.levels, right.levels), Levels::Of(left.levelsBulging, right.levelsBulging)};
     }
   }
 
@@ -88,19 +87,26 @@ class WayIndex {
   // no line is in its way.
   std::optional<double> ExtremeInWay(size_t place, bool isHighest) const {
     const MainLineRecord& line = *ordered_[place];
-    // A line in the way starts before the line's end or, where one of the two bulges there or the line is hardly longer
-    // than the tolerance, within the tolerance after it.
     const auto startsBefore = [&](double along) {
       return static_cast<size_t>(std::ranges::lower_bound(starts_, along) - starts_.begin());
     };
-    const size_t end = startsBefore(line.maxAlong);
-    const auto after =
-        static_cast<size_t>(std::ranges::upper_bound(starts_, line.maxAlong + tolerance_) - starts_.begin());
-    const bool isBulgingOrShort = line.extendsBeyondEnd || !(line.maxAlong - line.minAlong > 2 * tolerance_);
-    const auto before = Search(place, 0, end, false, isHighest);
-    const auto beyond = Search(place, std::min(end, after), after, !isBulgingOrShort, isHighest);
-    if (!before || !beyond) return before ? before : beyond;
-    return isHighest ? std::max(*before, *beyond) : std::min(*before, *beyond);
+    // Lines that start before the line's end, less the tolerance, are in its way only where they reach beyond its
+    // start, or to within the tolerance of it where one of the two bulges there. Those that start within the tolerance
+    // before its end may also touch it there. Those that start at its end or after it only touch it, where one of the
+    // two bulges.
+    const size_t nearEnd = startsBefore(line.maxAlong - tolerance_);
+    const size_t end = std::max(nearEnd, startsBefore(line.maxAlong));
+    const auto after = std::max(
+        end, static_cast<size_t>(std::ranges::upper_bound(starts_, line.maxAlong + tolerance_) - starts_.begin()));
+    const bool isBulging = line.extendsBeforeStart || line.extendsBeyondEnd;
+    std::optional<double> extreme;
+    for (const auto& [first, last, reach, onlyBulging] :
+         {std::tuple{size_t{0}, nearEnd, Reach::Start, false}, std::tuple{nearEnd, end, Reach::StartOrEnd, false},
+          std::tuple{end, after, Reach::StartOrEnd, !isBulging}}) {
+      const auto found = Search(place, first, last, reach, onlyBulging, isHighest);
+      if (found && (!extreme || (isHighest ? *found > *extreme : *found < *extreme))) extreme = found;
+    }
+    return extreme;
   }
 
  private:
@@ -120,24 +126,28 @@ class WayIndex {
     // Of the lines that bulge beyond their end.
     double farthestBulging = -kInfinity;
     Levels levels;
-    // Of the lines that bulge before their start.
-    Levels levelsBulgingBefore;
+    // Of the lines that bulge at either end.
+    Levels levelsBulging;
   };
 
   // The extreme level of the lines in the way among those at the leaves from `first` to `end`, maybe only of those
-  // that bulge before their start. The branches are looked at from the most promising level, so the first line in the
+  // that bulge at an end. The branches are looked at from the most promising level, so the first line in the
   // way is the extreme one.
-  std::optional<double> Search(size_t place, size_t first, size_t end, bool onlyBulgingBefore, bool isHighest) const {
+  // How far the lines searched for must reach: beyond the line's start, or to within the tolerance of it where one of
+  // the two bulges there, and maybe to within the tolerance of its end.
+  enum class Reach { Start, StartOrEnd };
+
+  std::optional<double> Search(size_t place, size_t first, size_t end, Reach reach, bool onlyBulging,
+                               bool isHighest) const {
+    if (first >= end) return {};
     const MainLineRecord& line = *ordered_[place];
-    // A line in the way reaches beyond the line's start, or to within the tolerance of it where one of the two bulges
-    // there, or to within the tolerance of the line's end.
     const auto mayBeInWay = [&](const Branch& branch) {
       const double bulging = line.extendsBeforeStart ? branch.farthest : branch.farthestBulging;
       return branch.farthest > line.minAlong || bulging >= line.minAlong - tolerance_ ||
-             branch.farthest >= line.maxAlong - tolerance_;
+             (reach == Reach::StartOrEnd && branch.farthest >= line.maxAlong - tolerance_);
     };
     const auto promise = [&](const Branch& branch) {
-      const Levels& levels = onlyBulgingBefore ? branch.levelsBulgingBefore : branch.levels;
+      const Levels& levels = onlyBulging ? branch.levelsBulging : branch.levels;
       return isHighest ? levels.highest : -levels.lowest;
     };
     // Branches as (the extreme level below them, node, its first leaf, its end), the most promising first.
