@@ -234,14 +234,30 @@ TEST(RelativeMainLine, TheLinksAkinToOneAtABusyNodeAreAllFoundInTheirOrder) {
     relative_main_line::KinIndex kin;
     for (const AlgTevLink* model : node->links) {
       std::vector<int> akin;
+      std::vector<int> sameObject;
       for (int i = 0; i < linkCount; ++i) {
-        if (relative_main_line::CompareLinkIds(model, node->links[i]) != relative_main_line::Kinship::None) {
-          akin.push_back(i);
-        }
+        const relative_main_line::Kinship kinship = relative_main_line::CompareLinkIds(model, node->links[i]);
+        if (kinship != relative_main_line::Kinship::None) akin.push_back(i);
+        if (kinship == relative_main_line::Kinship::SameObject) sameObject.push_back(i);
       }
-      const std::span<const int> found = kin.MaybeAkin(node, model);
-      ASSERT_TRUE(std::ranges::is_sorted(found)) << "seed " << seed;
+      std::vector<int> foundObjects;
+      kin.ForEachMaybeSameObject(node, model, [&](int place) {
+        foundObjects.push_back(place);
+        return false;
+      });
+      ASSERT_TRUE(std::ranges::is_sorted(foundObjects)) << "seed " << seed;
+      ASSERT_TRUE(std::ranges::includes(foundObjects, sameObject)) << "seed " << seed;
+      std::vector<int> found;
+      kin.ForEachMaybeAkin(node, model, [&](int place) {
+        found.push_back(place);
+        return false;
+      });
+      ASSERT_TRUE(std::ranges::adjacent_find(found, std::greater_equal()) == found.end()) << "seed " << seed;
       ASSERT_TRUE(std::ranges::includes(found, akin)) << "seed " << seed;
+      // A visit that answers true is the last.
+      int visits = 0;
+      kin.ForEachMaybeAkin(node, model, [&](int) { return ++visits == 2; });
+      ASSERT_EQ(visits, std::min<int>(2, static_cast<int>(found.size()))) << "seed " << seed;
     }
   }
 }

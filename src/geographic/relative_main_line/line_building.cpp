@@ -45,9 +45,8 @@ class Successor {
 AlgTevLink* NextLink(KinIndex& kin, const AlgTevLink* seed, const AlgTevNode* node) {
   if (!IsFree(node)) return nullptr;
   Successor successor(seed);
-  for (const int place : kin.MaybeAkin(node, seed)) {
-    if (successor.Consider(node->links[place]) || successor.IsAmbiguous()) break;
-  }
+  kin.ForEachMaybeAkin(node, seed,
+                       [&](int place) { return successor.Consider(node->links[place]) || successor.IsAmbiguous(); });
   return successor.Choice();
 }
 
@@ -70,8 +69,17 @@ std::optional<LinkPair> PairThrough(KinIndex& kin, const AlgTevNode* node) {
   for (int i = 0; i < links.size(); ++i) {
     if (!IsFree(links[i])) continue;
     Successor successor(links[i]);
-    for (const int j : kin.MaybeAkin(node, links[i])) {
-      if (j > i && successor.Consider(links[j])) break;
+    int seen = i;
+    bool isTaken = false;
+    kin.ForEachMaybeAkin(node, links[i], [&](int j) {
+      if (j <= i) return false;
+      seen = j;
+      isTaken = successor.Consider(links[j]);
+      return isTaken || successor.IsAmbiguous();
+    });
+    // Once two links tie, only a link of the same object can still be taken.
+    if (!isTaken && successor.IsAmbiguous()) {
+      kin.ForEachMaybeSameObject(node, links[i], [&](int j) { return j > seen && successor.Consider(links[j]); });
     }
     if (AlgTevLink* partner = successor.Choice()) return LinkPair{links[i], partner};
   }

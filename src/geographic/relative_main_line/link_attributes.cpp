@@ -220,9 +220,6 @@ Kinship CompareLinkIds(const AlgTevLink* a, const AlgTevLink* b) {
 
 namespace {
 
-// At fewer links a node is asked about all.
-constexpr int kBusy = 16;
-
 template <class Value>
 std::u16string Bits(const Value& value) {
   std::u16string bits(sizeof(Value) / sizeof(char16_t), u'\0');
@@ -238,33 +235,28 @@ void ForEachKeyOf(const Variant& value, const Take& take) {
   if (const auto number = value.ToNumber(); number && !std::isnan(*number)) take(u"n" + Bits(*number + 0.0));
 }
 
+constexpr std::u16string_view kObjectKey = u"o";
+
 // A key for the line id, and one for each way of naming the object.
 template <class Take>
 void ForEachKey(const AlgTevLink* link, const Take& take) {
   ForEachKeyOf(link->values[kLineId], [&](const std::u16string& key) { take(u"l" + key); });
   ForEachKeyOf(link->values[kClassId], [&](const std::u16string& classKey) {
-    ForEachKeyOf(link->values[kObjectId],
-                 [&](const std::u16string& objectKey) { take(u"o" + Bits(classKey.size()) + classKey + objectKey); });
+    ForEachKeyOf(link->values[kObjectId], [&](const std::u16string& objectKey) {
+      take(std::u16string(kObjectKey) + Bits(classKey.size()) + classKey + objectKey);
+    });
   });
 }
 
 }  // namespace
 
-std::span<const int> KinIndex::MaybeAkin(const AlgTevNode* node, const AlgTevLink* model) {
-  places_.clear();
-  if (node->links.size() < kBusy) {
-    for (int i = 0; i < node->links.size(); ++i) places_.push_back(i);
-    return places_;
-  }
+void KinIndex::GatherLists(const AlgTevNode* node, const AlgTevLink* model, bool isSameObject) {
+  lists_.clear();
   const Buckets& buckets = BucketsOf(node);
   ForEachKey(model, [&](const std::u16string& key) {
-    if (const auto bucket = buckets.find(key); bucket != buckets.end()) {
-      places_.insert(places_.end(), bucket->second.begin(), bucket->second.end());
-    }
+    if (isSameObject && !key.starts_with(kObjectKey)) return;
+    if (const auto bucket = buckets.find(key); bucket != buckets.end()) lists_.push_back(&bucket->second);
   });
-  std::ranges::sort(places_);
-  places_.erase(std::ranges::unique(places_).begin(), places_.end());
-  return places_;
 }
 
 const KinIndex::Buckets& KinIndex::BucketsOf(const AlgTevNode* node) {
