@@ -3,6 +3,7 @@
 // base, the pending ones, are then fitted in among those that they run beside.
 #include "geographic/relative_main_line/stages.h"
 
+#include <array>
 #include <bit>
 #include <map>
 #include <numbers>
@@ -424,8 +425,6 @@ class SideLines {
   size_t leaves_;
   std::vector<Branch> branches_;
   Lines lines_;
-  // Room for the search, which never runs twice at a time.
-  mutable std::vector<std::tuple<size_t, size_t, size_t>> open_;
 };
 
 // A level of the other lines, and how much is added to it.
@@ -465,11 +464,12 @@ void SideLines::ForEachTelling(size_t first, const PendingLine& waiting, const V
     return !(waiting.heading && branch.fan.IsApartFrom(*waiting.heading));
   };
   // Branches as (node, its first place, its end), the earlier ones on top.
-  std::vector<std::tuple<size_t, size_t, size_t>>& open = open_;
-  open.assign(1, {1, 0, leaves_});
-  while (!open.empty()) {
-    const auto [node, from, to] = open.back();
-    open.pop_back();
+  // Each branch taken leaves at most its other half behind, so the tree's depth bounds what waits.
+  std::array<std::tuple<size_t, size_t, size_t>, 2 * std::numeric_limits<size_t>::digits> open;
+  size_t count = 0;
+  open[count++] = {1, 0, leaves_};
+  while (count > 0) {
+    const auto [node, from, to] = open[--count];
     if (to <= first || from >= lines_.size() || !canTell(branches_[node])) continue;
     // A leaf's reach is its line's: the line runs beside it.
     if (to - from == 1) {
@@ -477,8 +477,8 @@ void SideLines::ForEachTelling(size_t first, const PendingLine& waiting, const V
       continue;
     }
     const size_t middle = (from + to) / 2;
-    open.emplace_back(2 * node + 1, middle, to);
-    open.emplace_back(2 * node, from, middle);
+    open[count++] = {2 * node + 1, middle, to};
+    open[count++] = {2 * node, from, middle};
   }
 }
 
