@@ -255,9 +255,7 @@ TEST_P(FaultSweep, TwentyThousandNodesOnASmallStack) {
   if (GetParam() == "ForceDirected") settings.emplace_back("Number of iterations", IsThorough() ? 1 : 0);
   for (const auto& [shape, make] : shapes) {
     SCOPED_TRACE(shape);
-    // Every spoke is a line of its own there, and all pairs of lines are compared.
-    const bool isQuadratic = GetParam() == "RelativeMainLine" && shape == "star";
-    const TestDiagram diagram = WithNeededSelection(make(isQuadratic ? 2'000 : 20'000));
+    const TestDiagram diagram = WithNeededSelection(make(20'000));
     for (const auto& link : diagram.diagram->Links()) link->SetAttribute(u"line", Variant(1));
     HRESULT status = E_FAIL;
     OnSmallStack([&] { status = diagram.Run(MakeAlgorithm(GetParam(), settings)); });

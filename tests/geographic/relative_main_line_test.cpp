@@ -1,11 +1,14 @@
 #include "tevrin/algorithms/relative_main_line.h"
 
 #include <map>
+#include <numbers>
+#include <numeric>
 #include <sstream>
 
 #include "geographic/relative_main_line/link_attributes.h"
 #include "geographic/relative_main_line/stages.h"
 #include "host/geometry/polyline.h"
+#include "host/geometry/shapes.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrin/status_codes.h"
@@ -164,7 +167,8 @@ TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
     std::vector<AlgTevNode*> nodes = {graph.NewNode()};
     nodes[0]->position = {3, 3};
     for (int i = 0; i < 10; ++i) (nodes.emplace_back(graph.NewNode()))->position = somewhere();
-    const int linkCount = 5 + random.Below(40);
+    // Some hubs have enough straight spokes for a fan.
+    const int linkCount = 5 + random.Below(seed % 4 == 0 ? 120 : 40);
     for (int i = 0; i < linkCount; ++i) {
       AlgTevLink* link = graph.NewLink();
       // Most links leave the hub.
@@ -198,6 +202,63 @@ TEST(RelativeMainLine, CrossingLinksPairAsWhenEveryLaterLinkIsTried) {
     CancelPoller poller;
     relative_main_line::MarkCrossingLinks(poller, graph.links, tolerance);
     for (int i = 0; i < linkCount; ++i) ASSERT_EQ(graph.links[i]->group, expected[i]) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, TheLinksAkinToOneAtABusyNodeAreAllFoundInTheirOrder) {
+  // Values that are equal across types, or look alike and are not.
+  const std::array values = {Variant(),
+                             Variant::Null(),
+                             Variant(u"7"),
+                             Variant(u" 7"),
+                             Variant(int32_t{7}),
+                             Variant(7.0),
+                             Variant(int16_t{7}),
+                             Variant(true),
+                             Variant(int32_t{-1}),
+                             Variant(0.0),
+                             Variant(-0.0),
+                             Variant(std::nan("")),
+                             Variant(VARIANT{.vt = VT_I8, .llVal = 7}),
+                             Variant(kAlgTevNullValue)};
+  for (uint32_t seed = 1; seed <= 100; ++seed) {
+    Random random(seed);
+    LayoutGraph graph;
+    AlgTevNode* node = graph.NewNode();
+    const int linkCount = 1 + random.Below(60);
+    for (int i = 0; i < linkCount; ++i) {
+      AlgTevLink* link = graph.NewLink();
+      for (Variant& value : link->values) value = values[random.Below(values.size())];
+      ASSERT_TRUE(node->links.Add(link));
+    }
+    relative_main_line::KinIndex kin;
+    for (const AlgTevLink* model : node->links) {
+      std::vector<int> akin;
+      std::vector<int> sameObject;
+      for (int i = 0; i < linkCount; ++i) {
+        const relative_main_line::Kinship kinship = relative_main_line::CompareLinkIds(model, node->links[i]);
+        if (kinship != relative_main_line::Kinship::None) akin.push_back(i);
+        if (kinship == relative_main_line::Kinship::SameObject) sameObject.push_back(i);
+      }
+      std::vector<int> foundObjects;
+      kin.ForEachMaybeSameObject(node, model, [&](int place) {
+        foundObjects.push_back(place);
+        return false;
+      });
+      ASSERT_TRUE(std::ranges::is_sorted(foundObjects)) << "seed " << seed;
+      ASSERT_TRUE(std::ranges::includes(foundObjects, sameObject)) << "seed " << seed;
+      std::vector<int> found;
+      kin.ForEachMaybeAkin(node, model, [&](int place) {
+        found.push_back(place);
+        return false;
+      });
+      ASSERT_TRUE(std::ranges::adjacent_find(found, std::greater_equal()) == found.end()) << "seed " << seed;
+      ASSERT_TRUE(std::ranges::includes(found, akin)) << "seed " << seed;
+      // A visit that answers true is the last.
+      int visits = 0;
+      kin.ForEachMaybeAkin(node, model, [&](int) { return ++visits == 2; });
+      ASSERT_EQ(visits, std::min<int>(2, static_cast<int>(found.size()))) << "seed " << seed;
+    }
   }
 }
 
@@ -426,13 +487,20 @@ TEST(RelativeMainLine, OnlyNodesWhereLinesEndAreEditable) {
 }
 
 // What CompactLevels must come to: lines move one track at a time, the outermost first, until none can.
-void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines) {
+// Two lines block each other where they overlap, or touch where one of them bulges beyond its end node.
+void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, double tolerance) {
   using Line = relative_main_line::MainLineRecord;
   const auto key = [](const Line* line) { return std::pair(line->level, line->startAlong); };
+  const auto bumps = [&](const Line& before, const Line& after) {
+    return std::abs(after.minAlong - before.maxAlong) <= tolerance &&
+           (before.extendsBeyondEnd || after.extendsBeforeStart);
+  };
   for (const int step : {-1, +1}) {
     const auto canMove = [&](const Line& line) {
       const auto blocks = [&](const Line& other) {
-        return other.level == line.level + step && other.maxAlong > line.minAlong && line.maxAlong > other.minAlong;
+        return other.level == line.level + step &&
+               ((other.maxAlong > line.minAlong && line.maxAlong > other.minAlong) || bumps(line, other) ||
+                bumps(other, line));
       };
       return (step < 0 ? key(&line) > key(&lines[0]) && line.level > 1 : key(&line) < key(&lines[0])) &&
              std::ranges::none_of(lines, blocks);
@@ -445,9 +513,10 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
     // Few lines that mostly meet, or many that mostly pass each other; last, many that all leave one place, as at a
-    // hub.
+    // hub, or that end or start there.
     const bool isHub = seed > 300;
     const bool isCrowded = !isHub && seed % 3 != 0;
+    const double tolerance = std::array{0.0, 0.0, 0.5, 1.0}[seed % 4];
     std::vector<relative_main_line::MainLineRecord> expected(isCrowded ? 12 : 40);
     relative_main_line::MainLines lines;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -455,11 +524,17 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
       line.level = static_cast<double>((i * 7 + seed) % expected.size());
       line.startAlong = line.minAlong = isHub ? random.Below(2) : random.Below(isCrowded ? 20 : 200);
       line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
+      if (isHub && seed % 2 == 0 && random.Below(2) == 0) {
+        line.startAlong = line.minAlong -= line.maxAlong;
+        line.endAlong = line.maxAlong = 0;
+      }
+      line.extendsBeforeStart = random.Below(4) == 0;
+      line.extendsBeyondEnd = random.Below(4) == 0;
       lines.NewLine() = line;
     }
     CancelPoller poller;
-    CompactLevels(poller, lines, 0);
-    CompactStepByStep(expected);
+    CompactLevels(poller, lines, tolerance);
+    CompactStepByStep(expected, tolerance);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
   }
 }
@@ -558,11 +633,23 @@ std::vector<int> Ranks(const std::vector<double>& levels) {
 TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
   for (uint32_t seed = 1; seed <= 500; ++seed) {
     Random random(seed);
-    const size_t count = 1 + random.Below(16);
+    const size_t count = 1 + random.Below(seed % 5 == 0 ? 48 : 16);
     std::vector<std::vector<int>> sides(count, std::vector<int>(count));
     for (auto& row : sides) {
       for (int& side : row) side = random.Below(3) == 0 ? 0 : random.Below(2) == 0 ? -1 : 1;
     }
+    // Half the time most lines leave a hub, in steps of a twelfth of a turn; those that leave it apart have no side.
+    std::vector<std::optional<WKSPoint>> headings(count);
+    for (auto& heading : headings) {
+      const double angle = std::numbers::pi / 6 * random.Below(12);
+      if (seed % 2 == 0 && random.Below(5) != 0) heading = WKSPoint{std::cos(angle), std::sin(angle)};
+    }
+    for (size_t i = 0; i < count; ++i) {
+      for (size_t j = 0; j < count; ++j) {
+        if (headings[i] && headings[j] && relative_main_line::AreApart(*headings[i], *headings[j])) sides[i][j] = 0;
+      }
+    }
+    const auto headingOf = [&](const auto& line) { return headings[line.index]; };
     relative_main_line::MainLines lines;
     std::vector<relative_main_line::MainLineRecord> copies(count);
     for (size_t i = 0; i < count; ++i) {
@@ -573,7 +660,7 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
     }
     const auto sideOf = [&](const auto& line, const auto& other) { return sides[line.index][other.index]; };
     CancelPoller poller;
-    relative_main_line::AssignLevels(poller, lines, sideOf);
+    relative_main_line::AssignLevels(poller, lines, sideOf, headingOf);
     LevelModel model{sideOf};
     std::vector<relative_main_line::MainLineRecord*> inOrder;
     for (auto& copy : copies) inOrder.push_back(&copy);
@@ -588,6 +675,66 @@ TEST(RelativeMainLine, LinesGetTheLevelsOfTheGroupsAndPassesStepByStep) {
     }
     const std::vector<int> ranks = Ranks(expected);
     ASSERT_EQ(levels, std::vector<double>(ranks.begin(), ranks.end())) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, LinesAreOrderedAsByTheExchangesOfTheSort) {
+  for (uint32_t seed = 1; seed <= 400; ++seed) {
+    Random random(seed);
+    // Few distinct lengths, so that many tie; now and then one that is no number. Many lines are searched for the
+    // exchanges, few are walked.
+    std::vector<double> keys(random.Below(seed % 10 == 0 ? 3'000 : 60));
+    for (double& key : keys) {
+      key = random.Below(4) == 0 ? -1.0 : random.Below(seed % 2 == 0 ? 5 : 1'000);
+      if (seed % 50 == 0 && random.Below(20) == 0) key = std::nan("");
+    }
+    std::vector<size_t> expected(keys.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::vector<double> sorted = keys;
+    for (size_t place = 1; place + 1 < sorted.size(); ++place) {
+      for (size_t later = sorted.size() - 1; later > place; --later) {
+        if (sorted[later] <= sorted[place]) continue;
+        std::swap(sorted[later], sorted[place]);
+        std::swap(expected[later], expected[place]);
+      }
+    }
+    CancelPoller poller;
+    ASSERT_EQ(relative_main_line::ExchangeOrder(poller, keys), expected) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, SidesToldWithoutTheHostAreTheHostsOwn) {
+  host::RegisterGeometryClasses();
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    Random random(seed);
+    // On a coarse grid, so that lines share ends, run along each other and lie exactly a tolerance apart.
+    const auto somewhere = [&] { return WKSPoint{0.5 * random.Below(21), 0.5 * random.Below(21)}; };
+    const WKSPoint hub = somewhere();
+    LayoutGraph graph;
+    relative_main_line::MainLines lines;
+    for (int i = 0; i < 14; ++i) {
+      auto& line = lines.NewLine();
+      Points course;
+      for (int n = 2 + (random.Below(3) == 0 ? random.Below(3) : 0); n > 0; --n) {
+        AlgTevNode* node = graph.NewNode();
+        node->position = line.nodes.empty() && random.Below(2) == 0 ? hub : somewhere();
+        if (!course.empty() && random.Below(4) == 0) course.push_back(somewhere());
+        course.push_back(node->position);
+        line.nodes.push_back(node);
+      }
+      if (random.Below(3) == 0) std::ranges::reverse(course);
+      line.geometry = Curve(course, nullptr);
+      line.length = line.geometry.Length();
+    }
+    const double tolerance = std::array{0.0, 1e-5, 0.5, 1.0}[random.Below(4)];
+    const relative_main_line::SideTeller quick(lines, tolerance);
+    const relative_main_line::SideTeller host(tolerance);
+    for (const auto& line : lines) {
+      for (const auto& other : lines) {
+        ASSERT_EQ(quick.SideOf(*line, *other), host.SideOf(*line, *other)) << "seed " << seed;
+        ASSERT_EQ(quick.RelativeSide(*line, *other), host.RelativeSide(*line, *other)) << "seed " << seed;
+      }
+    }
   }
 }
 

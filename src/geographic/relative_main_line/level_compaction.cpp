@@ -1,10 +1,10 @@
 // Every line first gets a track of its own. Those above the reference then sink, and those below it rise, until a line
 // that is in their way stops them or they have passed the reference. No line passes one that is in its way, so each can
 // go to its last track at once when the lines ahead of it have gone to theirs.
+#include <bit>
+#include <numeric>
 #include <ranges>
-#include <set>
 
-#include "containers/envelope_index.h"
 #include "containers/skip_list.h"
 #include "geographic/relative_main_line/stages.h"
 
@@ -40,76 +40,154 @@ bool AreInEachOthersWay(const MainLineRecord& a, const MainLineRecord& b, double
   return (a.maxAlong > b.minAlong && b.maxAlong > a.minAlong) || bumpsInto(a, b) || bumpsInto(b, a);
 }
 
-// The lines that come before a line in an order and may stand in its way, found by where they reach along the
-// reference.
+// The lines that come before a line in an order and may stand in its way. A tree over the lines by where they start
+// along the reference knows, for each branch, how far the lines added below it reach and their highest and lowest
+// levels; the branches are looked at from the most promising level, so that the first line in the way that is found
+// is the extreme one.
 class WayIndex {
  public:
-  WayIndex(const Lines& ordered, double tolerance) : ordered_(ordered), tolerance_(tolerance) {
-    WKSEnvelope extent;
-    for (size_t i = 0; i < ordered.size(); ++i) {
-      entries_.push_back({ordered[i], Reach(*ordered[i]), i});
-      if (IsFinite(entries_.back().envelope)) extent.Unite(entries_.back().envelope);
+  WayIndex(const Lines& ordered, double tolerance)
+      : ordered_(ordered),
+        tolerance_(tolerance),
+        leaves_(std::bit_ceil(std::max<size_t>(ordered.size(), 1))),
+        branches_(2 * leaves_),
+        leafOf_(ordered.size()) {
+    std::vector<size_t> byStart(ordered.size());
+    std::iota(byStart.begin(), byStart.end(), 0);
+    // Lines that reach nowhere go last, where no search looks for them.
+    const auto start = [&](size_t place) {
+      const double along = ordered[place]->minAlong;
+      return std::isnan(along) ? kInfinity : along;
+    };
+    std::ranges::stable_sort(byStart, {}, start);
+    for (size_t i = 0; i < byStart.size(); ++i) {
+      leafOf_[byStart[i]] = i;
+      starts_.push_back(start(byStart[i]));
     }
-    index_.emplace(extent);
+    placeAt_ = std::move(byStart);
   }
 
   // Lines that reach nowhere are in nobody's way.
   void Add(size_t place) {
-    if (!IsFinite(entries_[place].envelope)) return;
-    index_->Add(&entries_[place]);
-    byLevel_.emplace(ordered_[place]->level, place);
+    const MainLineRecord& line = *ordered_[place];
+    if (!std::isfinite(line.minAlong - tolerance_) || !std::isfinite(line.maxAlong + tolerance_)) return;
+    size_t node = leaves_ + leafOf_[place];
+    const Levels levels = {line.level, line.level};
+    branches_[node] = {line.maxAlong, line.extendsBeyondEnd ? line.maxAlong : -kInfinity, levels,
+                       line.extendsBeforeStart || line.extendsBeyondEnd ? levels : Levels()};
+    for (node /= 2; node >= 1; node /= 2) {
+      const Branch& left = branches_[2 * node];
+      const Branch& right = branches_[2 * node + 1];
+      branches_[node] = {std::max(left.farthest, right.farthest), std::max(left.farthestBulging, right.farthestBulging),
+                         Levels::Of(left.levels, right.levels), Levels::Of(left.levelsBulging, right.levelsBulging)};
+    }
   }
 
-  // Of the lines before the place that are in the way of the line there, the highest level or the lowest; none when no
-  // line is in its way. A few levels are looked at first from that end, since at a hub the first is in the way; then
-  // the lines that meet its reach, unless most of those are in its way, and then the levels again until one is.
+  // Of the lines added so far that are in the way of the line at the place, the highest level or the lowest; none when
+  // no line is in its way.
   std::optional<double> ExtremeInWay(size_t place, bool isHighest) const {
-    constexpr size_t kFew = 8;
     const MainLineRecord& line = *ordered_[place];
-    const auto isInWay = [&](size_t other) {
-      return other < place && AreInEachOthersWay(line, *ordered_[other], tolerance_);
+    const auto startsBefore = [&](double along) {
+      return static_cast<size_t>(std::ranges::lower_bound(starts_, along) - starts_.begin());
     };
-    const auto firstInWay = [&](auto levels, size_t limit) -> std::optional<double> {
-      for (const auto& [level, other] : levels | std::views::take(limit)) {
-        if (isInWay(other)) return level;
-      }
-      return {};
-    };
-    const auto fromTheEnd = [&](size_t limit) {
-      return isHighest ? firstInWay(byLevel_ | std::views::reverse, limit)
-                       : firstInWay(std::views::all(byLevel_), limit);
-    };
-    if (const auto level = fromTheEnd(kFew)) return level;
-
-    std::vector<double> found;
-    index_->AnyMeeting(Reach(line), [&](const Entry* entry) {
-      if (isInWay(entry->place)) found.push_back(entry->line->level);
-      return found.size() * kFew > place;
-    });
-    if (found.size() * kFew > place) return fromTheEnd(byLevel_.size());
-    if (found.empty()) return {};
-    return isHighest ? std::ranges::max(found) : std::ranges::min(found);
+    // Lines that start before the line's end, less the tolerance, are in its way only where they reach beyond its
+    // start, or to within the tolerance of it where one of the two bulges there. Those that start within the tolerance
+    // before its end may also touch it there. Those that start at its end or after it only touch it, where one of the
+    // two bulges.
+    const size_t nearEnd = startsBefore(line.maxAlong - tolerance_);
+    const size_t end = std::max(nearEnd, startsBefore(line.maxAlong));
+    const auto after = std::max(
+        end, static_cast<size_t>(std::ranges::upper_bound(starts_, line.maxAlong + tolerance_) - starts_.begin()));
+    const bool isBulging = line.extendsBeforeStart || line.extendsBeyondEnd;
+    std::optional<double> extreme;
+    for (const auto& [first, last, reach, onlyBulging] :
+         {std::tuple{size_t{0}, nearEnd, Reach::Start, false}, std::tuple{nearEnd, end, Reach::StartOrEnd, false},
+          std::tuple{end, after, Reach::StartOrEnd, !isBulging}}) {
+      const auto found = Search(place, first, last, reach, onlyBulging, isHighest);
+      if (found && (!extreme || (isHighest ? *found > *extreme : *found < *extreme))) extreme = found;
+    }
+    return extreme;
   }
 
  private:
-  struct Entry {
-    MainLineRecord* line;
-    WKSEnvelope envelope;
-    size_t place;
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+  struct Levels {
+    double highest = -kInfinity;
+    double lowest = kInfinity;
+
+    static Levels Of(const Levels& a, const Levels& b) {
+      return {std::max(a.highest, b.highest), std::min(a.lowest, b.lowest)};
+    }
   };
 
-  static bool IsFinite(const WKSEnvelope& box) { return std::isfinite(box.xMin) && std::isfinite(box.xMax); }
+  struct Branch {
+    double farthest = -kInfinity;
+    // Of the lines that bulge beyond their end.
+    double farthestBulging = -kInfinity;
+    Levels levels;
+    // Of the lines that bulge at either end.
+    Levels levelsBulging;
+  };
 
-  WKSEnvelope Reach(const MainLineRecord& line) const {
-    return {line.minAlong - tolerance_, 0, line.maxAlong + tolerance_, 0};
+  // The extreme level of the lines in the way among those at the leaves from `first` to `end`, maybe only of those
+  // that bulge at an end. The branches are looked at from the most promising level, so the first line in the
+  // way is the extreme one.
+  // How far the lines searched for must reach: beyond the line's start, or to within the tolerance of it where one of
+  // the two bulges there, and maybe to within the tolerance of its end.
+  enum class Reach { Start, StartOrEnd };
+
+  std::optional<double> Search(size_t place, size_t first, size_t end, Reach reach, bool onlyBulging,
+                               bool isHighest) const {
+    if (first >= end) return {};
+    const MainLineRecord& line = *ordered_[place];
+    const auto mayBeInWay = [&](const Branch& branch) {
+      const double bulging = line.extendsBeforeStart ? branch.farthest : branch.farthestBulging;
+      return branch.farthest > line.minAlong || bulging >= line.minAlong - tolerance_ ||
+             (reach == Reach::StartOrEnd && branch.farthest >= line.maxAlong - tolerance_);
+    };
+    const auto promise = [&](const Branch& branch) {
+      const Levels& levels = onlyBulging ? branch.levelsBulging : branch.levels;
+      return isHighest ? levels.highest : -levels.lowest;
+    };
+    // Branches as (the extreme level below them, node, its first leaf, its end), the most promising first.
+    std::vector<Open>& open = open_;
+    open.clear();
+    const auto consider = [&](size_t node, size_t from, size_t to) {
+      const Branch& branch = branches_[node];
+      if (from < end && to > first && promise(branch) > -kInfinity && mayBeInWay(branch)) {
+        open.emplace_back(promise(branch), node, from, to);
+        std::ranges::push_heap(open);
+      }
+    };
+    consider(1, 0, leaves_);
+    while (!open.empty()) {
+      std::ranges::pop_heap(open);
+      const auto [level, node, from, to] = open.back();
+      open.pop_back();
+      if (to - from == 1) {
+        const size_t other = placeAt_[from];
+        if (other < place && AreInEachOthersWay(line, *ordered_[other], tolerance_)) return ordered_[other]->level;
+        continue;
+      }
+      const size_t middle = (from + to) / 2;
+      consider(2 * node, from, middle);
+      consider(2 * node + 1, middle, to);
+    }
+    return {};
   }
 
   const Lines& ordered_;
   const double tolerance_;
-  std::vector<Entry> entries_;
-  std::optional<EnvelopeIndex<Entry>> index_;
-  // The places added, by the level that their lines had then.
-  std::set<std::pair<double, size_t>> byLevel_;
+  size_t leaves_;
+  std::vector<Branch> branches_;
+  // The leaf of each place, and the place at each leaf, the leaves in the order of where the lines start.
+  std::vector<size_t> leafOf_;
+  std::vector<size_t> placeAt_;
+  std::vector<double> starts_;
+  // Room for the search, which never runs twice at a time.
+  using Open = std::tuple<double, size_t, size_t, size_t>;
+  mutable std::vector<Open> open_;
 };
 
 }  // namespace

@@ -3,6 +3,10 @@
 // base, the pending ones, are then fitted in among those that they run beside.
 #include "geographic/relative_main_line/stages.h"
 
+#include <array>
+#include <bit>
+#include <map>
+#include <numbers>
 #include <set>
 
 namespace tevrin::relative_main_line {
@@ -12,12 +16,151 @@ using Lines = std::vector<MainLineRecord*>;
 
 // ---- Sides: +1 is above, on the left; -1 is below; 0 is neither.
 
-// On which side of the other line this one lies, by a vote of the other's points.
-int SideOf(const MainLineRecord& line, const MainLineRecord& other, double tolerance) {
-  const auto footOf = [&](WKSPoint point) { return line.geometry.ProjectPoint(point, CurveExtension::BothTangents); };
+}  // namespace
+
+// Most courses are one straight segment, as at a hub of one-link lines. There the foot of a point can be told without
+// the host wherever the vote does not depend on the host's rounding: where the point lies clearly before, inside or
+// beyond the segment and clearly nearer or farther than the tolerance. A point near one of those edges is left to the
+// host. So is a point on one of the segment's own ends, which other lines share at a hub: the host's answer for those
+// two is asked once and kept.
+class SideTeller::Straight {
+  friend class SideTeller;
+
+ public:
+  static std::optional<Straight> Of(const Curve& course, double tolerance) {
+    const std::span<const WKSPoint> points = course.Points();
+    if (points.size() != 2) return {};
+    Straight straight;
+    straight.from_ = points[0];
+    straight.length_ = course.Length();
+    const WKSPoint run = points[1] - points[0];
+    straight.magnitude_ = std::max(
+        {std::abs(points[0].x), std::abs(points[0].y), std::abs(points[1].x), std::abs(points[1].y), straight.length_});
+    // A segment so short that its direction is mostly rounding is left to the host.
+    if (!std::isfinite(straight.magnitude_) || !(run.Norm() > kShortest * straight.magnitude_)) return {};
+    straight.unit_ = run.Unit();
+    straight.tolerance_ = tolerance;
+    straight.to_ = points[1];
+    straight.fromFoot_ = course.ProjectPoint(straight.from_, CurveExtension::BothTangents);
+    straight.toFoot_ = course.ProjectPoint(straight.to_, CurveExtension::BothTangents);
+    return straight;
+  }
+
+  // Whether the foot is told here. Its ratio, distance and side then answer the vote's questions as the host's would.
+  bool Foresee(WKSPoint point, std::optional<CurvePoint>& foot) const {
+    if (point == from_) return foot = fromFoot_, true;
+    if (point == to_) return foot = toFoot_, true;
+    const double margin = kMargin * std::max({magnitude_, std::abs(point.x), std::abs(point.y)});
+    if (!std::isfinite(margin)) return false;
+    const WKSPoint offset = point - from_;
+    const double along = offset.Dot(unit_);
+    CurvePoint told;
+    if (along < -margin) {
+      told.ratio = -1;
+    } else if (along > length_ + margin) {
+      told.ratio = 2;
+    } else if (along > margin && along < length_ - margin) {
+      told.ratio = 0.5;
+      const double across = unit_.Cross(offset);
+      const double distance = std::abs(across);
+      if (distance > tolerance_ + margin) {
+        told.distance = distance;
+        told.isOnRight = across < 0;
+      } else if (distance >= tolerance_ - margin) {
+        return false;
+      }
+    } else {
+      return false;
+    }
+    foot = told;
+    return true;
+  }
+
+ private:
+  // Far wider than the rounding of the host or of the sums here, relative to the size of the coordinates.
+  static constexpr double kMargin = 1e-9;
+  static constexpr double kShortest = 1e-6;
+
+  WKSPoint from_;
+  WKSPoint to_;
+  WKSPoint unit_;
+  double length_ = 0;
+  double magnitude_ = 0;
+  double tolerance_ = 0;
+  std::optional<CurvePoint> fromFoot_;
+  std::optional<CurvePoint> toFoot_;
+};
+
+SideTeller::SideTeller(const MainLines& lines, double tolerance) : tolerance_(tolerance) {
+  for (const auto& line : lines) {
+    straight_.push_back(line->HasTrack() && line->geometry ? Straight::Of(line->geometry, tolerance) : std::nullopt);
+  }
+  FindSpokes(lines);
+}
+
+// A spoke is a line of two nodes, one straight segment between them, whose first or last node is the hub. Where two
+// spokes leave the hub at more than a right angle, the far end of each lies clearly before or beyond the other, and the
+// host has placed the hub itself at the end of each: so neither lies on a side of the other. A spoke much shorter than
+// the others is left out, lest its far end lie within the rounding of the hub.
+void SideTeller::FindSpokes(const MainLines& lines) {
+  constexpr int kFewestSpokes = 32;
+  constexpr double kShortestSpoke = 1e-5;
+  std::map<std::pair<double, double>, int> endsAt;
+  std::optional<WKSPoint> hub;
+  int most = 0;
+  for (const auto& line : lines) {
+    if (!straight_[line->index] || line->nodes.size() != 2) continue;
+    for (const AlgTevNode* end : {line->FirstNode(), line->LastNode()}) {
+      const int count = ++endsAt[{end->position.x, end->position.y}];
+      if (count > most) {
+        most = count;
+        hub = end->position;
+      }
+    }
+  }
+  headings_.resize(lines.size());
+  if (most < kFewestSpokes) return;
+  double magnitude = 0;
+  for (const auto& line : lines) {
+    const auto& straight = straight_[line->index];
+    if (straight && line->nodes.size() == 2) magnitude = std::max(magnitude, straight->magnitude_);
+  }
+  for (const auto& line : lines) {
+    const auto& straight = straight_[line->index];
+    if (!straight || line->nodes.size() != 2 || straight->length_ < kShortestSpoke * magnitude) continue;
+    const WKSPoint first = line->FirstNode()->position;
+    const WKSPoint last = line->LastNode()->position;
+    const bool isSameWay = first == straight->from_ && last == straight->to_;
+    const bool isOtherWay = first == straight->to_ && last == straight->from_;
+    if (!isSameWay && !isOtherWay) continue;
+    if (straight->from_ == *hub && straight->fromFoot_ && straight->fromFoot_->ratio <= 0) {
+      headings_[line->index] = (straight->to_ - *hub).Unit();
+    } else if (straight->to_ == *hub && straight->toFoot_ && straight->toFoot_->ratio >= 1) {
+      headings_[line->index] = (straight->from_ - *hub).Unit();
+    }
+  }
+}
+
+std::optional<WKSPoint> SideTeller::HeadingOf(const MainLineRecord& line) const {
+  const auto index = static_cast<size_t>(line.index);
+  return index < headings_.size() ? headings_[index] : std::nullopt;
+}
+
+SideTeller::SideTeller(double tolerance) : tolerance_(tolerance) {}
+
+SideTeller::~SideTeller() = default;
+
+int SideTeller::SideOf(const MainLineRecord& line, const MainLineRecord& other) const {
+  const auto index = static_cast<size_t>(line.index);
+  const Straight* straight = index < straight_.size() && straight_[index] ? &*straight_[index] : nullptr;
+  const auto footOf = [&](WKSPoint point) {
+    std::optional<CurvePoint> foot;
+    if (straight && straight->Foresee(point, foot)) return foot;
+    return line.geometry.ProjectPoint(point, CurveExtension::BothTangents);
+  };
   int votes = 0;
   const auto count = [&](const std::optional<CurvePoint>& foot) {
-    if (foot && foot->ratio >= 0 && foot->ratio <= 1 && foot->distance >= tolerance) votes += foot->isOnRight ? 1 : -1;
+    if (foot && foot->ratio >= 0 && foot->ratio <= 1 && foot->distance >= tolerance_) votes += foot->isOnRight ? 1 : -1;
   };
 
   const auto first = footOf(other.FirstNode()->position);
@@ -33,16 +176,24 @@ int SideOf(const MainLineRecord& line, const MainLineRecord& other, double toler
   return std::clamp(votes, -1, 1);
 }
 
+// The slack is far wider than the rounding of a heading.
+bool AreApart(WKSPoint heading, WKSPoint other) {
+  constexpr double kApart = 0.01;
+  return heading.Dot(other) < -kApart;
+}
+
 // The same, measured on the longer of the two and, where that does not tell, on the shorter. On equal lengths this
 // line comes first.
-int RelativeSide(const MainLineRecord& line, const MainLineRecord& other, double tolerance) {
+int SideTeller::RelativeSide(const MainLineRecord& line, const MainLineRecord& other) const {
   const bool isLonger = line.length >= other.length;
   const MainLineRecord& longer = isLonger ? line : other;
   const MainLineRecord& shorter = isLonger ? other : line;
-  int sideOfLonger = SideOf(longer, shorter, tolerance);
-  if (sideOfLonger == 0) sideOfLonger = -SideOf(shorter, longer, tolerance);
+  int sideOfLonger = SideOf(longer, shorter);
+  if (sideOfLonger == 0) sideOfLonger = -SideOf(shorter, longer);
   return isLonger ? sideOfLonger : -sideOfLonger;
 }
+
+namespace {
 
 // Whether the other line comes within a tenth of this one's extent of it, along the reference.
 bool RunsBeside(const MainLineRecord& line, const MainLineRecord& other) {
@@ -138,8 +289,11 @@ struct Leveller {
     Lines below;
     Lines pending;
     const auto others = group.lines.subspan(1);
+    const auto& baseHeading = headings[base.index];
     for (MainLineRecord* line : poller.WhileRunning(others)) {
-      const int side = RunsBeside(base, *line) ? relativeSide(*line, base) : 0;
+      const auto& heading = headings[line->index];
+      const bool isApart = baseHeading && heading && AreApart(*heading, *baseHeading);
+      const int side = RunsBeside(base, *line) && !isApart ? relativeSide(*line, base) : 0;
       (side > 0 ? above : side < 0 ? below : pending).push_back(line);
     }
     auto next = others.begin();
@@ -158,7 +312,175 @@ struct Leveller {
   CancelPoller& poller;
   const SideRule& relativeSide;
   Levels& levels;
+  // By the index of the line.
+  std::vector<std::optional<WKSPoint>> headings;
 };
+
+struct PendingLine;
+
+// The headings of lines that leave one hub, as the arc from the first clockwise to the last, narrower than a half turn.
+class Fan {
+ public:
+  static Fan Empty() { return Fan(State::Empty); }
+  static Fan Wide() { return Fan(State::Wide); }
+  static Fan Of(WKSPoint heading) {
+    Fan fan(State::Arc);
+    fan.first_ = std::atan2(heading.y, heading.x);
+    fan.SetEnds();
+    return fan;
+  }
+
+  Fan With(const Fan& other) const {
+    if (state_ == State::Empty) return other;
+    if (other.state_ == State::Empty) return *this;
+    if (state_ == State::Wide || other.state_ == State::Wide) return Wide();
+    // The other arc, seen from the start of this one.
+    double start = other.first_ - first_;
+    if (start > std::numbers::pi) start -= 2 * std::numbers::pi;
+    if (start <= -std::numbers::pi) start += 2 * std::numbers::pi;
+    const double from = std::min(0.0, start);
+    const double to = std::max(width_, start + other.width_);
+    if (!(to - from < kWidest)) return Wide();
+    Fan fan(State::Arc);
+    fan.first_ = first_ + from;
+    fan.width_ = to - from;
+    fan.SetEnds();
+    return fan;
+  }
+
+  // Whether every heading of the fan is apart from this one. An arc lies within the headings apart from it, which are
+  // narrower than a half turn, when both its ends do.
+  bool IsApartFrom(WKSPoint heading) const {
+    return state_ == State::Empty ||
+           (state_ == State::Arc && AreApart(heading, firstEnd_) && AreApart(heading, lastEnd_));
+  }
+
+ private:
+  enum class State { Empty, Arc, Wide };
+  static constexpr double kWidest = 3;
+
+  explicit Fan(State state) : state_(state) {}
+
+  void SetEnds() {
+    firstEnd_ = {std::cos(first_), std::sin(first_)};
+    lastEnd_ = {std::cos(first_ + width_), std::sin(first_ + width_)};
+  }
+
+  State state_;
+  double first_ = 0;
+  double width_ = 0;
+  WKSPoint firstEnd_;
+  WKSPoint lastEnd_;
+};
+
+// The lines of one side of a group in the order in which they joined it, under a tree that knows, for each branch, how
+// far its lines reach along the reference, the range of their levels and the fan of their headings. A pending line
+// passes over a branch whose lines can tell it nothing: none runs beside it, none lies within its bounds, or all leave
+// the hub at more than a right angle from it.
+class SideLines {
+ public:
+  SideLines(const Leveller& leveller, size_t capacity)
+      : leveller_(leveller), leaves_(std::bit_ceil(std::max<size_t>(capacity, 1))), branches_(2 * leaves_) {}
+
+  size_t Size() const { return lines_.size(); }
+
+  void Add(MainLineRecord* line) {
+    size_t node = leaves_ + lines_.size();
+    lines_.push_back(line);
+    Branch& leaf = branches_[node];
+    if (!std::isnan(line->startAlong) && !std::isnan(line->endAlong)) {
+      leaf.firstStart = line->startAlong;
+      leaf.lastEnd = line->endAlong;
+    }
+    leaf.lowest = leaf.highest = &leveller_.levels[line->index];
+    const auto& heading = leveller_.headings[line->index];
+    leaf.fan = heading ? Fan::Of(*heading) : Fan::Wide();
+    for (node /= 2; node >= 1; node /= 2) branches_[node] = Branch::Of(branches_[2 * node], branches_[2 * node + 1]);
+  }
+
+  // Visits in order the lines from the place on that may narrow the bounds of the pending line, however the visits
+  // narrow them.
+  template <class Visit>
+  void ForEachTelling(size_t first, const PendingLine& waiting, const Visit& visit) const;
+
+ private:
+  struct Branch {
+    static Branch Of(const Branch& left, const Branch& right) {
+      const auto lower = [](const Level* a, const Level* b) { return !a ? b : !b ? a : *b < *a ? b : a; };
+      const auto higher = [](const Level* a, const Level* b) { return !a ? b : !b ? a : *a < *b ? b : a; };
+      return {std::min(left.firstStart, right.firstStart), std::max(left.lastEnd, right.lastEnd),
+              lower(left.lowest, right.lowest), higher(left.highest, right.highest), left.fan.With(right.fan)};
+    }
+
+    double firstStart = kInfinity;
+    double lastEnd = -kInfinity;
+    const Level* lowest = nullptr;
+    const Level* highest = nullptr;
+    Fan fan = Fan::Empty();
+  };
+
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+  const Leveller& leveller_;
+  size_t leaves_;
+  std::vector<Branch> branches_;
+  Lines lines_;
+};
+
+// A level of the other lines, and how much is added to it.
+using Bound = std::optional<std::pair<const Level*, int64_t>>;
+
+struct PendingLine {
+  // Whether a line with the level lies beyond one of the bounds.
+  bool IsBeyond(const Level& level) const {
+    return (lowerBound && level.CompareWith(*lowerBound->first, lowerBound->second) <= 0) ||
+           (upperBound && level.CompareWith(*upperBound->first, upperBound->second) >= 0);
+  }
+
+  MainLineRecord* line = nullptr;
+  std::optional<WKSPoint> heading;
+  Bound upperBound;
+  Bound lowerBound;
+  // How many lines of either side it has looked at.
+  size_t aboveRead = 0;
+  size_t belowRead = 0;
+  bool isSettled = false;
+};
+
+template <class Visit>
+void SideLines::ForEachTelling(size_t first, const PendingLine& waiting, const Visit& visit) const {
+  const MainLineRecord& line = *waiting.line;
+  const double margin = (line.endAlong - line.startAlong) * 0.1;
+  const auto canTell = [&](const Branch& branch) {
+    if (!(branch.lastEnd > line.startAlong - margin && branch.firstStart < line.endAlong + margin)) return false;
+    if (branch.highest && waiting.lowerBound &&
+        branch.highest->CompareWith(*waiting.lowerBound->first, waiting.lowerBound->second) <= 0) {
+      return false;
+    }
+    if (branch.lowest && waiting.upperBound &&
+        branch.lowest->CompareWith(*waiting.upperBound->first, waiting.upperBound->second) >= 0) {
+      return false;
+    }
+    return !(waiting.heading && branch.fan.IsApartFrom(*waiting.heading));
+  };
+  // Branches as (node, its first place, its end), the earlier ones on top.
+  // Each branch taken leaves at most its other half behind, so the tree's depth bounds what waits.
+  std::array<std::tuple<size_t, size_t, size_t>, 2 * std::numeric_limits<size_t>::digits> open;
+  size_t count = 0;
+  open[count++] = {1, 0, leaves_};
+  while (count > 0) {
+    const auto [node, from, to] = open[--count];
+    if (to <= first || from >= lines_.size() || !canTell(branches_[node])) continue;
+    // A leaf's reach is its line's: the line runs beside it.
+    if (to - from == 1) {
+      visit(*lines_[from]);
+      continue;
+    }
+    const size_t middle = (from + to) / 2;
+    open[count++] = {2 * node + 1, middle, to};
+    open[count++] = {2 * node, from, middle};
+  }
+}
 
 // The pending lines that a line runs beside, by where they reach along the reference with their margins.
 class PendingReach {
@@ -182,15 +504,13 @@ class PendingReach {
     for (size_t i = 0; i < reaches_.size(); ++i) placeOf_[reaches_[i].pending] = i;
   }
 
-  // A pending line that has its level runs beside none any more.
-  void Remove(size_t pending) {
-    if (placeOf_[pending] == kNowhere) return;
-    size_t node = leaves_ + placeOf_[pending];
-    farthest_[node] = -kInfinity;
-    for (node /= 2; node >= 1; node /= 2) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+  // A pending line that is to look at the lines that have joined, or that has its level, is passed over.
+  void Remove(size_t pending) { Set(pending, -kInfinity); }
+  void Restore(size_t pending) {
+    if (placeOf_[pending] != kNowhere) Set(pending, reaches_[placeOf_[pending]].to);
   }
 
-  // Those that the line runs beside, in no particular order.
+  // Those that the line runs beside, in no particular order, but those passed over.
   template <class Visit>
   void ForEachBeside(const MainLineRecord& line, const Visit& visit) const {
     // Reaches that start before the line ends and end after it starts.
@@ -222,6 +542,13 @@ class PendingReach {
     size_t pending;
   };
 
+  void Set(size_t pending, double farthest) {
+    if (placeOf_[pending] == kNowhere) return;
+    size_t node = leaves_ + placeOf_[pending];
+    farthest_[node] = farthest;
+    for (node /= 2; node >= 1; node /= 2) farthest_[node] = std::max(farthest_[2 * node], farthest_[2 * node + 1]);
+  }
+
   std::vector<Reach> reaches_;
   size_t leaves_ = 1;
   // The farthest end of the reaches below each node of a tree over them.
@@ -231,20 +558,23 @@ class PendingReach {
 
 // Gives levels to the pending lines of a group whose other lines have theirs. In passes over the lines still pending,
 // each compares itself with every line of either side that has joined the group since it last looked, so that the
-// upper lines come first. Only lines that it runs beside can tell it anything, so it looks only at those, and a pass
-// takes up only the lines that have something new to look at.
+// upper lines come first. Only lines that can narrow its bounds can tell it anything, so it looks only at those.
 class PendingLines {
  public:
   PendingLines(const Leveller& leveller, const Group& group)
       : leveller_(leveller),
         group_(group),
         reach_(group.pending),
-        above_(InListOrder(group.above)),
-        below_(InListOrder(group.below)) {
-    for (MainLineRecord* line : group.pending) pending_.emplace_back().line = line;
+        above_(leveller, group.above.size() + group.pending.size()),
+        below_(leveller, group.below.size() + group.pending.size()) {
+    for (MainLineRecord* line : group.pending) {
+      PendingLine& waiting = pending_.emplace_back();
+      waiting.line = line;
+      waiting.heading = leveller.headings[line->index];
+    }
     left_ = pending_.size();
-    for (size_t i = 0; i < above_.size(); ++i) Tell(i, true);
-    for (size_t i = 0; i < below_.size(); ++i) Tell(i, false);
+    for (MainLineRecord* line : InListOrder(group.above)) Join(line, true);
+    for (MainLineRecord* line : InListOrder(group.below)) Join(line, false);
   }
 
   void Settle() {
@@ -257,6 +587,7 @@ class PendingLines {
         visiting_ = static_cast<ptrdiff_t>(*next);
         toVisit_.erase(next);
         isSettling |= Visit(pending_[visiting_]);
+        if (!pending_[visiting_].isSettled) reach_.Restore(visiting_);
       }
       if (isSettling || left_ == 0 || poller.Cancelled()) continue;
       // None could tell where it belongs: the first goes to the level of the base, on the upper side.
@@ -266,21 +597,6 @@ class PendingLines {
   }
 
  private:
-  // A level of the other lines, and how much is added to it.
-  using Bound = std::optional<std::pair<const Level*, int64_t>>;
-
-  struct Pending {
-    MainLineRecord* line = nullptr;
-    Bound upperBound;
-    Bound lowerBound;
-    // Where the lines beside it that joined either side since it last looked stand there: runs of places, since at a
-    // hub a pending line runs beside all.
-    std::vector<std::pair<size_t, size_t>> newAbove;
-    std::vector<std::pair<size_t, size_t>> newBelow;
-    bool isSettled = false;
-    bool isToVisit = false;
-  };
-
   static Lines InListOrder(std::span<MainLineRecord*> part) {
     Lines lines(part.begin(), part.end());
     std::ranges::sort(lines, {}, &MainLineRecord::index);
@@ -288,41 +604,31 @@ class PendingLines {
   }
 
   // A line that joins a side is news to the lines beside it. Those after the one being visited take it up in this pass.
-  void Tell(size_t place, bool isAbove) {
-    reach_.ForEachBeside(*(isAbove ? above_ : below_)[place], [&](size_t i) {
-      Pending& waiting = pending_[i];
-      auto& news = isAbove ? waiting.newAbove : waiting.newBelow;
-      if (!news.empty() && news.back().second == place) {
-        ++news.back().second;
-      } else {
-        news.emplace_back(place, place + 1);
-      }
-      if (!std::exchange(waiting.isToVisit, true)) toVisit_.insert(i);
+  // The lines that joined before it, since a line last looked, run beside it only if they too told it.
+  void Join(MainLineRecord* line, bool isAbove) {
+    (isAbove ? above_ : below_).Add(line);
+    reach_.ForEachBeside(*line, [&](size_t i) {
+      reach_.Remove(i);
+      toVisit_.insert(i);
+      PendingLine& waiting = pending_[i];
+      waiting.aboveRead = above_.Size() - (isAbove ? 1 : 0);
+      waiting.belowRead = below_.Size() - (isAbove ? 0 : 1);
     });
   }
 
-  void Narrow(Pending& waiting, const MainLineRecord& other) const {
+  void Narrow(PendingLine& waiting, const MainLineRecord& other) const {
     const Level& level = leveller_.levels[other.index];
-    const auto isBeyond = [&](const Bound& bound, bool isUpper) {
-      if (!bound) return false;
-      const std::strong_ordering order = level.CompareWith(*bound->first, bound->second);
-      return isUpper ? order >= 0 : order <= 0;
-    };
-    if (isBeyond(waiting.lowerBound, false) || isBeyond(waiting.upperBound, true)) return;
+    if (waiting.IsBeyond(level)) return;
     const int side = -leveller_.relativeSide(other, *waiting.line);
     if (side > 0) waiting.lowerBound = {{&level, 1}};
     if (side < 0) waiting.upperBound = {{&level, 0}};
   }
 
   // Answers whether the line found its level.
-  bool Visit(Pending& waiting) {
-    waiting.isToVisit = false;
-    for (const auto& [from, to] : std::exchange(waiting.newAbove, {})) {
-      for (size_t i = from; i < to; ++i) Narrow(waiting, *above_[i]);
-    }
-    for (const auto& [from, to] : std::exchange(waiting.newBelow, {})) {
-      for (size_t i = from; i < to; ++i) Narrow(waiting, *below_[i]);
-    }
+  bool Visit(PendingLine& waiting) {
+    const auto narrow = [&](const MainLineRecord& other) { Narrow(waiting, other); };
+    above_.ForEachTelling(std::exchange(waiting.aboveRead, above_.Size()), waiting, narrow);
+    below_.ForEachTelling(std::exchange(waiting.belowRead, below_.Size()), waiting, narrow);
     if (!waiting.upperBound && !waiting.lowerBound) return false;
     const auto valueOf = [](const Bound& bound, const Level& open) {
       return bound ? bound->first->Shifted(bound->second) : open;
@@ -335,23 +641,20 @@ class PendingLines {
   }
 
   // Then the line joins the side, if any.
-  void SettleAt(Pending& waiting, const Level& level, int side) {
+  void SettleAt(PendingLine& waiting, const Level& level, int side) {
     waiting.isSettled = true;
     --left_;
     reach_.Remove(static_cast<size_t>(&waiting - pending_.data()));
     leveller_.levels[waiting.line->index] = level;
-    if (side == 0) return;
-    Lines& lines = side > 0 ? above_ : below_;
-    lines.push_back(waiting.line);
-    Tell(lines.size() - 1, side > 0);
+    if (side != 0) Join(waiting.line, side > 0);
   }
 
   const Leveller& leveller_;
   const Group& group_;
   PendingReach reach_;
-  Lines above_;
-  Lines below_;
-  std::vector<Pending> pending_;
+  SideLines above_;
+  SideLines below_;
+  std::vector<PendingLine> pending_;
   std::set<size_t> toVisit_;
   ptrdiff_t visiting_ = -1;
   size_t left_ = 0;
@@ -374,7 +677,8 @@ void Rank(const Lines& levelled, const Levels& levels) {
 
 }  // namespace
 
-void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide) {
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide,
+                  const HeadingRule& heading) {
   constexpr int64_t kRoomPerLine = 100;
   Lines levelled;
   for (const auto& line : lines) {
@@ -382,7 +686,11 @@ void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& 
   }
   const int64_t reach = kRoomPerLine * static_cast<int64_t>(lines.size());
   Levels levels(lines.size());
-  const Leveller leveller{poller, relativeSide, levels};
+  std::vector<std::optional<WKSPoint>> headings(lines.size());
+  if (heading) {
+    for (const auto& line : lines) headings[line->index] = heading(*line);
+  }
+  const Leveller leveller{poller, relativeSide, levels, std::move(headings)};
 
   Lines order = levelled;
   std::vector<Group> open = {{order, 0, reach, -reach, 0}};
@@ -402,10 +710,11 @@ void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& 
 }
 
 void AssignLevels(Context& context) {
-  const double tolerance = context.algorithm.tolerance;
-  AssignLevels(context.algorithm, context.lines, [tolerance](const MainLineRecord& line, const MainLineRecord& other) {
-    return RelativeSide(line, other, tolerance);
-  });
+  const SideTeller sides(context.lines, context.algorithm.tolerance);
+  AssignLevels(
+      context.algorithm, context.lines,
+      [&sides](const MainLineRecord& line, const MainLineRecord& other) { return sides.RelativeSide(line, other); },
+      [&sides](const MainLineRecord& line) { return sides.HeadingOf(line); });
 }
 
 }  // namespace tevrin::relative_main_line

@@ -42,19 +42,18 @@ class Successor {
 };
 
 // The link over which a line that started with the seed leaves the node; null when it ends there.
-AlgTevLink* NextLink(const AlgTevLink* seed, const AlgTevNode* node) {
+AlgTevLink* NextLink(KinIndex& kin, const AlgTevLink* seed, const AlgTevNode* node) {
   if (!IsFree(node)) return nullptr;
   Successor successor(seed);
-  for (AlgTevLink* link : node->links) {
-    if (successor.Consider(link) || successor.IsAmbiguous()) break;
-  }
+  kin.ForEachMaybeAkin(node, seed,
+                       [&](int place) { return successor.Consider(node->links[place]) || successor.IsAmbiguous(); });
   return successor.Choice();
 }
 
 bool IsExcluded(const AlgTevElement* element) { return element->state == kExcluded; }
 
 // Likewise for a chain of excluded links, which only passes nodes that have two links.
-AlgTevLink* NextExcludedLink(const AlgTevLink* /*seed*/, const AlgTevNode* node) {
+AlgTevLink* NextExcludedLink(KinIndex& /*kin*/, const AlgTevLink* /*seed*/, const AlgTevNode* node) {
   if (!IsExcluded(node) || node->links.size() != 2) return nullptr;
   const auto link = std::ranges::find_if(node->links, IsExcluded);
   return link == node->links.end() ? nullptr : *link;
@@ -65,13 +64,22 @@ struct LinkPair {
   AlgTevLink* forward;
 };
 
-std::optional<LinkPair> PairThrough(const AlgTevNode* node) {
+std::optional<LinkPair> PairThrough(KinIndex& kin, const AlgTevNode* node) {
   const LinkList& links = node->links;
   for (int i = 0; i < links.size(); ++i) {
     if (!IsFree(links[i])) continue;
     Successor successor(links[i]);
-    for (int j = i + 1; j < links.size(); ++j) {
-      if (successor.Consider(links[j])) break;
+    int seen = i;
+    bool isTaken = false;
+    kin.ForEachMaybeAkin(node, links[i], [&](int j) {
+      if (j <= i) return false;
+      seen = j;
+      isTaken = successor.Consider(links[j]);
+      return isTaken || successor.IsAmbiguous();
+    });
+    // Once two links tie, only a link of the same object can still be taken.
+    if (!isTaken && successor.IsAmbiguous()) {
+      kin.ForEachMaybeSameObject(node, links[i], [&](int j) { return j > seen && successor.Consider(links[j]); });
     }
     if (AlgTevLink* partner = successor.Choice()) return LinkPair{links[i], partner};
   }
@@ -80,7 +88,12 @@ std::optional<LinkPair> PairThrough(const AlgTevNode* node) {
 
 // ---- Growing
 
-using NextLinkRule = AlgTevLink* (*)(const AlgTevLink* seed, const AlgTevNode* node);
+struct Growth {
+  MainLines& lines;
+  KinIndex kin = {};
+};
+
+using NextLinkRule = AlgTevLink* (*)(KinIndex& kin, const AlgTevLink* seed, const AlgTevNode* node);
 
 void Claim(MainLineRecord& line, AlgTevNode* node) {
   if (node->state == mark::kRoot) line.mark = LineMark::HoldsRoot;
@@ -95,13 +108,13 @@ void Take(MainLineRecord& line, AlgTevLink* link) {
 }
 
 // Appends the link, and all that the rule lets follow it, short of passing the line's own first node.
-void Extend(MainLineRecord& line, AlgTevLink* link, const AlgTevLink* seed, NextLinkRule nextLink) {
+void Extend(KinIndex& kin, MainLineRecord& line, AlgTevLink* link, const AlgTevLink* seed, NextLinkRule nextLink) {
   while (link) {
     Take(line, link);
     AlgTevNode* node = link->OtherEnd(line.LastNode());
     line.links.push_back(link);
     line.nodes.push_back(node);
-    link = node == line.FirstNode() ? nullptr : nextLink(seed, node);
+    link = node == line.FirstNode() ? nullptr : nextLink(kin, seed, node);
     if (link || node->degree == 1) Claim(line, node);
   }
   if (line.LastNode()->state == mark::kRoot) {
@@ -130,7 +143,8 @@ void MakeSingleLinkLine(MainLines& lines, AlgTevLink* link) {
 }
 
 // Two links between the same two nodes become a line each; then the answer is null.
-MainLineRecord* GrowBothWays(MainLines& lines, AlgTevNode* node, LinkPair pair, NextLinkRule nextLink) {
+MainLineRecord* GrowBothWays(Growth& growth, AlgTevNode* node, LinkPair pair, NextLinkRule nextLink) {
+  MainLines& lines = growth.lines;
   if (pair.backward->OtherEnd(node) == pair.forward->OtherEnd(node)) {
     MakeSingleLinkLine(lines, pair.backward);
     MakeSingleLinkLine(lines, pair.forward);
@@ -139,9 +153,9 @@ MainLineRecord* GrowBothWays(MainLines& lines, AlgTevNode* node, LinkPair pair, 
   MainLineRecord& line = StartLine(lines, node);
   // On a ring the backward part would come round and take it.
   Take(line, pair.forward);
-  Extend(line, pair.backward, pair.backward, nextLink);
+  Extend(growth.kin, line, pair.backward, pair.backward, nextLink);
   ReverseOrder(line);
-  Extend(line, pair.forward, pair.backward, nextLink);
+  Extend(growth.kin, line, pair.forward, pair.backward, nextLink);
   return &line;
 }
 
@@ -165,32 +179,32 @@ bool MarkForkTriangle(const AlgTevNode* leaf) {
   return true;
 }
 
-void GrowFromEndNode(MainLines& lines, AlgTevNode* leaf) {
+void GrowFromEndNode(Growth& growth, AlgTevNode* leaf) {
   AlgTevLink* link = leaf->links.front();
   if (!IsFree(link)) {
     leaf->state = kExcluded;
   } else if (!MarkForkTriangle(leaf)) {
-    Extend(StartLine(lines, leaf), link, link, NextLink);
+    Extend(growth.kin, StartLine(growth.lines, leaf), link, link, NextLink);
   }
 }
 
-void GrowThroughNode(MainLines& lines, AlgTevNode* node) {
+void GrowThroughNode(Growth& growth, AlgTevNode* node) {
   if (std::ranges::all_of(node->links, IsExcluded)) {
     node->state = kExcluded;
-  } else if (const auto pair = PairThrough(node)) {
-    GrowBothWays(lines, node, *pair, NextLink);
+  } else if (const auto pair = PairThrough(growth.kin, node)) {
+    GrowBothWays(growth, node, *pair, NextLink);
   }
 }
 
 // An excluded chain that reaches a leaf has no two placed ends to be drawn between, so it stays a normal line.
-void GrowExcludedFromEndNode(MainLines& lines, AlgTevNode* leaf) {
+void GrowExcludedFromEndNode(Growth& growth, AlgTevNode* leaf) {
   AlgTevLink* link = leaf->links.front();
-  if (IsExcluded(link)) Extend(StartLine(lines, leaf), link, link, NextExcludedLink);
+  if (IsExcluded(link)) Extend(growth.kin, StartLine(growth.lines, leaf), link, link, NextExcludedLink);
 }
 
-void GrowExcludedThroughNode(MainLines& lines, AlgTevNode* node) {
+void GrowExcludedThroughNode(Growth& growth, AlgTevNode* node) {
   if (node->links.size() != 2 || !std::ranges::all_of(node->links, IsExcluded)) return;
-  MainLineRecord* line = GrowBothWays(lines, node, {node->links[0], node->links[1]}, NextExcludedLink);
+  MainLineRecord* line = GrowBothWays(growth, node, {node->links[0], node->links[1]}, NextExcludedLink);
   if (line && line->FirstNode()->degree > 1 && line->LastNode()->degree > 1) line->mark = LineMark::Excluded;
 }
 
@@ -229,9 +243,10 @@ HRESULT BuildMainLines(Context& context) {
   RETURN_IF_FAILED(ReadLinkAttributes(context));
   MarkCrossingLinks(context);
 
+  Growth growth{lines};
   for (AlgTevNode* node : algorithm.WhileRunning(context.graph.nodes)) {
     node->newPosition = node->position;
-    if (IsFree(node) && node->degree > 0) (node->degree == 1 ? GrowFromEndNode : GrowThroughNode)(lines, node);
+    if (IsFree(node) && node->degree > 0) (node->degree == 1 ? GrowFromEndNode : GrowThroughNode)(growth, node);
   }
   for (AlgTevLink* link : algorithm.WhileRunning(context.graph.links)) {
     if (IsFree(link)) MakeSingleLinkLine(lines, link);
@@ -240,7 +255,7 @@ HRESULT BuildMainLines(Context& context) {
 
   for (AlgTevNode* node : algorithm.WhileRunning(context.graph.nodes)) {
     if (!IsExcluded(node) || lines.OwnerOf(node)) continue;
-    (node->degree == 1 ? GrowExcludedFromEndNode : GrowExcludedThroughNode)(lines, node);
+    (node->degree == 1 ? GrowExcludedFromEndNode : GrowExcludedThroughNode)(growth, node);
   }
   SplitClosedLines(context);
 

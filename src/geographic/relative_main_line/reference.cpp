@@ -1,5 +1,10 @@
 // Chooses the reference line, and measures and orders the others by it.
 #include "geographic/relative_main_line/stages.h"
+
+#include <array>
+#include <bit>
+#include <numeric>
+
 #include "tevrin/algorithms/relative_main_line.h"
 #include "tevrin/status_codes.h"
 
@@ -94,17 +99,94 @@ void OrderByLength(Context& context, const MainLineRecord& reference) {
   std::swap(lines[reference.index], lines.front());
   std::vector<double> keys;
   for (const auto& line : lines) keys.push_back(line->HasTrack() ? line->length : -1);
-  for (size_t place = 1; place + 1 < lines.size() && context.algorithm.Poll(); ++place) {
-    for (size_t later = lines.size() - 1; later > place; --later) {
-      if (keys[later] <= keys[place]) continue;
-      std::swap(keys[later], keys[place]);
-      std::swap(lines[later], lines[place]);
-    }
-  }
+  const std::vector<size_t> order = ExchangeOrder(context.algorithm, keys);
+  MainLines ordered;
+  for (const size_t place : order) ordered.push_back(std::move(lines[place]));
+  lines.swap(ordered);
   lines.Renumber();
 }
 
+// The greatest key under each branch of a tree over the places.
+class GreatestBelow {
+ public:
+  explicit GreatestBelow(const std::vector<double>& keys)
+      : leaves_(std::bit_ceil(std::max<size_t>(keys.size(), 1))), greatest_(2 * leaves_, -kInfinity) {
+    std::ranges::copy(keys, greatest_.begin() + static_cast<ptrdiff_t>(leaves_));
+    for (size_t node = leaves_; node-- > 1;) greatest_[node] = std::max(greatest_[2 * node], greatest_[2 * node + 1]);
+  }
+
+  void Set(size_t place, double key) {
+    size_t node = leaves_ + place;
+    greatest_[node] = key;
+    for (node /= 2; node >= 1; node /= 2) greatest_[node] = std::max(greatest_[2 * node], greatest_[2 * node + 1]);
+  }
+
+  // The last place after `first` and before `end` whose key is greater; none when there is none. The branches that
+  // cover those places are looked at from the last, so a place close to the end is found in a few steps.
+  std::optional<size_t> LastGreater(size_t first, size_t end, double key) const {
+    size_t left = leaves_ + first + 1;
+    size_t right = leaves_ + end;
+    // The branches at the left edge come in the wrong order, so they wait until those at the right edge are done.
+    std::array<size_t, 64> waiting{};
+    size_t waitingCount = 0;
+    for (; left < right; left /= 2, right /= 2) {
+      if (right % 2 == 1 && greatest_[--right] > key) return LastIn(right, key);
+      if (left % 2 == 1) waiting[waitingCount++] = left++;
+    }
+    while (waitingCount > 0) {
+      const size_t node = waiting[--waitingCount];
+      if (greatest_[node] > key) return LastIn(node, key);
+    }
+    return {};
+  }
+
+ private:
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+  // The last place under the branch whose key is greater, where there is one.
+  size_t LastIn(size_t node, double key) const {
+    while (node < leaves_) node = greatest_[2 * node + 1] > key ? 2 * node + 1 : 2 * node;
+    return node - leaves_;
+  }
+
+  size_t leaves_;
+  std::vector<double> greatest_;
+};
+
 }  // namespace
+
+std::vector<size_t> ExchangeOrder(CancelPoller& poller, std::vector<double> keys) {
+  std::vector<size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto exchange = [&](size_t place, size_t later) {
+    std::swap(keys[later], keys[place]);
+    std::swap(order[later], order[place]);
+  };
+  // A key that is no number is exchanged with every other, so only the sort itself tells where it goes. Few keys are
+  // walked quicker than searched.
+  constexpr size_t kFewKeys = 1'024;
+  if (keys.size() < kFewKeys || std::ranges::any_of(keys, [](double key) { return std::isnan(key); })) {
+    for (size_t place = 1; place + 1 < keys.size() && poller.Poll(); ++place) {
+      for (size_t later = keys.size() - 1; later > place; --later) {
+        if (!(keys[later] <= keys[place])) exchange(place, later);
+      }
+    }
+    return order;
+  }
+  // Walking the later places back from the last, a place takes each key greater than its own. The tree finds those
+  // keys without the walk.
+  GreatestBelow greatest(keys);
+  for (size_t place = 1; place + 1 < keys.size() && poller.Poll(); ++place) {
+    size_t end = keys.size();
+    while (const auto later = greatest.LastGreater(place, end, keys[place])) {
+      exchange(place, *later);
+      greatest.Set(place, keys[place]);
+      greatest.Set(*later, keys[*later]);
+      end = *later;
+    }
+  }
+  return order;
+}
 
 std::optional<std::vector<Curve>> OpenParts(const Curve& course) {
   const auto parts = course.Parts();

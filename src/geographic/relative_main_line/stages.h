@@ -54,17 +54,55 @@ HRESULT MergeByPriority(Context& context, Joining joining);
 // Leaves the reference at the head of the list, the other lines behind it by falling length and the excluded ones last.
 // All run the reference's way, which is away from the root. E_INVALIDARG when no line has a length.
 HRESULT ChooseReferenceAndOrder(Context& context);
+// Where the keys from the second place on go when they are sorted by falling key by exchanges: each place, walking the
+// later ones back from the last, is exchanged with every one whose key is greater than its own. The first place stays.
+std::vector<size_t> ExchangeOrder(CancelPoller& poller, std::vector<double> keys);
 // The parts of a course that do not close on themselves. A line refuses to be drawn along several.
 std::optional<std::vector<Curve>> OpenParts(const Curve& course);
 
 // ---- levels.cpp, level_compaction.cpp
+
+// On which side of one line's course another line lies, by a vote of the other's points: +1 on the left, -1 on the
+// right, 0 neither.
+class SideTeller {
+ public:
+  // Tells the feet on the straight courses of these lines without the host where it can.
+  SideTeller(const MainLines& lines, double tolerance);
+  // Asks the host for every foot.
+  explicit SideTeller(double tolerance);
+  ~SideTeller();
+  SideTeller(const SideTeller&) = delete;
+  SideTeller& operator=(const SideTeller&) = delete;
+
+  int SideOf(const MainLineRecord& line, const MainLineRecord& other) const;
+  // Where most lines end at one point, the hub, the direction in which a line leaves it, if it is a spoke.
+  std::optional<WKSPoint> HeadingOf(const MainLineRecord& line) const;
+  // The side of the line beside the other, measured on the longer of the two and, where that does not tell, on the
+  // shorter. On equal lengths the line comes first.
+  int RelativeSide(const MainLineRecord& line, const MainLineRecord& other) const;
+
+ private:
+  class Straight;
+
+  void FindSpokes(const MainLines& lines);
+
+  double tolerance_;
+  std::vector<std::optional<Straight>> straight_;
+  std::vector<std::optional<WKSPoint>> headings_;
+};
 
 // Gives levels that order the lines from right to left wherever they run side by side. In the end a level is the rank
 // of the line among the distinct levels.
 void AssignLevels(Context& context);
 // The same with another rule for the side of a line beside another: +1 above it, -1 below it, 0 neither.
 using SideRule = std::function<int(const MainLineRecord& line, const MainLineRecord& other)>;
-void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide);
+// Where known, the direction in which a line leaves a hub that it shares with others. Two lines that leave it at more
+// than a right angle must lie on no side of each other.
+using HeadingRule = std::function<std::optional<WKSPoint>(const MainLineRecord& line)>;
+// Whether two lines leave a hub at so much more than a right angle that neither lies on a side of the other.
+bool AreApart(WKSPoint heading, WKSPoint other);
+void AssignLevels(CancelPoller& poller, const MainLines& lines, const SideRule& relativeSide,
+                  const HeadingRule& heading = {});
 // Turns the levels into track numbers, and moves every line as close to the reference as the others let it.
 void CompactLevels(CancelPoller& poller, const MainLines& lines, double tolerance);
 
