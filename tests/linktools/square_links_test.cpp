@@ -6,6 +6,7 @@
 #include "linktools/square_links/conflicts.h"
 #include "linktools/square_links/fan_out.h"
 #include "linktools/square_links/router.h"
+#include "linktools/square_links/touch_count.h"
 #include "support/matchers.h"
 #include "support/networks.h"
 #include "tevrinlib/tolerance.h"
@@ -433,6 +434,81 @@ TEST(SquareLinks, BendsAPortToItsAngle) {
         std::ranges::reverse(*list);
         for (WKSPoint& point : *list) std::swap(point.x, point.y);
       }
+    }
+  }
+}
+
+// Checks a route bent at its from end: it leaves along the ray, stays square after it, keeps within the box of the
+// route as it was grown by one unit, and does not come back across the ray.
+void ExpectShortBend(const Points& before, const LinkRoute& after, double angle, double unitLength) {
+  const std::span<const WKSPoint> points = after.points;
+  EXPECT_THAT((points[1] - points[0]).Unit(), IsNear(WKSPoint{std::cos(angle), std::sin(angle)}));
+  EXPECT_TRUE(IsSquare(points.subspan(1)));
+  EXPECT_EQ(points.back(), before.back());
+  const WKSEnvelope reach = WKSEnvelope::Of(before).Expanded(unitLength * (1 + 1e-12));
+  for (const WKSPoint point : points) EXPECT_TRUE(reach.Contains(point)) << point << " lies far from the route";
+  for (size_t i = 2; i + 1 < points.size(); ++i) {
+    EXPECT_FALSE(SegmentsTouch(points[0], points[1], points[i], points[i + 1], 1e-9)) << "segment " << i;
+  }
+}
+
+// A ray that runs nearly along the leg it is to reach, or away from it, would meet that leg far out; it stops after a
+// unit instead, or level with the middle of the first leg, and a new leg joins it to the route.
+TEST(SquareLinks, APortIsBentCloseToItsRouteWhereTheRayWouldMeetTheRouteFarOut_Mended) {
+  const double nearVertical = kPi / 2 * 20 / 21;
+  const double nearFlat = kPi / 2 / 21;
+  const WKSPoint steep = {std::cos(nearVertical), std::sin(nearVertical)};
+  const WKSPoint flat = {steep.y, steep.x};
+  const WKSPoint halfway = steep * (0.2 / steep.y);
+  const struct {
+    const char* what;
+    Points route;
+    double angle;
+    Points bends;
+  } cases[] = {
+      {"a short straight link", {{0, 0}, {0, 0.8}}, nearFlat, {flat, {0, flat.y}}},
+      {"on to a leg close by", {{0, 0}, {0, 2}, {0.5, 2}, {0.5, 4}}, nearVertical, {steep, {steep.x, 2}, {0.5, 2}}},
+      {"a ray away from the corner", {{0, 0}, {0, -2}, {3, -2}}, nearVertical, {steep, {steep.x, -2}}},
+      {"stopped level with the middle of a short first leg",
+       {{0, 0}, {0, 0.4}, {0.5, 0.4}, {0.5, 0.8}},
+       nearVertical,
+       {halfway, {halfway.x, 0.4}, {0.5, 0.4}}},
+  };
+  // Each case also holds from the to end, and mirrored about the diagonal.
+  for (auto [what, points, angle, bends] : cases) {
+    for (const bool isMirrored : {false, true}) {
+      for (const bool isToEnd : {false, true}) {
+        SCOPED_TRACE(testing::Message() << what << (isToEnd ? ", to end" : "") << (isMirrored ? ", mirrored" : ""));
+        LinkRoute route = RouteAlong(points);
+        if (isToEnd) std::ranges::reverse(route.points);
+        BendPortToAngle({&route, 0, isToEnd}, angle, 1.0);
+        if (isToEnd) std::ranges::reverse(route.points);
+        EXPECT_THAT(route.Bends(), ArePoints(bends));
+        ExpectShortBend(points, route, angle, 1.0);
+      }
+      for (Points* list : {&points, &bends}) {
+        for (WKSPoint& point : *list) std::swap(point.x, point.y);
+      }
+      angle = kPi / 2 - angle;
+    }
+  }
+}
+
+// Any square route, bent at any angle a fan-out gives, keeps within a unit of where it ran.
+TEST(SquareLinks, NoBentPortReachesFartherThanAUnitBeyondItsRoute_Mended) {
+  Random random(5);
+  for (int trial = 0; trial < 100'000; ++trial) {
+    const Points course = RandomCourse(random, {});
+    if (!IsSquare(course)) continue;
+    const int ports = 1 + random.Below(400);
+    const double angle = (1 + random.Below(ports)) * (kPi / 2) / (ports + 1) + random.Below(4) * (kPi / 2);
+    const double unitLength = random.Below(2) == 0 ? 1.0 : 0.25;
+    const bool isToEnd = random.Below(2) == 0;
+    LinkRoute route = RouteAlong(course);
+    BendPortToAngle({&route, 0, isToEnd}, angle, unitLength);
+    const WKSEnvelope reach = WKSEnvelope::Of(course).Expanded(unitLength * (1 + 1e-9));
+    for (const WKSPoint point : route.points) {
+      ASSERT_TRUE(reach.Contains(point)) << point << " bent at " << angle << " from " << testing::PrintToString(course);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "brimlet/envelope.h"
 #include "framework/angles.h"
 
 namespace tevrin::squaring {
@@ -109,6 +110,22 @@ void BendFirstCorner(std::vector<WKSPoint>& points, WKSPoint direction, double u
   points.insert(points.begin() + 2, {points[1].x, corner.y});
 }
 
+// Stands in for the two above where they would reach far out: a ray of one unit, stopped short where it would pass the
+// level of the middle of the first leg so that the route does not turn back across it, and a leg that joins it to the
+// second leg, or to the first when there is no other.
+void BendShort(std::vector<WKSPoint>& points, WKSPoint direction, double unitLength) {
+  const WKSPoint end = points[0];
+  const WKSPoint corner = points[1];
+  const double toHalfway = (corner.y - end.y) * 0.5 / direction.y;
+  const WKSPoint tip = end + (toHalfway > 0 ? std::min(unitLength, toHalfway) : unitLength) * direction;
+  if (points.size() == 2) {
+    points.insert(points.begin() + 1, {tip, {end.x, tip.y}});
+  } else {
+    points[1] = tip;
+    points.insert(points.begin() + 2, {tip.x, corner.y});
+  }
+}
+
 }  // namespace
 
 void FanOutPorts(const RouteNode& node, double unitLength) {
@@ -129,11 +146,19 @@ void BendPortToAngle(const RoutePort& port, double angle, double unitLength) {
     Transpose(direction);
   }
 
+  // Where the ray runs nearly along the leg that it is to reach, or away from it, it meets that leg far beyond the
+  // route, and the link would be drawn out across the diagram and back. A bent end therefore keeps within a unit of
+  // the route as it ran, or takes the short bend.
+  const std::vector<WKSPoint> unbent = points;
   if (points.size() == 2) {
     const double length = std::abs(points[1].y - points[0].y);
     BendStraightRoute(points, direction, unitLength, isVertical ? unitLength <= length : unitLength < length);
   } else {
     BendFirstCorner(points, direction, unitLength);
+  }
+  if (!WKSEnvelope::Of(unbent).Expanded(unitLength).Contains(points[1])) {
+    points = unbent;
+    BendShort(points, direction, unitLength);
   }
 
   if (!isVertical) std::ranges::for_each(points, Transpose);
