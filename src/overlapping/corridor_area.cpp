@@ -55,19 +55,30 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   if (!state_ || !curve) return {};
   if (!IsKeptApart()) return Stretches(state_->united->Clip(curve));
 
-  // A place on the curve: a segment, and a fraction of it. Ends of segments are exact, as the host keeps them.
   const std::span<const WKSPoint> points = curve.Points();
-  struct Place {
-    size_t segment;
-    double fraction;
-    double along;
-    size_t ring;
-  };
+  const std::vector<Stretch> inside = JoinedStretches(points);
+  // What only grazes the rings, a gap between them that is next to nothing, and an end next to one of the curve's own
+  // are the host's to judge.
+  const double graze = kGrazing * state_->width;
+  const double length = inside.empty() ? 0 : inside.back().length;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    const auto& [from, to, _] = inside[i];
+    if (to.along - from.along < graze || (i > 0 && from.along - inside[i - 1].to.along < graze) ||
+        (from.along > 0 && from.along < graze) || (!to.IsEnd(points) && to.along > length - graze)) {
+      return Stretches(United().Clip(curve));
+    }
+  }
+  std::vector<Curve> parts;
+  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch));
+  return Stretches::OfParts(std::move(parts));
+}
+
+std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points) const {
   const auto placeAt = [&](size_t segment, double fraction, double along, size_t ring) {
     if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, along, ring};
     return Place{segment, fraction, along, ring};
   };
-  std::vector<std::pair<Place, Place>> inside;
+  std::vector<Stretch> inside;
   double along = 0;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const double length = points[i].Distance(points[i + 1]);
@@ -76,71 +87,54 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
       const Ring& ring = state_->rings[r];
       if (!ring.box.Intersects(box)) continue;
       if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1])) {
-        inside.emplace_back(placeAt(i, stretch->first, along + stretch->first * length, r),
-                            placeAt(i, stretch->second, along + stretch->second * length, r));
+        inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
+                          placeAt(i, stretch->second, along + stretch->second * length, r)});
       }
     }
     along += length;
   }
-  std::ranges::sort(inside, {},
-                    [](const auto& stretch) { return std::pair(stretch.first.along, stretch.second.along); });
+  std::ranges::sort(inside, {}, [](const Stretch& stretch) { return std::pair(stretch.from.along, stretch.to.along); });
 
-  const auto isEnd = [&](const Place& place) { return place.segment + 2 == points.size() && place.fraction == 1; };
-  // Where a stretch is cut, the host places the cut, on the buffer that makes it.
-  const auto pointAt = [&](const Place& place, bool atStart) -> std::optional<WKSPoint> {
-    const WKSPoint from = points[place.segment];
-    if (place.fraction == 0) return from;
-    const WKSPoint to = points[place.segment + 1];
-    if (place.fraction == 1) return to;
-    const WKSPoint estimate = from + (to - from) * place.fraction;
-    const Buffer& buffer = state_->buffers[place.ring];
-    const std::optional<std::vector<Curve>> cut = buffer.line.Buffer(state_->width).Clip(curve).Parts();
-    if (!cut) return {};
-    std::optional<WKSPoint> nearest;
-    for (const Curve& part : *cut) {
-      const WKSPoint end = atStart ? part.FromPoint() : part.ToPoint();
-      if (!nearest || end.Distance(estimate) < nearest->Distance(estimate)) nearest = end;
-    }
-    return nearest;
-  };
-  std::vector<Curve> parts;
-  const auto addPart = [&](const Place& from, const Place& to) {
-    if (from.along == 0 && isEnd(to)) {
-      parts.push_back(curve);
-      return;
-    }
-    const std::optional<WKSPoint> start = pointAt(from, true);
-    const std::optional<WKSPoint> end = pointAt(to, false);
-    if (!start || !end) {
-      parts.emplace_back();
-      return;
-    }
-    std::vector<WKSPoint> part = {*start};
-    for (size_t vertex = from.segment + 1; vertex <= to.segment; ++vertex) part.push_back(points[vertex]);
-    if (to.fraction > 0) part.push_back(*end);
-    parts.push_back(curve.WithPoints(part));
-  };
-  std::vector<std::pair<Place, Place>> joined;
-  for (const auto& stretch : inside) {
-    if (!joined.empty() && stretch.first.along <= joined.back().second.along) {
-      if (stretch.second.along > joined.back().second.along) joined.back().second = stretch.second;
+  std::vector<Stretch> joined;
+  for (const Stretch& stretch : inside) {
+    if (!joined.empty() && stretch.from.along <= joined.back().to.along) {
+      if (stretch.to.along > joined.back().to.along) joined.back().to = stretch.to;
     } else {
       joined.push_back(stretch);
     }
   }
-  // What only grazes the rings, a gap between them that is next to nothing, and an end next to one of the curve's own
-  // are the host's to judge.
-  const double graze = kGrazing * state_->width;
-  const auto isUnsure = [&](size_t i) {
-    const auto& [from, to] = joined[i];
-    return to.along - from.along < graze || (i > 0 && from.along - joined[i - 1].second.along < graze) ||
-           (from.along > 0 && from.along < graze) || (!isEnd(to) && to.along > along - graze);
-  };
-  for (size_t i = 0; i < joined.size(); ++i) {
-    if (isUnsure(i)) return Stretches(United().Clip(curve));
+  for (Stretch& stretch : joined) stretch.length = along;
+  return joined;
+}
+
+Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
+  const std::span<const WKSPoint> points = curve.Points();
+  if (stretch.from.along == 0 && stretch.to.IsEnd(points)) return curve;
+  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true);
+  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false);
+  if (!start || !end) return {};
+  std::vector<WKSPoint> part = {*start};
+  for (size_t vertex = stretch.from.segment + 1; vertex <= stretch.to.segment; ++vertex) part.push_back(points[vertex]);
+  if (stretch.to.fraction > 0) part.push_back(*end);
+  return curve.WithPoints(part);
+}
+
+std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart) const {
+  const std::span<const WKSPoint> points = curve.Points();
+  const WKSPoint from = points[place.segment];
+  if (place.fraction == 0) return from;
+  const WKSPoint to = points[place.segment + 1];
+  if (place.fraction == 1) return to;
+  const WKSPoint estimate = from + (to - from) * place.fraction;
+  const Buffer& buffer = state_->buffers[place.ring];
+  const std::optional<std::vector<Curve>> cut = buffer.line.Buffer(state_->width).Clip(curve).Parts();
+  if (!cut) return {};
+  std::optional<WKSPoint> nearest;
+  for (const Curve& part : *cut) {
+    const WKSPoint end = atStart ? part.FromPoint() : part.ToPoint();
+    if (!nearest || end.Distance(estimate) < nearest->Distance(estimate)) nearest = end;
   }
-  for (const auto& [from, to] : joined) addPart(from, to);
-  return Stretches::OfParts(std::move(parts));
+  return nearest;
 }
 
 bool CorridorArea::Intersects(const CorridorArea& other) const {

@@ -3,7 +3,9 @@
 // Where every piece is a single segment, the area keeps the buffer of each piece apart, as a convex ring, and what lies
 // of a line inside the area is what lies inside any of the rings: plain arithmetic on each segment of the line. Uniting
 // a few hundred buffers costs the host far more than every question that is asked of their union afterwards, so the
-// union is made only for a question that needs it whole. An area with a bent piece unites the buffers at once.
+// union is made only for a question that needs it whole, or where the line only grazes a ring. Where a ring cuts the
+// line, the host places the cut on that ring's buffer, where it would place it on the union but for rounding: later
+// stages compare places exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
 #include <memory>
@@ -58,6 +60,27 @@ class CorridorArea {
   Area United() const;
 
  private:
+  // A place on a curve: a segment, and a fraction of it. The ends of a segment are exact, as the host keeps them.
+  struct Place {
+    size_t segment = 0;
+    double fraction = 0;
+    double along = 0;
+    size_t ring = 0;  // whose border it lies on, when it lies inside the curve's ends
+
+    bool IsEnd(std::span<const WKSPoint> points) const { return segment + 2 == points.size() && fraction == 1; }
+  };
+  struct Stretch {
+    Place from;
+    Place to;
+    double length = 0;  // of the whole curve, as its segments add up
+  };
+
+  // What lies inside the rings, in the order of the curve, overlapping stretches joined.
+  std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points) const;
+  Curve Cut(const Curve& curve, const Stretch& stretch) const;
+  // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
+  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart) const;
+
   struct Ring {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
