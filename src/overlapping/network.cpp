@@ -48,6 +48,22 @@ std::optional<size_t> TakeAreaOf(Corridor& corridor, const Corridor& source, Ran
   return corridor.takenAreas.size() - 1;
 }
 
+// The ring of the buffer of a piece that is a stretch of a straight path, long enough for its round ends to lie apart.
+// The buffer of the whole path is made once.
+std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece, const Settings& settings) {
+  LinkPath& path = *piece.path;
+  const std::span<const WKSPoint> line = path.course.Points();
+  const std::span<const WKSPoint> stretch = piece.geometry.Points();
+  if (line.size() != 2 || stretch.size() != 2 || !(piece.geometry.Length() > settings.tolerance)) return {};
+  if (path.bufferRing.empty()) {
+    std::optional<std::vector<WKSPoint>> ring = path.course.Buffer(settings.workingWidth).Ring();
+    if (!ring || ring->size() < 4) return {};
+    path.bufferRing = std::move(*ring);
+  }
+  if (piece.range.IsWhole()) return path.bufferRing;
+  return RingOfStretch(path.bufferRing, line, stretch);
+}
+
 EndGroup* Survivor(EndGroup* group) {
   while (group->mergedInto) group = group->mergedInto;
   return group;
@@ -123,17 +139,33 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
     lines.push_back(line);
     return true;
   };
-  const auto bufferOf = [&](const PathPiece& piece) { return piece.geometry.Buffer(settings.workingWidth); };
+
+  std::vector<CorridorArea::Buffer> apart;
+  const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {
+    if (!isNewLine(*piece)) return true;
+    std::optional<std::vector<WKSPoint>> ring = RingOfStraightPiece(*piece, settings);
+    if (ring) apart.push_back({piece->geometry, std::move(*ring)});
+    return ring.has_value();
+  });
+  if (isStraight && !apart.empty()) {
+    corridor.takenAreas.clear();
+    for (const auto& piece : corridor.pieces) piece->takenArea.reset();
+    corridor.area = CorridorArea(std::move(apart), settings.workingWidth);
+    corridor.envelope = corridor.area.Envelope();
+    return;
+  }
 
   // A taken area stands for those of its pieces that are new lines, when there are several.
+  lines.clear();
+  const auto bufferOf = [&](const PathPiece& piece) { return piece.geometry.Buffer(settings.workingWidth); };
   std::vector<Area> parts;
-  const std::vector<Area> taken = std::exchange(corridor.takenAreas, {});
+  const std::vector<CorridorArea> taken = std::exchange(corridor.takenAreas, {});
   for (size_t i = 0; i < taken.size(); ++i) {
     std::vector<const PathPiece*> newLines;
     for (const auto& piece : corridor.pieces) {
       if (piece->takenArea == i && isNewLine(*piece)) newLines.push_back(piece.get());
     }
-    if (newLines.size() > 1) parts.push_back(taken[i]);
+    if (newLines.size() > 1) parts.push_back(taken[i].United());
     if (newLines.size() == 1) parts.push_back(bufferOf(*newLines.front()));
   }
   for (const auto& piece : corridor.pieces) {
@@ -141,7 +173,7 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
       parts.push_back(bufferOf(*piece));
     }
   }
-  corridor.area = Area::UnionOf(std::move(parts));
+  corridor.area = CorridorArea(Area::UnionOf(std::move(parts)));
   corridor.envelope = corridor.area.Envelope();
 }
 

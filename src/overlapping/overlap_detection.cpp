@@ -41,12 +41,12 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
 }
 
 // What lies of a piece inside the other corridor. Between twins, nearly all of it counts as all.
-Curve ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
+Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
   // Nothing lies inside of a piece that keeps clear of the area's box, which is cheap to tell.
   if (!WKSEnvelope::Of(piece.geometry.Points()).Intersects(corridor.envelope)) return {};
-  const Curve inside = corridor.area.Clip(piece.geometry);
+  Stretches inside = corridor.area.Clip(piece.geometry);
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
-  return overlap == Overlap::WholeOnly && isNearlyWhole ? piece.geometry : inside;
+  return overlap == Overlap::WholeOnly && isNearlyWhole ? Stretches(piece.geometry) : inside;
 }
 
 // The side of c as seen from a towards b: 1 on the left, -1 on the right, 0 when c lies so near the line that the host
@@ -143,12 +143,12 @@ std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b
 namespace {
 
 // Every part of A that lies inside B is held against every part of B that lies inside A.
-std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Curve& insideB, const Curve& insideA,
-                                                 const Settings& settings) {
+std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Stretches& insideB,
+                                                 const Stretches& insideA, const Settings& settings) {
   const size_t widest = std::max(pair.a.corridor->pieces.size(), pair.b.corridor->pieces.size());
   const double reach = static_cast<double>(widest) * settings.workingWidth;
-  const std::vector<Curve> partsOfA = insideB.Parts().value_or(std::vector<Curve>());
-  const std::vector<Curve> partsOfB = insideA.Parts().value_or(std::vector<Curve>());
+  const std::vector<Curve> partsOfA = insideB.Parts();
+  const std::vector<Curve> partsOfB = insideA.Parts();
 
   std::vector<OverlapInterval> intervals;
   for (const Curve& a : partsOfA) {
@@ -179,9 +179,9 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   const PathPiece* pieceB = pieceA ? ClosestPiece(b, *pieceA) : nullptr;
   if (!pieceB) return {};
   const PiecePair pair = {*pieceA, *pieceB};
-  const Curve insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  const Stretches insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
   if (!(insideA.Length() > 0)) return {};
-  const Curve insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
+  const Stretches insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
   const double shorter = std::min(insideA.Length(), insideB.Length());
   if (shorter <= 0) return {};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interfaces/features.h"
+#include "overlapping/corridor_area.h"
 #include "tevrinlib/curve.h"
 
 namespace tevrin::corridors {
@@ -63,6 +64,8 @@ struct LinkPath {
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
   std::list<PathPiece*> pieces;  // in the direction of the link
+  // The ring of the buffer of a straight course, once it was asked for.
+  std::vector<WKSPoint> bufferRing;
 
   Side SideAt(const LinkEnd& end) const { return ends.end == &end ? Side::End : Side::Start; }
   // Null for a path that lies in no corridor.
@@ -109,10 +112,10 @@ struct Corridor {
   PerSide<EndGroup*> groups;
 
   // What lay within the working width of the pieces when the corridor was made.
-  Area area;
+  CorridorArea area;
   WKSEnvelope envelope;
   // The areas of the corridors whose pieces it took over whole, until its own area is built of them.
-  std::vector<Area> takenAreas;
+  std::vector<CorridorArea> takenAreas;
 
   Curve centre;
   double centreLength = 0;  // when the corridor was made or last cut back at a group

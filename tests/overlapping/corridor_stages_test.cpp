@@ -1,8 +1,11 @@
 // The decisions of single stages that a whole layout would show only by chance.
+#include <deque>
+
 #include "overlapping/curve_ends.h"
 #include "overlapping/group_angles.h"
 #include "overlapping/link_geometry.h"
 #include "overlapping/link_paths.h"
+#include "overlapping/network.h"
 #include "overlapping/node_solver.h"
 #include "overlapping/overlap_detection.h"
 #include "overlapping/pairing.h"
@@ -146,6 +149,59 @@ TEST(OverlapIntervals, PiecesThatMerelyMeetShareNothingThatTheClipsWouldFind) {
   }
   EXPECT_GT(met.start, 300);
   EXPECT_GT(met.end, 300);
+}
+
+// The area of a corridor of straight pieces keeps their buffers apart. Whatever it clips comes out as from the union of
+// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent.
+TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
+  test::Random random(3);
+  int partly = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::deque<LinkPath> paths;
+    Corridor corridor;
+    std::vector<Area> buffers;
+    const WKSPoint hub = random.Within(5);
+    for (int i = random.Below(12); i >= 0; --i) {
+      LinkPath& path = paths.emplace_back();
+      const WKSPoint from = trial % 2 == 0 ? hub : random.Within(10);
+      path.course = CurveOf({from, from + random.Within(15)});
+      Range range = {random.Below(3) == 0 ? 0.0 : random.Between(0, 0.5),
+                     random.Below(3) == 0 ? 1 : random.Between(0.5, 1)};
+      if (random.Below(2)) std::swap(range.start, range.end);
+      auto piece = std::make_unique<PathPiece>();
+      piece->path = &path;
+      piece->range = range;
+      piece->geometry = path.course.Subcurve(range.start, range.end);
+      buffers.push_back(piece->geometry.Buffer(kSettings.workingWidth));
+      corridor.pieces.push_back(std::move(piece));
+    }
+    BuildCorridorArea(corridor, kSettings);
+    ASSERT_TRUE(corridor.area.IsKeptApart());
+    const Area united = Area::UnionOf(buffers);
+    const WKSEnvelope box = united.Envelope();
+    EXPECT_THAT((Points{corridor.envelope.LowerLeft(), corridor.envelope.UpperRight()}),
+                ArePoints(Points{box.LowerLeft(), box.UpperRight()}));
+
+    for (int line = 0; line < 20; ++line) {
+      Points points = {hub + random.Within(12), hub + random.Within(12)};
+      if (line % 2) points.push_back(hub + random.Within(12));
+      const Curve curve = CurveOf(points);
+      const Stretches apart = corridor.area.Clip(curve);
+      const Curve whole = united.Clip(curve);
+      ASSERT_TRUE(whole);
+      EXPECT_NEAR(apart.Length(), whole.Length(), 1e-9);
+      partly += apart.Length() > 0 && apart.Length() < curve.Length();
+      const std::vector<Curve> parts = apart.Parts();
+      const std::vector<Curve> expected = whole.Parts().value();
+      ASSERT_EQ(parts.size(), expected.size()) << line;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_THAT((Points{parts[i].FromPoint(), parts[i].ToPoint()}),
+                    ArePoints(Points{expected[i].FromPoint(), expected[i].ToPoint()}));
+      }
+    }
+  }
+  EXPECT_GT(partly, 1'000);
 }
 
 // One link of length 100, to be cut into corridors between the four groups.

@@ -160,6 +160,16 @@ std::optional<bool> Curve::Crosses(const Curve& other) const {
 
 WKSEnvelope Area::Envelope() const { return BoxIn(Fetch(shape_, &IGeometry::GetEnvelope).Get(), nullptr); }
 
+std::optional<std::vector<WKSPoint>> Area::Ring() const {
+  // The rings follow one another, each closed, so one ring closes only at the end.
+  std::optional<std::vector<WKSPoint>> points = ReadPoints(shape_);
+  if (!points || points->size() < 4 || points->front() != points->back() ||
+      std::find(points->begin() + 1, points->end() - 1, points->front()) != points->end() - 1) {
+    return {};
+  }
+  return points;
+}
+
 Area Area::Union(const Area& other) const {
   return other ? Area(ShapeFrom(shape_, &IShapeTopology::Union, other.shape_.Get())) : Area();
 }

@@ -94,6 +94,8 @@ class Area {
 
   // Empty for a missing area.
   WKSEnvelope Envelope() const;
+  // The points of an area that is one ring, the first one repeated at the end. No answer for other areas.
+  std::optional<std::vector<WKSPoint>> Ring() const;
   Area Union(const Area& other) const;
   // Of all, two by two, so that each union is of parts of about equal size. Missing ones count as nothing, and a
   // missing area comes back only when all are missing or a union fails.

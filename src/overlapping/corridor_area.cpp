@@ -1,0 +1,190 @@
+#include "overlapping/corridor_area.h"
+
+#include <algorithm>
+
+namespace tevrin::corridors {
+namespace {
+
+// Of the working width: far above the rounding of the rings and of where a segment meets them, far below any stretch
+// that matters.
+constexpr double kGrazing = 1e-7;
+
+}  // namespace
+
+Stretches Stretches::OfParts(std::vector<Curve> parts) {
+  Stretches stretches;
+  for (const Curve& part : parts) {
+    if (!part) return {};
+    stretches.length_ += part.Length();
+  }
+  stretches.parts_ = std::move(parts);
+  return stretches;
+}
+
+CorridorArea::CorridorArea(Area united) {
+  if (!united) return;
+  auto state = std::make_shared<State>();
+  state->envelope = united.Envelope();
+  state->united = std::move(united);
+  state_ = std::move(state);
+}
+
+CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
+  auto state = std::make_shared<State>();
+  for (const Buffer& buffer : buffers) {
+    const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
+    state->envelope.Unite(box);
+    state->rings.push_back({buffer.ring, box});
+  }
+  state->buffers = std::move(buffers);
+  state->width = width;
+  state_ = std::move(state);
+}
+
+Area CorridorArea::United() const {
+  if (!state_) return {};
+  if (!state_->united) {
+    std::vector<Area> parts;
+    for (const Buffer& buffer : state_->buffers) parts.push_back(buffer.line.Buffer(state_->width));
+    state_->united = Area::UnionOf(std::move(parts));
+  }
+  return *state_->united;
+}
+
+Stretches CorridorArea::Clip(const Curve& curve) const {
+  if (!state_ || !curve) return {};
+  if (!IsKeptApart()) return Stretches(state_->united->Clip(curve));
+
+  const std::span<const WKSPoint> points = curve.Points();
+  const std::vector<Stretch> inside = JoinedStretches(points);
+  // What only grazes the rings, a gap between them that is next to nothing, and an end next to one of the curve's own
+  // are the host's to judge.
+  const double graze = kGrazing * state_->width;
+  const double length = inside.empty() ? 0 : inside.back().length;
+  for (size_t i = 0; i < inside.size(); ++i) {
+    const auto& [from, to, _] = inside[i];
+    if (to.along - from.along < graze || (i > 0 && from.along - inside[i - 1].to.along < graze) ||
+        (from.along > 0 && from.along < graze) || (!to.IsEnd(points) && to.along > length - graze)) {
+      return Stretches(United().Clip(curve));
+    }
+  }
+  std::vector<Curve> parts;
+  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch));
+  return Stretches::OfParts(std::move(parts));
+}
+
+std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points) const {
+  const auto placeAt = [&](size_t segment, double fraction, double along, size_t ring) {
+    if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, along, ring};
+    return Place{segment, fraction, along, ring};
+  };
+  std::vector<Stretch> inside;
+  double along = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const double length = points[i].Distance(points[i + 1]);
+    const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2));
+    for (size_t r = 0; r < state_->rings.size(); ++r) {
+      const Ring& ring = state_->rings[r];
+      if (!ring.box.Intersects(box)) continue;
+      if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1])) {
+        inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
+                          placeAt(i, stretch->second, along + stretch->second * length, r)});
+      }
+    }
+    along += length;
+  }
+  std::ranges::sort(inside, {}, [](const Stretch& stretch) { return std::pair(stretch.from.along, stretch.to.along); });
+
+  std::vector<Stretch> joined;
+  for (const Stretch& stretch : inside) {
+    if (!joined.empty() && stretch.from.along <= joined.back().to.along) {
+      if (stretch.to.along > joined.back().to.along) joined.back().to = stretch.to;
+    } else {
+      joined.push_back(stretch);
+    }
+  }
+  for (Stretch& stretch : joined) stretch.length = along;
+  return joined;
+}
+
+Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
+  const std::span<const WKSPoint> points = curve.Points();
+  if (stretch.from.along == 0 && stretch.to.IsEnd(points)) return curve;
+  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true);
+  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false);
+  if (!start || !end) return {};
+  std::vector<WKSPoint> part = {*start};
+  for (size_t vertex = stretch.from.segment + 1; vertex <= stretch.to.segment; ++vertex) part.push_back(points[vertex]);
+  if (stretch.to.fraction > 0) part.push_back(*end);
+  return curve.WithPoints(part);
+}
+
+std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart) const {
+  const std::span<const WKSPoint> points = curve.Points();
+  const WKSPoint from = points[place.segment];
+  if (place.fraction == 0) return from;
+  const WKSPoint to = points[place.segment + 1];
+  if (place.fraction == 1) return to;
+  const WKSPoint estimate = from + (to - from) * place.fraction;
+  const Buffer& buffer = state_->buffers[place.ring];
+  const std::optional<std::vector<Curve>> cut = buffer.line.Buffer(state_->width).Clip(curve).Parts();
+  if (!cut) return {};
+  std::optional<WKSPoint> nearest;
+  for (const Curve& part : *cut) {
+    const WKSPoint end = atStart ? part.FromPoint() : part.ToPoint();
+    if (!nearest || end.Distance(estimate) < nearest->Distance(estimate)) nearest = end;
+  }
+  return nearest;
+}
+
+bool CorridorArea::Intersects(const CorridorArea& other) const {
+  return state_ && other.state_ && United().Intersects(other.United());
+}
+
+bool CorridorArea::Contains(const Curve& curve) const { return state_ && United().Contains(curve); }
+
+std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
+                                                                 WKSPoint to) {
+  if (ring.size() < 4) return {};
+  double twiceArea = 0;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) twiceArea += ring[i].Cross(ring[i + 1]);
+  const double turn = twiceArea > 0 ? 1 : -1;
+  const WKSPoint along = to - from;
+  double low = 0;
+  double high = 1;
+  // Inside each edge, the points of the segment that lie on its inner side or on it.
+  for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
+    const WKSPoint edge = ring[i + 1] - ring[i];
+    if (edge.x == 0 && edge.y == 0) continue;
+    const double atStart = turn * edge.Cross(from - ring[i]);
+    const double rate = turn * edge.Cross(along);
+    if (rate == 0) {
+      if (atStart < 0) return {};
+    } else if (rate > 0) {
+      low = std::max(low, -atStart / rate);
+    } else {
+      high = std::min(high, -atStart / rate);
+    }
+  }
+  if (!(low < high)) return {};
+  return std::pair(low, high);
+}
+
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
+                                    std::span<const WKSPoint> stretch) {
+  const WKSPoint start = line.front();
+  const WKSPoint along = line.back() - start;
+  const double middle = along.NormSquared() / 2;
+  // The end of the stretch that lies towards each end of the line.
+  const bool runsBack = (stretch.back() - stretch.front()).Dot(along) < 0;
+  const WKSPoint nearStart = runsBack ? stretch.back() : stretch.front();
+  const WKSPoint nearEnd = runsBack ? stretch.front() : stretch.back();
+  std::vector<WKSPoint> ring;
+  ring.reserve(ringOfLine.size());
+  for (const WKSPoint point : ringOfLine) {
+    ring.push_back((point - start).Dot(along) < middle ? point + (nearStart - start) : point + (nearEnd - line.back()));
+  }
+  return ring;
+}
+
+}  // namespace tevrin::corridors

@@ -1,0 +1,109 @@
+// What lay within the working width of a corridor's pieces when it was made, and what lies of a line inside that.
+//
+// Where every piece is a single segment, the area keeps the buffer of each piece apart, as a convex ring, and what lies
+// of a line inside the area is what lies inside any of the rings: plain arithmetic on each segment of the line. Uniting
+// a few hundred buffers costs the host far more than every question that is asked of their union afterwards, so the
+// union is made only for a question that needs it whole, or where the line only grazes a ring. Where a ring cuts the
+// line, the host places the cut on that ring's buffer, where it would place it on the union but for rounding: later
+// stages compare places exactly. An area with a bent piece unites the buffers at once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tevrinlib/curve.h"
+
+namespace tevrin::corridors {
+
+// What lies of a line inside an area: its stretches, in the line's own order and direction, touching ones joined.
+class Stretches {
+ public:
+  Stretches() = default;
+  // As the host clipped them.
+  explicit Stretches(Curve clipped) : length_(clipped.Length()), clipped_(std::move(clipped)) {}
+  // Missing when one of them is.
+  static Stretches OfParts(std::vector<Curve> parts);
+
+  double Length() const { return length_; }
+  bool IsEmpty() const { return clipped_ ? clipped_.IsEmpty() : parts_.empty(); }
+  std::vector<Curve> Parts() const { return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_; }
+
+ private:
+  double length_ = 0;
+  Curve clipped_;
+  std::vector<Curve> parts_;
+};
+
+class CorridorArea {
+ public:
+  // Missing.
+  CorridorArea() = default;
+  explicit CorridorArea(Area united);
+  // The buffers of single segments, each given with its ring, in the order in which a union would take them.
+  struct Buffer {
+    Curve line;
+    std::vector<WKSPoint> ring;
+  };
+  CorridorArea(std::vector<Buffer> buffers, double width);
+
+  explicit operator bool() const { return state_ != nullptr; }
+  bool IsKeptApart() const { return state_ && !state_->buffers.empty(); }
+
+  WKSEnvelope Envelope() const { return state_ ? state_->envelope : WKSEnvelope(); }
+  Stretches Clip(const Curve& curve) const;
+  // Both answer false when the host cannot tell.
+  bool Intersects(const CorridorArea& other) const;
+  bool Contains(const Curve& curve) const;
+  // Made on the first call when the buffers are kept apart.
+  Area United() const;
+
+ private:
+  // A place on a curve: a segment, and a fraction of it. The ends of a segment are exact, as the host keeps them.
+  struct Place {
+    size_t segment = 0;
+    double fraction = 0;
+    double along = 0;
+    size_t ring = 0;  // whose border it lies on, when it lies inside the curve's ends
+
+    bool IsEnd(std::span<const WKSPoint> points) const { return segment + 2 == points.size() && fraction == 1; }
+  };
+  struct Stretch {
+    Place from;
+    Place to;
+    double length = 0;  // of the whole curve, as its segments add up
+  };
+
+  // What lies inside the rings, in the order of the curve, overlapping stretches joined.
+  std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points) const;
+  Curve Cut(const Curve& curve, const Stretch& stretch) const;
+  // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
+  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart) const;
+
+  struct Ring {
+    std::vector<WKSPoint> points;
+    WKSEnvelope box;
+  };
+  struct State {
+    std::vector<Buffer> buffers;
+    std::vector<Ring> rings;
+    double width = 0;
+    WKSEnvelope envelope;
+    mutable std::optional<Area> united;
+  };
+
+  std::shared_ptr<const State> state_;
+};
+
+// The stretch [low, high] of a segment, as fractions of it, that lies inside a convex ring, its border included. No
+// answer when nothing does or only a single point.
+std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
+                                                                 WKSPoint to);
+
+// The ring of the buffer of a stretch of a straight line, made from the ring of the whole line: the round ends are
+// carried along the line to the ends of the stretch, wherever these lie on it.
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
+                                    std::span<const WKSPoint> stretch);
+
+}  // namespace tevrin::corridors
