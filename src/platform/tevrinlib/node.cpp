@@ -47,20 +47,24 @@ void AlgTevNode::SetDegrees() {
 }
 
 bool AlgTevNode::Loopback(Visits& visits) const {
-  if (!visits.emplace(this, Visit::Open).second) return false;
-  std::vector<std::pair<const AlgTevNode*, int>> path = {{this, 0}};
+  Visit& own = visits.states.Place(this);
+  if (own != Visit::Unseen) return false;
+  own = Visit::Open;
+  auto& path = visits.path;
+  path.assign(1, {this, 0});
   while (!path.empty()) {
     auto& [node, nextLink] = path.back();
     if (nextLink == node->outLinks.size()) {
-      visits[node] = Visit::Closed;
+      visits.states.Place(node) = Visit::Closed;
       path.pop_back();
       continue;
     }
     const AlgTevNode* next = node->outLinks[nextLink++]->to;
-    const auto [entry, isNew] = visits.emplace(next, Visit::Open);
-    if (isNew) {
+    Visit& state = visits.states.Place(next);
+    if (state == Visit::Unseen) {
+      state = Visit::Open;
       path.emplace_back(next, 0);
-    } else if (entry->second == Visit::Open) {
+    } else if (state == Visit::Open) {
       return true;
     }
   }
