@@ -1,3 +1,7 @@
+#include <array>
+#include <random>
+#include <string>
+
 #include "support/matchers.h"
 #include "support/probe.h"
 #include "tevrinlib/feature_queries.h"
@@ -79,6 +83,28 @@ TEST(LayoutGraph, FindsTheLatestNodeEnteredForEachFeatureAmongMany) {
   graph.EnterNode(bare);
   EXPECT_EQ(graph.NodeOf(nullptr), bare);
   EXPECT_EQ(LayoutGraph().NodeOf(features[0]), nullptr);
+}
+
+// Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat.
+TEST(NodeOrder, SortsByNameAsAPlainStableSortWould) {
+  std::mt19937 random(7);
+  constexpr std::array<char16_t, 5> kUnits = {u'\0', u'a', u'b', u'\u00e9', u'\uffff'};
+  for (int round = 0; round < 200; ++round) {
+    LayoutGraph graph;
+    NodeList sorted;
+    const int count = static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) {
+      std::u16string name(random() % 8, u'a');
+      for (char16_t& unit : name) unit = kUnits[random() % (round % 2 == 0 ? 2 : kUnits.size())];
+      AlgTevNode* node = graph.NewNode();
+      node->name = BString(name);
+      sorted.push_back(node);
+    }
+    NodeList expected = sorted;
+    std::ranges::stable_sort(expected, kNameOrder);
+    SortNodesByAscName(sorted);
+    ASSERT_TRUE(std::ranges::equal(sorted, expected)) << round;
+  }
 }
 
 TEST(LayoutLink, BendsEachStepOfALongLink) {

@@ -95,7 +95,8 @@ void NumberByHalving(Candidates& candidates, int base) {
 }
 
 bool IsAcyclic(const NodeList& nodes) {
-  Visits visits(nodes.size());
+  Visits visits;
+  visits.states.Reserve(nodes.size());
   return std::ranges::none_of(nodes, [&](const AlgTevNode* node) { return node->Loopback(visits); });
 }
 

@@ -33,6 +33,16 @@ void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, 
   points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
 }
 
+// The ends and the vertices that are there, from `from` to `to`, in place of what `points` held.
+void FillCourse(const AlgTevLink& link, std::vector<WKSPoint>& points) {
+  points.clear();
+  points.reserve(link.vertices.size() + 2);
+  points.push_back(PlaceOf(link.from));
+  points.insert(points.end(), link.vertices.begin(), link.vertices.end());
+  points.push_back(PlaceOf(link.to));
+  DropEmptyPoints(points);
+}
+
 // A link has one segment more than vertices.
 LinkSegment SegmentOf(const AlgTevLink& link, int index) {
   return {index == 0 ? link.from->position : link.vertices[index - 1],
@@ -114,11 +124,7 @@ HRESULT AlgTevLink::LoadVerticesInArray(ISpatialReference* reference, std::vecto
 // The ends and the vertices that are there, from `from` to `to`.
 std::vector<WKSPoint> AlgTevLink::Course() const {
   std::vector<WKSPoint> points;
-  points.reserve(vertices.size() + 2);
-  points.push_back(PlaceOf(from));
-  points.insert(points.end(), vertices.begin(), vertices.end());
-  points.push_back(PlaceOf(to));
-  DropEmptyPoints(points);
+  FillCourse(*this, points);
   return points;
 }
 
@@ -233,7 +239,14 @@ void AlgTevLink::RemovedAlignedVertices(double tolerance) {
 }
 
 ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const {
-  std::vector<WKSPoint> points = Course();
+  // The host copies the points into the shape it makes, so one list on the thread serves every link written. A long
+  // one gives its room back afterwards.
+  thread_local std::vector<WKSPoint> points;
+  constexpr size_t kLongestKept = 1024;
+  const auto trim = [] {
+    if (points.capacity() > kLongestKept) std::vector<WKSPoint>().swap(points);
+  };
+  FillCourse(*this, points);
   if (flag) std::ranges::reverse(points);
 
   // The host takes the first and the last point for the ends, so an end without a node still needs a point.
@@ -241,11 +254,16 @@ ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const 
   const bool lacksEnd = PlaceOf(flag ? from : to).IsEmpty();
   if (lacksStart || lacksEnd) {
     const std::vector<WKSPoint> present = CourseOfFeature(reference);
-    if (present.empty()) return nullptr;
+    if (present.empty()) {
+      trim();
+      return nullptr;
+    }
     if (lacksStart) points.insert(points.begin(), present.front());
     if (lacksEnd) points.push_back(present.back());
   }
-  return MakePolyline(points, reference);
+  ComPtr<IGeometry> geometry = MakePolyline(points, reference);
+  trim();
+  return geometry;
 }
 
 HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {

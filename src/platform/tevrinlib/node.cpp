@@ -1,5 +1,9 @@
 #include "tevrinlib/node.h"
 
+#include <cstdint>
+#include <memory>
+#include <new>
+
 #include "tevrinlib/container.h"
 #include "tevrinlib/feature_queries.h"
 #include "tevrinlib/link.h"
@@ -43,20 +47,24 @@ void AlgTevNode::SetDegrees() {
 }
 
 bool AlgTevNode::Loopback(Visits& visits) const {
-  if (!visits.emplace(this, Visit::Open).second) return false;
-  std::vector<std::pair<const AlgTevNode*, int>> path = {{this, 0}};
+  Visit& own = visits.states.Place(this);
+  if (own != Visit::Unseen) return false;
+  own = Visit::Open;
+  auto& path = visits.path;
+  path.assign(1, {this, 0});
   while (!path.empty()) {
     auto& [node, nextLink] = path.back();
     if (nextLink == node->outLinks.size()) {
-      visits[node] = Visit::Closed;
+      visits.states.Place(node) = Visit::Closed;
       path.pop_back();
       continue;
     }
     const AlgTevNode* next = node->outLinks[nextLink++]->to;
-    const auto [entry, isNew] = visits.emplace(next, Visit::Open);
-    if (isNew) {
+    Visit& state = visits.states.Place(next);
+    if (state == Visit::Unseen) {
+      state = Visit::Open;
       path.emplace_back(next, 0);
-    } else if (entry->second == Visit::Open) {
+    } else if (state == Visit::Open) {
       return true;
     }
   }
@@ -123,7 +131,37 @@ HRESULT AlgTevNode::SetInMemoryRotation() const {
   return symbol ? symbol->PutRotation(rotation) : E_FAIL;
 }
 
-void SortNodesByAscName(NodeList& nodes) { std::ranges::stable_sort(nodes, kNameOrder); }
+namespace {
+
+// The first four units of a name, the first in the highest bits and a short name filled up with zeros. Where two leads
+// differ as numbers, the names differ in the same order; where they are equal, only the names themselves can tell.
+uint64_t LeadOf(std::u16string_view name) {
+  uint64_t lead = 0;
+  for (size_t i = 0; i < 4; ++i) lead = (lead << 16U) | (i < name.size() ? uint64_t{name[i]} : 0U);
+  return lead;
+}
+
+struct LedNode {
+  uint64_t lead;
+  AlgTevNode* node;
+};
+
+}  // namespace
+
+// Sorted on the leads of the names first, which settles most comparisons without reading the names.
+void SortNodesByAscName(NodeList& nodes) {
+  const int count = nodes.size();
+  const std::unique_ptr<LedNode[]> led(count < 2 ? nullptr : new (std::nothrow) LedNode[count]);
+  if (!led) {
+    std::ranges::stable_sort(nodes, kNameOrder);
+    return;
+  }
+  for (int i = 0; i < count; ++i) led[i] = {LeadOf(nodes[i]->name.View()), nodes[i]};
+  std::stable_sort(led.get(), led.get() + count, [](const LedNode& a, const LedNode& b) {
+    return a.lead != b.lead ? a.lead < b.lead : NameSortsBefore(a.node, b.node);
+  });
+  for (int i = 0; i < count; ++i) nodes[i] = led[i].node;
+}
 void SortNodesByAscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::less(), &AlgTevNode::degree); }
 void SortNodesByDscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::greater(), &AlgTevNode::degree); }
 

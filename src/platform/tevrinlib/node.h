@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "component/com_ptr.h"
+#include "containers/pointer_table.h"
 #include "containers/simple_array.h"
 #include "interfaces/features.h"
 #include "tevrinlib/element.h"
@@ -17,9 +20,13 @@ namespace tevrin {
 enum class LinkEnds { Outgoing, Incoming };
 enum class Move { To, By };
 
-// How far a search for directed cycles has got with each node that it met.
-enum class Visit { Open, Closed };
-using Visits = std::unordered_map<const AlgTevNode*, Visit>;
+// How far a search for directed cycles has got with each node, and the way from where it set out to where it is. One
+// serves a whole series of searches.
+enum class Visit { Unseen, Open, Closed };
+struct Visits {
+  PointerTable<AlgTevNode, Visit> states;
+  std::vector<std::pair<const AlgTevNode*, int>> path;
+};
 
 namespace mark {
 
