@@ -490,7 +490,16 @@ TEST(RelativeMainLine, OnlyNodesWhereLinesEndAreEditable) {
 // Two lines block each other where they overlap, or touch where one of them bulges beyond its end node.
 void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, double tolerance) {
   using Line = relative_main_line::MainLineRecord;
-  const auto key = [](const Line* line) { return std::pair(line->level, line->startAlong); };
+  // Where a line stands against the reference in the order of the sweep. On the reference's track a line comes after
+  // it when it starts at or beyond the reference's end, and before it when it ends at or before the reference's start,
+  // as does a line that reaches nowhere at the reference's start.
+  const Line& reference = lines[0];
+  const auto isAfterReference = [&](const Line& line) {
+    return line.level > reference.level || (line.level == reference.level && line.startAlong >= reference.endAlong);
+  };
+  const auto isBeforeReference = [&](const Line& line) {
+    return line.level < reference.level || (line.level == reference.level && reference.startAlong >= line.endAlong);
+  };
   const auto bumps = [&](const Line& before, const Line& after) {
     return std::abs(after.minAlong - before.maxAlong) <= tolerance &&
            (before.extendsBeyondEnd || after.extendsBeforeStart);
@@ -502,7 +511,7 @@ void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, d
                ((other.maxAlong > line.minAlong && line.maxAlong > other.minAlong) || bumps(line, other) ||
                 bumps(other, line));
       };
-      return (step < 0 ? key(&line) > key(&lines[0]) && line.level > 1 : key(&line) < key(&lines[0])) &&
+      return (step < 0 ? isAfterReference(line) && line.level > 1 : isBeforeReference(line)) &&
              std::ranges::none_of(lines, blocks);
     };
     for (auto line = lines.end(); (line = std::ranges::find_if(lines, canMove)) != lines.end();) line->level += step;
@@ -513,7 +522,8 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
   for (uint32_t seed = 1; seed <= 400; ++seed) {
     Random random(seed);
     // Few lines that mostly meet, or many that mostly pass each other; last, many that all leave one place, as at a
-    // hub, or that end or start there.
+    // hub, or that end or start there. Some lines reach nowhere along the reference, as where both their ends lie
+    // square to one place on it; the reference itself always has a length.
     const bool isHub = seed > 300;
     const bool isCrowded = !isHub && seed % 3 != 0;
     const double tolerance = std::array{0.0, 0.0, 0.5, 1.0}[seed % 4];
@@ -523,7 +533,7 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
       auto& line = expected[i];
       line.level = static_cast<double>((i * 7 + seed) % expected.size());
       line.startAlong = line.minAlong = isHub ? random.Below(2) : random.Below(isCrowded ? 20 : 200);
-      line.endAlong = line.maxAlong = line.startAlong + 1 + random.Below(6);
+      line.endAlong = line.maxAlong = line.startAlong + (i == 0 ? 1 : 0) + random.Below(6);
       if (isHub && seed % 2 == 0 && random.Below(2) == 0) {
         line.startAlong = line.minAlong -= line.maxAlong;
         line.endAlong = line.maxAlong = 0;
