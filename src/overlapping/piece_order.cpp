@@ -1,7 +1,9 @@
 #include "overlapping/piece_order.h"
 
 #include <bit>
+#include <map>
 #include <span>
+#include <tuple>
 
 #include "overlapping/centre_line.h"
 
@@ -199,7 +201,7 @@ class PieceOrderer {
     return hand;
   }
 
-  Continuation FindExitAngle(const PathPiece& piece, Side side) const {
+  Continuation FindExitAngle(const PathPiece& piece, Side side) {
     // For a corridor that is not met at the group; it lies left of every real angle.
     constexpr double kUnknownAngle = 99;
     if (const LinkEnd* end = piece.LinkEndAt(side)) return ContinuationAtNode(*piece.corridor, side, *end);
@@ -209,8 +211,19 @@ class PieceOrderer {
     return {next, exit ? exit->angle : kUnknownAngle};
   }
 
-  // A link that ends is taken to go on as another link of its node: the one farthest to the corridor's left.
-  Continuation ContinuationAtNode(const Corridor& corridor, Side side, const LinkEnd& end) const {
+  // A link that ends is taken to go on as another link of its node: the one farthest to the corridor's left. Which
+  // corridor that is depends only on the corridor, the side and the node, while the pieces are ordered; a busy node
+  // is asked about once for every pair of pieces that end there, so the choice is kept. The piece is looked up anew,
+  // since the order of the chosen corridor's pieces may change in between.
+  Continuation ContinuationAtNode(const Corridor& corridor, Side side, const LinkEnd& end) {
+    const auto [entry, isNew] = exitsAtNodes_.try_emplace({&corridor, side, &end});
+    if (isNew) entry->second = ChooseExitAtNode(corridor, side, end);
+    const auto& [chosen, angle] = entry->second;
+    if (!chosen) return {};
+    return {FindPieceEndingAt(*chosen, end), angle};
+  }
+
+  std::pair<const Corridor*, double> ChooseExitAtNode(const Corridor& corridor, Side side, const LinkEnd& end) const {
     const auto key = [&](const Exit& exit) {
       return std::pair(side == Side::End ? -exit.angle : exit.angle, exit.rank);
     };
@@ -224,8 +237,7 @@ class PieceOrderer {
       chosen = other->corridor;
       best = *exit;
     }
-    if (!chosen) return {};
-    return {FindPieceEndingAt(*chosen, end), best.angle};
+    return {chosen, best.angle};
   }
 
   // The piece in the middle becomes the centre line.
@@ -242,6 +254,7 @@ class PieceOrderer {
   const GroupAngles& angles_;
   CancelPoller& cancel_;
   std::unordered_map<const Corridor*, LeftRelations> relations_;
+  std::map<std::tuple<const Corridor*, Side, const LinkEnd*>, std::pair<const Corridor*, double>> exitsAtNodes_;
 };
 
 }  // namespace
