@@ -1,6 +1,7 @@
 #include "linktools/square_links/conflicts.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -185,20 +186,33 @@ class HeldRoutes {
     const WKSEnvelope reach = link.extent.Expanded(unitLength);
     if (!Covers(reach, WKSEnvelope::Of(points)) || !counter_.CanHold(points)) return std::nullopt;
     const bool holdsLink = held_[static_cast<size_t>(link.rank)];
-    int touches = 0;
-    for (size_t i = 1; i < points.size(); ++i) {
-      touches += SegmentTouches(points[i - 1], points[i], reach);
-      if (!holdsLink) continue;
-      for (size_t j = 1; j < link.points.size(); ++j) {
-        touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
-      }
-    }
     // No pair touches more often than all together.
-    if (touches > limit && limit < segments * (kMostBends + 1) - 1) return std::nullopt;
+    const bool limitCoversPairs = limit >= segments * (kMostBends + 1) - 1;
     const WKSPoint from = tried.FromPoint();
     const WKSPoint to = tried.ToPoint();
     // The link has the same ends, so that it stands once at each.
-    int count = touches - EndsAt(ends_, from) - EndsAt(ends_, to) + (holdsLink ? 2 : 0);
+    const int shared = (holdsLink ? 2 : 0) - EndsAt(ends_, from) - EndsAt(ends_, to);
+    // Each segment touches the routes other than the link's own no fewer than zero times, so that with no straight
+    // links to correct for and no routes held pair by pair, the count reaches the limit as soon as the segments
+    // counted so far take it there. Those already counted in this search come first.
+    const bool canStopEarly = limitCoversPairs && tried.BendCount() > 0 && otherCount_ == 0;
+    std::array<bool, kMostBends + 2> isKnown{};
+    for (size_t i = 1; i < points.size(); ++i) isKnown[i] = IsKnown(points[i - 1], points[i], reach);
+    int touches = 0;
+    for (const bool known : {true, false}) {
+      for (size_t i = 1; i < points.size(); ++i) {
+        if (isKnown[i] != known) continue;
+        touches += SegmentTouches(points[i - 1], points[i], reach);
+        if (holdsLink) {
+          for (size_t j = 1; j < link.points.size(); ++j) {
+            touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
+          }
+        }
+        if (!limitCoversPairs && touches > limit) return std::nullopt;
+        if (canStopEarly && touches + shared >= limit) return touches + shared;
+      }
+    }
+    int count = touches + shared;
     if (tried.BendCount() == 0) {
       const int twins = EndsAt(straightBetween_, {KeyOf(from), KeyOf(to)}) - (holdsLink && link.BendCount() == 0);
       count += 2 * EndsAt(straightTo_, from) + 2 * EndsAt(straightFrom_, to) + 3 * twins -
@@ -246,6 +260,11 @@ class HeldRoutes {
 
   static bool Covers(const WKSEnvelope& outer, const WKSEnvelope& inner) {
     return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
+  }
+
+  bool IsKnown(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+    return std::ranges::any_of(
+        known_, [&](const KnownTouches& known) { return known.from == p && known.to == q && known.reach == reach; });
   }
 
   // The candidate routes of a link share many of their segments.
