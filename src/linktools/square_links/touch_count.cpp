@@ -299,6 +299,101 @@ TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, d
   rowStops_ = LineTally(std::move(universe.rowStops));
   columnStarts_ = LineTally(std::move(universe.columnStarts));
   columnStops_ = LineTally(std::move(universe.columnStops));
+  FindNearPairs(courses);
+}
+
+size_t TouchCounter::SegmentKeyHash::operator()(const SegmentKey& key) const {
+  uint64_t hash = 0;
+  for (const uint64_t bits : key.bits) hash = (hash ^ bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(hash >> 16);
+}
+
+TouchCounter::SegmentKey TouchCounter::KeyOf(WKSPoint p, WKSPoint q) {
+  return {{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y), std::bit_cast<uint64_t>(q.x),
+           std::bit_cast<uint64_t>(q.y)}};
+}
+
+void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> courses) {
+  if (!(tolerance_ >= 0)) return;
+  std::vector<std::pair<WKSPoint, WKSPoint>> segments;
+  for (const std::span<const WKSPoint> course : courses) {
+    if (!Holds(course, tolerance_)) continue;
+    for (size_t i = 1; i < course.size(); ++i) {
+      const auto [at, added] = segmentPlaces_.try_emplace(KeyOf(course[i - 1], course[i]), segments.size());
+      if (added) segments.push_back({course[i - 1], course[i]});
+    }
+  }
+  // The segments by each coordinate that has a partner, along either axis.
+  HeldNear byX, byY;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const auto [p, q] = segments[i];
+    for (const double x : NearValues(p, q, true)) byX[x].push_back(i);
+    for (const double y : NearValues(p, q, false)) byY[y].push_back(i);
+  }
+  // Two segments whose boxes lie further apart than the pairwise test lets parallel ones stand, plus a rounding
+  // margin, neither touch nor meet.
+  double shortest = std::numeric_limits<double>::infinity();
+  double largest = 0;
+  for (const auto& [p, q] : segments) {
+    const Segment segment = SegmentOf(p, q);
+    shortest = std::min(shortest, segment.high - segment.low);
+    largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(q.x), std::abs(q.y)});
+  }
+  const double margin = 2 * tolerance_ / shortest + 1e-9 * (1 + largest);
+  const auto lieApart = [margin](WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
+    return std::min(p1.x, p2.x) - std::max(q1.x, q2.x) > margin ||
+           std::min(q1.x, q2.x) - std::max(p1.x, p2.x) > margin ||
+           std::min(p1.y, p2.y) - std::max(q1.y, q2.y) > margin || std::min(q1.y, q2.y) - std::max(p1.y, p2.y) > margin;
+  };
+  // Each pair is tried once from either side; beyond this many tries the correction is worked out when asked for.
+  const size_t mostTries = 64 * segments.size() + (size_t{1} << 20);
+  size_t tries = 0;
+  // By segment: the last one that tried it.
+  std::vector<size_t> triedBy(segments.size(), segments.size());
+  pairStarts_.assign(1, 0);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const auto [p, q] = segments[i];
+    for (const auto& [along, byValue] : {std::pair(&partnersX_, &byX), std::pair(&partnersY_, &byY)}) {
+      for (const double value : NearValues(p, q, along == &partnersX_)) {
+        for (const double partner : along->at(value)) {
+          const auto found = byValue->find(partner);
+          if (found == byValue->end()) continue;
+          tries += found->second.size();
+          if (tries > mostTries) {
+            segmentPlaces_.clear();
+            pairStarts_.clear();
+            pairs_.clear();
+            return;
+          }
+          for (const size_t other : found->second) {
+            if (std::exchange(triedBy[other], i) == i) continue;
+            const auto [from, to] = segments[other];
+            if (lieApart(p, q, from, to)) continue;
+            const int difference = SegmentsTouch(p, q, from, to, tolerance_) - SquareSegmentsMeet(p, q, from, to);
+            if (difference != 0) pairs_.push_back({static_cast<uint32_t>(other), difference});
+          }
+        }
+      }
+    }
+    pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
+  }
+  heldBySegment_.resize(segments.size());
+  pairsKnown_ = true;
+}
+
+std::optional<int> TouchCounter::KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  if (!pairsKnown_) return std::nullopt;
+  const auto found = segmentPlaces_.find(KeyOf(p, q));
+  if (found == segmentPlaces_.end()) return std::nullopt;
+  int correction = 0;
+  for (uint32_t k = pairStarts_[found->second]; k < pairStarts_[found->second + 1]; ++k) {
+    const auto [other, difference] = pairs_[k];
+    for (const size_t id : heldBySegment_[other]) {
+      // As below: only where the other's course lies within reach.
+      if (reach.Intersects(nearSegments_[id].extent)) correction += difference;
+    }
+  }
+  return correction;
 }
 
 bool TouchCounter::CanHold(std::span<const WKSPoint> course) const { return Holds(course, tolerance_); }
@@ -356,6 +451,17 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
   } else if (id >= nearSegments_.size() || nearSegments_[id].from != p || nearSegments_[id].to != q) {
     return false;
   }
+  if (pairsKnown_) {
+    const auto place = segmentPlaces_.find(KeyOf(p, q));
+    if (place == segmentPlaces_.end()) return false;
+    std::vector<size_t>& held = heldBySegment_[place->second];
+    if (weight > 0) {
+      held.push_back(id);
+    } else if (const auto at = std::ranges::find(held, id); at != held.end()) {
+      *at = held.back();
+      held.pop_back();
+    }
+  }
   for (const auto& [values, near] : {std::pair(xs, &nearXs_), std::pair(ys, &nearYs_)}) {
     for (const double value : values) {
       std::vector<size_t>& ids = (*near)[value];
@@ -371,6 +477,7 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
 }
 
 int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  if (const std::optional<int> known = KnownCorrection(p, q, reach)) return *known;
   std::vector<size_t>& found = found_;
   found.clear();
   for (const bool alongX : {true, false}) {
