@@ -175,7 +175,7 @@ class HeldRoutes {
   bool Release(LinkRoute& route) { return Change(route, -1); }
 
   // The routes held stay as they are until the next change.
-  void BeginSearch() { known_.clear(); }
+  void BeginSearch() { ForgetTouches(); }
 
   // Nothing when this route, or a pair with one of the routes not held, falls outside what the count covers. The
   // link is the one being rerouted, with the route and extent that it has; its own part is taken out again.
@@ -196,13 +196,13 @@ class HeldRoutes {
     // links to correct for and no routes held pair by pair, the count reaches the limit as soon as the segments
     // counted so far take it there. Those already counted in this search come first.
     const bool canStopEarly = limitCoversPairs && tried.BendCount() > 0 && otherCount_ == 0;
-    std::array<bool, kMostBends + 2> isKnown{};
-    for (size_t i = 1; i < points.size(); ++i) isKnown[i] = IsKnown(points[i - 1], points[i], reach);
+    std::array<const KnownTouches*, kMostBends + 2> known{};
+    for (size_t i = 1; i < points.size(); ++i) known[i] = FindTouches(points[i - 1], points[i], reach);
     int touches = 0;
-    for (const bool known : {true, false}) {
+    for (const bool isKnown : {true, false}) {
       for (size_t i = 1; i < points.size(); ++i) {
-        if (isKnown[i] != known) continue;
-        touches += SegmentTouches(points[i - 1], points[i], reach);
+        if ((known[i] != nullptr) != isKnown) continue;
+        touches += isKnown ? known[i]->touches : CountTouches(points[i - 1], points[i], reach);
         if (holdsLink) {
           for (size_t j = 1; j < link.points.size(); ++j) {
             touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
@@ -262,18 +262,43 @@ class HeldRoutes {
     return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
   }
 
-  bool IsKnown(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-    return std::ranges::any_of(
-        known_, [&](const KnownTouches& known) { return known.from == p && known.to == q && known.reach == reach; });
+  // The candidate routes of a link share many of their segments, whose touches are kept in a small table that is
+  // never more than half full.
+  struct KnownTouches {
+    WKSPoint from;
+    WKSPoint to;
+    WKSEnvelope reach;
+    int touches = 0;
+    // Left over from an earlier search unless it is the present one.
+    uint64_t search = 0;
+  };
+  static constexpr size_t kKnownSlots = 256;
+
+  void ForgetTouches() {
+    ++search_;
+    knownCount_ = 0;
   }
 
-  // The candidate routes of a link share many of their segments.
-  int SegmentTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-    for (const KnownTouches& known : known_) {
-      if (known.from == p && known.to == q && known.reach == reach) return known.touches;
+  static size_t SlotOf(WKSPoint p, WKSPoint q) {
+    const CoordinateHash hash;
+    return (hash(p.x) ^ (hash(p.y) * 3) ^ (hash(q.x) * 5) ^ (hash(q.y) * 7)) % kKnownSlots;
+  }
+
+  const KnownTouches* FindTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+    for (size_t slot = SlotOf(p, q);; slot = (slot + 1) % kKnownSlots) {
+      const KnownTouches& known = known_[slot];
+      if (known.search != search_) return nullptr;
+      if (known.from == p && known.to == q && known.reach == reach) return &known;
     }
+  }
+
+  int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
     const int touches = counter_.Touches(p, q, reach);
-    known_.push_back({p, q, reach, touches});
+    if (knownCount_ >= kKnownSlots / 2) return touches;
+    size_t slot = SlotOf(p, q);
+    while (known_[slot].search == search_) slot = (slot + 1) % kKnownSlots;
+    known_[slot] = {p, q, reach, touches, search_};
+    ++knownCount_;
     return touches;
   }
 
@@ -285,7 +310,7 @@ class HeldRoutes {
   static int EndsAt(const Tally<PointKey>& tally, WKSPoint point) { return EndsAt(tally, KeyOf(point)); }
 
   bool Change(LinkRoute& route, int weight) {
-    known_.clear();
+    ForgetTouches();
     const size_t rank = static_cast<size_t>(route.rank);
     // A route can be found only through its extent, which must therefore hold it.
     if (weight > 0) held_[rank] = counter_.CanHold(route.points) && Covers(route.extent, WKSEnvelope::Of(route.points));
@@ -320,14 +345,10 @@ class HeldRoutes {
   Tally<PointKey> straightFrom_;
   Tally<PointKey> straightTo_;
   Tally<std::pair<PointKey, PointKey>> straightBetween_;
-  // Since the last change: the touches of the segments counted.
-  struct KnownTouches {
-    WKSPoint from;
-    WKSPoint to;
-    WKSEnvelope reach;
-    int touches = 0;
-  };
-  mutable std::vector<KnownTouches> known_;
+  // Since the last change, or in this search: the touches of the segments counted.
+  mutable std::array<KnownTouches, kKnownSlots> known_{};
+  uint64_t search_ = 1;
+  mutable size_t knownCount_ = 0;
 };
 
 class Resolver {

@@ -32,6 +32,18 @@ size_t UpperIndex(const Range& range, const auto& value) {
   return static_cast<size_t>(std::ranges::upper_bound(range, value) - range.begin());
 }
 
+// How many of the values, rising, lie at or below the bound: a search whose steps do not depend on what it finds.
+size_t CountUpTo(std::span<const double> values, double bound) {
+  if (values.empty()) return 0;
+  const double* base = values.data();
+  for (size_t size = values.size(); size > 1;) {
+    const size_t half = size / 2;
+    base += base[half] <= bound ? half : 0;
+    size -= half;
+  }
+  return static_cast<size_t>(base - values.data()) + (*base <= bound ? 1 : 0);
+}
+
 size_t LowBit(size_t i) { return i & (~i + 1); }
 
 // A level segment lies on the row of its y and spans its x; an upright one lies on the column of its x.
@@ -221,7 +233,7 @@ bool PlaneTally::Change(double a, double b, int weight) {
 int PlaneTally::Block(size_t i, double bMost) const {
   const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
   int total = 0;
-  for (size_t k = UpperIndex(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
+  for (size_t k = CountUpTo(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
   return total;
 }
 
@@ -274,7 +286,7 @@ int LineTally::Count(double line, double most) const {
   if (found == lines_.end()) return 0;
   const auto [start, stop] = found->second;
   size_t low = start;
-  size_t high = start + UpperIndex(std::span(ats_).subspan(start, stop - start), most);
+  size_t high = start + CountUpTo(std::span(ats_).subspan(start, stop - start), most);
   int total = 0;
   while (high != low) {
     if (high > low) {
