@@ -197,17 +197,12 @@ class HeldRoutes {
     // counted so far take it there. Those already counted in this search come first.
     const bool canStopEarly = limitCoversPairs && tried.BendCount() > 0 && otherCount_ == 0;
     std::array<const KnownTouches*, kMostBends + 2> known{};
-    for (size_t i = 1; i < points.size(); ++i) known[i] = FindTouches(points[i - 1], points[i], reach);
+    for (size_t i = 1; i < points.size(); ++i) known[i] = FindTouches(points[i - 1], points[i], reach, link);
     int touches = 0;
     for (const bool isKnown : {true, false}) {
       for (size_t i = 1; i < points.size(); ++i) {
         if ((known[i] != nullptr) != isKnown) continue;
-        touches += isKnown ? known[i]->touches : CountTouches(points[i - 1], points[i], reach);
-        if (holdsLink) {
-          for (size_t j = 1; j < link.points.size(); ++j) {
-            touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
-          }
-        }
+        touches += isKnown ? known[i]->touches : CountTouches(points[i - 1], points[i], reach, link, tolerance);
         if (!limitCoversPairs && touches > limit) return std::nullopt;
         if (canStopEarly && touches + shared >= limit) return touches + shared;
       }
@@ -262,12 +257,13 @@ class HeldRoutes {
     return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
   }
 
-  // The candidate routes of a link share many of their segments, whose touches are kept in a small table that is
-  // never more than half full.
+  // The candidate routes of a link share many of their segments, whose touches with the routes other than the link's
+  // own are kept in a small table that is never more than half full.
   struct KnownTouches {
     WKSPoint from;
     WKSPoint to;
     WKSEnvelope reach;
+    const LinkRoute* link = nullptr;
     int touches = 0;
     // Left over from an earlier search unless it is the present one.
     uint64_t search = 0;
@@ -284,20 +280,25 @@ class HeldRoutes {
     return (hash(p.x) ^ (hash(p.y) * 3) ^ (hash(q.x) * 5) ^ (hash(q.y) * 7)) % kKnownSlots;
   }
 
-  const KnownTouches* FindTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  const KnownTouches* FindTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link) const {
     for (size_t slot = SlotOf(p, q);; slot = (slot + 1) % kKnownSlots) {
       const KnownTouches& known = known_[slot];
       if (known.search != search_) return nullptr;
-      if (known.from == p && known.to == q && known.reach == reach) return &known;
+      if (known.from == p && known.to == q && known.reach == reach && known.link == &link) return &known;
     }
   }
 
-  int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-    const int touches = counter_.Touches(p, q, reach);
+  int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link, double tolerance) const {
+    int touches = counter_.Touches(p, q, reach);
+    if (held_[static_cast<size_t>(link.rank)]) {
+      for (size_t j = 1; j < link.points.size(); ++j) {
+        touches -= SegmentsTouch(p, q, link.points[j - 1], link.points[j], tolerance);
+      }
+    }
     if (knownCount_ >= kKnownSlots / 2) return touches;
     size_t slot = SlotOf(p, q);
     while (known_[slot].search == search_) slot = (slot + 1) % kKnownSlots;
-    known_[slot] = {p, q, reach, touches, search_};
+    known_[slot] = {p, q, reach, &link, touches, search_};
     ++knownCount_;
     return touches;
   }
