@@ -315,9 +315,15 @@ TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, d
 }
 
 size_t TouchCounter::SegmentKeyHash::operator()(const SegmentKey& key) const {
+  // Coordinates often differ in a few bits only, which every bit of the hash must feel.
   uint64_t hash = 0;
-  for (const uint64_t bits : key.bits) hash = (hash ^ bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(hash >> 16);
+  for (const uint64_t bits : key.bits) {
+    hash ^= bits;
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
+    hash ^= hash >> 31;
+  }
+  return static_cast<size_t>(hash);
 }
 
 TouchCounter::SegmentKey TouchCounter::KeyOf(WKSPoint p, WKSPoint q) {
@@ -328,10 +334,11 @@ TouchCounter::SegmentKey TouchCounter::KeyOf(WKSPoint p, WKSPoint q) {
 void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> courses) {
   if (!(tolerance_ >= 0)) return;
   std::vector<std::pair<WKSPoint, WKSPoint>> segments;
+  std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash> segmentPlaces;
   for (const std::span<const WKSPoint> course : courses) {
     if (!Holds(course, tolerance_)) continue;
     for (size_t i = 1; i < course.size(); ++i) {
-      const auto [at, added] = segmentPlaces_.try_emplace(KeyOf(course[i - 1], course[i]), segments.size());
+      const auto [at, added] = segmentPlaces.try_emplace(KeyOf(course[i - 1], course[i]), segments.size());
       if (added) segments.push_back({course[i - 1], course[i]});
     }
   }
@@ -372,7 +379,6 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
           if (found == byValue->end()) continue;
           tries += found->second.size();
           if (tries > mostTries) {
-            segmentPlaces_.clear();
             pairStarts_.clear();
             pairs_.clear();
             return;
@@ -390,15 +396,31 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
+  placeSlots_.assign(std::bit_ceil(2 * segments.size() + 2), {SegmentKey{}, kNoPlace});
+  const SegmentKeyHash hash;
+  for (const auto& [key, place] : segmentPlaces) {
+    size_t slot = hash(key) & (placeSlots_.size() - 1);
+    while (placeSlots_[slot].second != kNoPlace) slot = (slot + 1) & (placeSlots_.size() - 1);
+    placeSlots_[slot] = {key, place};
+  }
   pairsKnown_ = true;
+}
+
+std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {
+  const SegmentKey key = KeyOf(p, q);
+  for (size_t slot = SegmentKeyHash{}(key) & (placeSlots_.size() - 1);; slot = (slot + 1) & (placeSlots_.size() - 1)) {
+    const auto& [held, place] = placeSlots_[slot];
+    if (place == kNoPlace) return std::nullopt;
+    if (held == key) return place;
+  }
 }
 
 std::optional<int> TouchCounter::KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
   if (!pairsKnown_) return std::nullopt;
-  const auto found = segmentPlaces_.find(KeyOf(p, q));
-  if (found == segmentPlaces_.end()) return std::nullopt;
+  const std::optional<uint32_t> place = PlaceOf(p, q);
+  if (!place) return std::nullopt;
   int correction = 0;
-  for (uint32_t k = pairStarts_[found->second]; k < pairStarts_[found->second + 1]; ++k) {
+  for (uint32_t k = pairStarts_[*place]; k < pairStarts_[*place + 1]; ++k) {
     const auto [other, difference] = pairs_[k];
     for (const size_t id : heldBySegment_[other]) {
       // As below: only where the other's course lies within reach.
@@ -464,9 +486,9 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
     return false;
   }
   if (pairsKnown_) {
-    const auto place = segmentPlaces_.find(KeyOf(p, q));
-    if (place == segmentPlaces_.end()) return false;
-    std::vector<size_t>& held = heldBySegment_[place->second];
+    const std::optional<uint32_t> place = PlaceOf(p, q);
+    if (!place) return false;
+    std::vector<size_t>& held = heldBySegment_[*place];
     if (weight > 0) {
       held.push_back(id);
     } else if (const auto at = std::ranges::find(held, id); at != held.end()) {

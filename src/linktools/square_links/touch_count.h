@@ -147,7 +147,10 @@ class TouchCounter {
   // Every distinct segment of the courses known at the start, by the place of its pairs, which run from its start to
   // the next one's; and for each, the segments held with its coordinates.
   bool pairsKnown_ = false;
-  std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash> segmentPlaces_;
+  // Open addressing, at most half full, with kNoPlace in the empty slots.
+  static constexpr uint32_t kNoPlace = ~uint32_t{0};
+  std::vector<std::pair<SegmentKey, uint32_t>> placeSlots_;
+  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q) const;
   std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
   std::vector<std::vector<size_t>> heldBySegment_;
