@@ -164,6 +164,19 @@ Universe Gather(std::span<const std::span<const WKSPoint>> courses, double toler
   return universe;
 }
 
+// Two segments whose boxes lie further apart than this neither meet nor pass the pairwise test: the distance at which
+// that test lets parallel segments of these lengths stand, plus a rounding margin.
+double PairMargin(std::span<const std::pair<WKSPoint, WKSPoint>> segments, double tolerance) {
+  double shortest = std::numeric_limits<double>::infinity();
+  double largest = 0;
+  for (const auto& [p, q] : segments) {
+    const Segment segment = SegmentOf(p, q);
+    shortest = std::min(shortest, segment.high - segment.low);
+    largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(q.x), std::abs(q.y)});
+  }
+  return 2 * tolerance / shortest + 1e-9 * (1 + largest);
+}
+
 // The closed intersection of two level or upright segments.
 bool SquareSegmentsMeet(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
   return std::max(std::min(p1.x, p2.x), std::min(q1.x, q2.x)) <= std::min(std::max(p1.x, p2.x), std::max(q1.x, q2.x)) &&
@@ -349,16 +362,7 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     for (const double x : NearValues(p, q, true)) byX[x].push_back(i);
     for (const double y : NearValues(p, q, false)) byY[y].push_back(i);
   }
-  // Two segments whose boxes lie further apart than the pairwise test lets parallel ones stand, plus a rounding
-  // margin, neither touch nor meet.
-  double shortest = std::numeric_limits<double>::infinity();
-  double largest = 0;
-  for (const auto& [p, q] : segments) {
-    const Segment segment = SegmentOf(p, q);
-    shortest = std::min(shortest, segment.high - segment.low);
-    largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(q.x), std::abs(q.y)});
-  }
-  const double margin = 2 * tolerance_ / shortest + 1e-9 * (1 + largest);
+  const double margin = PairMargin(segments, tolerance_);
   const auto lieApart = [margin](WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
     return std::min(p1.x, p2.x) - std::max(q1.x, q2.x) > margin ||
            std::min(q1.x, q2.x) - std::max(p1.x, p2.x) > margin ||
@@ -396,14 +400,18 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
-  placeSlots_.assign(std::bit_ceil(2 * segments.size() + 2), {SegmentKey{}, kNoPlace});
+  FillPlaces(segmentPlaces);
+  pairsKnown_ = true;
+}
+
+void TouchCounter::FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places) {
+  placeSlots_.assign(std::bit_ceil(2 * places.size() + 2), {SegmentKey{}, kNoPlace});
   const SegmentKeyHash hash;
-  for (const auto& [key, place] : segmentPlaces) {
+  for (const auto& [key, place] : places) {
     size_t slot = hash(key) & (placeSlots_.size() - 1);
     while (placeSlots_[slot].second != kNoPlace) slot = (slot + 1) & (placeSlots_.size() - 1);
     placeSlots_[slot] = {key, place};
   }
-  pairsKnown_ = true;
 }
 
 std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {

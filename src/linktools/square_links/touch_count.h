@@ -150,6 +150,7 @@ class TouchCounter {
   // Open addressing, at most half full, with kNoPlace in the empty slots.
   static constexpr uint32_t kNoPlace = ~uint32_t{0};
   std::vector<std::pair<SegmentKey, uint32_t>> placeSlots_;
+  void FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places);
   std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q) const;
   std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
