@@ -236,6 +236,8 @@ struct RouteNetwork {
 // Stars, tangles and both at once, over places that share rows and columns, lie a hair apart or sit closer than the
 // tolerance; some links keep a path of their own, slanted, short or doubling back, and some of those reach beyond the
 // extent that they are found by.
+void ConnectPorts(RouteNetwork& network);
+
 RouteNetwork RandomNetwork(Random& random, double unit) {
   RouteNetwork network;
   const int placeCount = 2 + random.Below(30);
@@ -285,6 +287,39 @@ RouteNetwork RandomNetwork(Random& random, double unit) {
       RouteByCase(route, route.fromSide, route.toSide, Pass::First, unit);
     }
   }
+  ConnectPorts(network);
+  return network;
+}
+
+// A hub with links to places around it on a circle, whose coordinates pair off a rounding apart, and often more
+// links than the conflict counts of a route reach.
+RouteNetwork RandomCircle(Random& random, double unit) {
+  RouteNetwork network;
+  const int linkCount = 20 + random.Below(40);
+  const double radius = unit * (3 + random.Below(20));
+  network.nodes.resize(linkCount + 1);
+  for (int i = 1; i <= linkCount; ++i) {
+    const double angle = 2 * kPi * i / linkCount;
+    network.nodes[i].position = {radius * std::cos(angle), radius * std::sin(angle)};
+  }
+  for (int i = 0; i < linkCount; ++i) {
+    int from = 0;
+    int to = i + 1;
+    if (random.Below(3) == 0) std::swap(from, to);
+    LinkRoute& route =
+        network.routes.emplace_back(RouteAlong({network.nodes[from].position, network.nodes[to].position}));
+    route.rank = i;
+    route.fromNode = &network.nodes[from];
+    route.toNode = &network.nodes[to];
+    route.fromSide = kSides[random.Below(4)];
+    route.toSide = kSides[random.Below(4)];
+    RouteByCase(route, route.fromSide, route.toSide, Pass::First, unit);
+  }
+  ConnectPorts(network);
+  return network;
+}
+
+void ConnectPorts(RouteNetwork& network) {
   for (LinkRoute& route : network.routes) {
     route.fromNode->ports.push_back({&route, SegmentAngle(route.FromPoint(), route.ToPoint()), false});
     route.toNode->ports.push_back({&route, SegmentAngle(route.ToPoint(), route.FromPoint()), true});
@@ -293,7 +328,6 @@ RouteNetwork RandomNetwork(Random& random, double unit) {
     std::ranges::stable_sort(node.ports, {}, &RoutePort::angle);
     node.degree = static_cast<int>(node.ports.size());
   }
-  return network;
 }
 
 // The search as the rule gives it: for each link every route whose extent meets the link's, grown by the unit length,
@@ -372,12 +406,12 @@ class LiteralSearch {
 
 TEST(SquareLinks, TheConflictSearchFindsTheRoutesOfALiteralSearchWhicheverWayItCounts) {
   const double units[] = {1.0, 10.0, 1e-3, 0.37, 0.012};
-  for (uint32_t seed = 1; seed <= 400; ++seed) {
+  for (uint32_t seed = 1; seed <= 460; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random random(seed);
     const double unit = units[seed % 5];
     const double tolerance = seed % 7 == 0 ? 0.0 : 1e-4;
-    const RouteNetwork start = RandomNetwork(random, unit);
+    const RouteNetwork start = seed <= 400 ? RandomNetwork(random, unit) : RandomCircle(random, unit);
     RouteNetwork literal = start;
     LiteralSearch(literal.Ranked(), unit, tolerance).Run();
     for (const ConflictCount counting : {ConflictCount::Pairwise, ConflictCount::InBulk}) {

@@ -1,6 +1,7 @@
 #include "linktools/square_links/conflicts.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -174,7 +175,7 @@ class HeldRoutes {
   bool Release(LinkRoute& route) { return Change(route, -1); }
 
   // The routes held stay as they are until the next change.
-  void BeginSearch() { known_.clear(); }
+  void BeginSearch() { ForgetTouches(); }
 
   // Nothing when this route, or a pair with one of the routes not held, falls outside what the count covers. The
   // link is the one being rerouted, with the route and extent that it has; its own part is taken out again.
@@ -185,20 +186,28 @@ class HeldRoutes {
     const WKSEnvelope reach = link.extent.Expanded(unitLength);
     if (!Covers(reach, WKSEnvelope::Of(points)) || !counter_.CanHold(points)) return std::nullopt;
     const bool holdsLink = held_[static_cast<size_t>(link.rank)];
-    int touches = 0;
-    for (size_t i = 1; i < points.size(); ++i) {
-      touches += SegmentTouches(points[i - 1], points[i], reach);
-      if (!holdsLink) continue;
-      for (size_t j = 1; j < link.points.size(); ++j) {
-        touches -= SegmentsTouch(points[i - 1], points[i], link.points[j - 1], link.points[j], tolerance);
-      }
-    }
     // No pair touches more often than all together.
-    if (touches > limit && limit < segments * (kMostBends + 1) - 1) return std::nullopt;
+    const bool limitCoversPairs = limit >= segments * (kMostBends + 1) - 1;
     const WKSPoint from = tried.FromPoint();
     const WKSPoint to = tried.ToPoint();
     // The link has the same ends, so that it stands once at each.
-    int count = touches - EndsAt(ends_, from) - EndsAt(ends_, to) + (holdsLink ? 2 : 0);
+    const int shared = (holdsLink ? 2 : 0) - EndsAt(ends_, from) - EndsAt(ends_, to);
+    // Each segment touches the routes other than the link's own no fewer than zero times, so that with no straight
+    // links to correct for and no routes held pair by pair, the count reaches the limit as soon as the segments
+    // counted so far take it there. Those already counted in this search come first.
+    const bool canStopEarly = limitCoversPairs && tried.BendCount() > 0 && otherCount_ == 0;
+    std::array<const KnownTouches*, kMostBends + 2> known{};
+    for (size_t i = 1; i < points.size(); ++i) known[i] = FindTouches(points[i - 1], points[i], reach, link);
+    int touches = 0;
+    for (const bool isKnown : {true, false}) {
+      for (size_t i = 1; i < points.size(); ++i) {
+        if ((known[i] != nullptr) != isKnown) continue;
+        touches += isKnown ? known[i]->touches : CountTouches(points[i - 1], points[i], reach, link, tolerance);
+        if (!limitCoversPairs && touches > limit) return std::nullopt;
+        if (canStopEarly && touches + shared >= limit) return touches + shared;
+      }
+    }
+    int count = touches + shared;
     if (tried.BendCount() == 0) {
       const int twins = EndsAt(straightBetween_, {KeyOf(from), KeyOf(to)}) - (holdsLink && link.BendCount() == 0);
       count += 2 * EndsAt(straightTo_, from) + 2 * EndsAt(straightFrom_, to) + 3 * twins -
@@ -248,13 +257,49 @@ class HeldRoutes {
     return outer.xMin <= inner.xMin && outer.yMin <= inner.yMin && inner.xMax <= outer.xMax && inner.yMax <= outer.yMax;
   }
 
-  // The candidate routes of a link share many of their segments.
-  int SegmentTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-    for (const KnownTouches& known : known_) {
-      if (known.from == p && known.to == q && known.reach == reach) return known.touches;
+  // The candidate routes of a link share many of their segments, whose touches with the routes other than the link's
+  // own are kept in a small table that is never more than half full.
+  struct KnownTouches {
+    WKSPoint from;
+    WKSPoint to;
+    WKSEnvelope reach;
+    const LinkRoute* link = nullptr;
+    int touches = 0;
+    // Left over from an earlier search unless it is the present one.
+    uint64_t search = 0;
+  };
+  static constexpr size_t kKnownSlots = 256;
+
+  void ForgetTouches() {
+    ++search_;
+    knownCount_ = 0;
+  }
+
+  static size_t SlotOf(WKSPoint p, WKSPoint q) {
+    const CoordinateHash hash;
+    return (hash(p.x) ^ (hash(p.y) * 3) ^ (hash(q.x) * 5) ^ (hash(q.y) * 7)) % kKnownSlots;
+  }
+
+  const KnownTouches* FindTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link) const {
+    for (size_t slot = SlotOf(p, q);; slot = (slot + 1) % kKnownSlots) {
+      const KnownTouches& known = known_[slot];
+      if (known.search != search_) return nullptr;
+      if (known.from == p && known.to == q && known.reach == reach && known.link == &link) return &known;
     }
-    const int touches = counter_.Touches(p, q, reach);
-    known_.push_back({p, q, reach, touches});
+  }
+
+  int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link, double tolerance) const {
+    int touches = counter_.Touches(p, q, reach);
+    if (held_[static_cast<size_t>(link.rank)]) {
+      for (size_t j = 1; j < link.points.size(); ++j) {
+        touches -= SegmentsTouch(p, q, link.points[j - 1], link.points[j], tolerance);
+      }
+    }
+    if (knownCount_ >= kKnownSlots / 2) return touches;
+    size_t slot = SlotOf(p, q);
+    while (known_[slot].search == search_) slot = (slot + 1) % kKnownSlots;
+    known_[slot] = {p, q, reach, &link, touches, search_};
+    ++knownCount_;
     return touches;
   }
 
@@ -266,7 +311,7 @@ class HeldRoutes {
   static int EndsAt(const Tally<PointKey>& tally, WKSPoint point) { return EndsAt(tally, KeyOf(point)); }
 
   bool Change(LinkRoute& route, int weight) {
-    known_.clear();
+    ForgetTouches();
     const size_t rank = static_cast<size_t>(route.rank);
     // A route can be found only through its extent, which must therefore hold it.
     if (weight > 0) held_[rank] = counter_.CanHold(route.points) && Covers(route.extent, WKSEnvelope::Of(route.points));
@@ -301,14 +346,10 @@ class HeldRoutes {
   Tally<PointKey> straightFrom_;
   Tally<PointKey> straightTo_;
   Tally<std::pair<PointKey, PointKey>> straightBetween_;
-  // Since the last change: the touches of the segments counted.
-  struct KnownTouches {
-    WKSPoint from;
-    WKSPoint to;
-    WKSEnvelope reach;
-    int touches = 0;
-  };
-  mutable std::vector<KnownTouches> known_;
+  // Since the last change, or in this search: the touches of the segments counted.
+  mutable std::array<KnownTouches, kKnownSlots> known_{};
+  uint64_t search_ = 1;
+  mutable size_t knownCount_ = 0;
 };
 
 class Resolver {

@@ -32,6 +32,18 @@ size_t UpperIndex(const Range& range, const auto& value) {
   return static_cast<size_t>(std::ranges::upper_bound(range, value) - range.begin());
 }
 
+// How many of the values, rising, lie at or below the bound: a search whose steps do not depend on what it finds.
+size_t CountUpTo(std::span<const double> values, double bound) {
+  if (values.empty()) return 0;
+  const double* base = values.data();
+  for (size_t size = values.size(); size > 1;) {
+    const size_t half = size / 2;
+    base += base[half] <= bound ? half : 0;
+    size -= half;
+  }
+  return static_cast<size_t>(base - values.data()) + (*base <= bound ? 1 : 0);
+}
+
 size_t LowBit(size_t i) { return i & (~i + 1); }
 
 // A level segment lies on the row of its y and spans its x; an upright one lies on the column of its x.
@@ -152,6 +164,19 @@ Universe Gather(std::span<const std::span<const WKSPoint>> courses, double toler
   return universe;
 }
 
+// Two segments whose boxes lie further apart than this neither meet nor pass the pairwise test: the distance at which
+// that test lets parallel segments of these lengths stand, plus a rounding margin.
+double PairMargin(std::span<const std::pair<WKSPoint, WKSPoint>> segments, double tolerance) {
+  double shortest = std::numeric_limits<double>::infinity();
+  double largest = 0;
+  for (const auto& [p, q] : segments) {
+    const Segment segment = SegmentOf(p, q);
+    shortest = std::min(shortest, segment.high - segment.low);
+    largest = std::max({largest, std::abs(p.x), std::abs(p.y), std::abs(q.x), std::abs(q.y)});
+  }
+  return 2 * tolerance / shortest + 1e-9 * (1 + largest);
+}
+
 // The closed intersection of two level or upright segments.
 bool SquareSegmentsMeet(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
   return std::max(std::min(p1.x, p2.x), std::min(q1.x, q2.x)) <= std::min(std::max(p1.x, p2.x), std::max(q1.x, q2.x)) &&
@@ -221,7 +246,7 @@ bool PlaneTally::Change(double a, double b, int weight) {
 int PlaneTally::Block(size_t i, double bMost) const {
   const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
   int total = 0;
-  for (size_t k = UpperIndex(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
+  for (size_t k = CountUpTo(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
   return total;
 }
 
@@ -274,7 +299,7 @@ int LineTally::Count(double line, double most) const {
   if (found == lines_.end()) return 0;
   const auto [start, stop] = found->second;
   size_t low = start;
-  size_t high = start + UpperIndex(std::span(ats_).subspan(start, stop - start), most);
+  size_t high = start + CountUpTo(std::span(ats_).subspan(start, stop - start), most);
   int total = 0;
   while (high != low) {
     if (high > low) {
@@ -299,6 +324,118 @@ TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, d
   rowStops_ = LineTally(std::move(universe.rowStops));
   columnStarts_ = LineTally(std::move(universe.columnStarts));
   columnStops_ = LineTally(std::move(universe.columnStops));
+  FindNearPairs(courses);
+}
+
+size_t TouchCounter::SegmentKeyHash::operator()(const SegmentKey& key) const {
+  // Coordinates often differ in a few bits only, which every bit of the hash must feel.
+  uint64_t hash = 0;
+  for (const uint64_t bits : key.bits) {
+    hash ^= bits;
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;
+    hash ^= hash >> 31;
+  }
+  return static_cast<size_t>(hash);
+}
+
+TouchCounter::SegmentKey TouchCounter::KeyOf(WKSPoint p, WKSPoint q) {
+  return {{std::bit_cast<uint64_t>(p.x), std::bit_cast<uint64_t>(p.y), std::bit_cast<uint64_t>(q.x),
+           std::bit_cast<uint64_t>(q.y)}};
+}
+
+void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> courses) {
+  if (!(tolerance_ >= 0)) return;
+  std::vector<std::pair<WKSPoint, WKSPoint>> segments;
+  std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash> segmentPlaces;
+  for (const std::span<const WKSPoint> course : courses) {
+    if (!Holds(course, tolerance_)) continue;
+    for (size_t i = 1; i < course.size(); ++i) {
+      const auto [at, added] = segmentPlaces.try_emplace(KeyOf(course[i - 1], course[i]), segments.size());
+      if (added) segments.push_back({course[i - 1], course[i]});
+    }
+  }
+  // The segments by each coordinate that has a partner, along either axis.
+  HeldNear byX, byY;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const auto [p, q] = segments[i];
+    for (const double x : NearValues(p, q, true)) byX[x].push_back(i);
+    for (const double y : NearValues(p, q, false)) byY[y].push_back(i);
+  }
+  const double margin = PairMargin(segments, tolerance_);
+  const auto lieApart = [margin](WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2) {
+    return std::min(p1.x, p2.x) - std::max(q1.x, q2.x) > margin ||
+           std::min(q1.x, q2.x) - std::max(p1.x, p2.x) > margin ||
+           std::min(p1.y, p2.y) - std::max(q1.y, q2.y) > margin || std::min(q1.y, q2.y) - std::max(p1.y, p2.y) > margin;
+  };
+  // Each pair is tried once from either side; beyond this many tries the correction is worked out when asked for.
+  const size_t mostTries = 64 * segments.size() + (size_t{1} << 20);
+  size_t tries = 0;
+  // By segment: the last one that tried it.
+  std::vector<size_t> triedBy(segments.size(), segments.size());
+  pairStarts_.assign(1, 0);
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const auto [p, q] = segments[i];
+    for (const auto& [along, byValue] : {std::pair(&partnersX_, &byX), std::pair(&partnersY_, &byY)}) {
+      for (const double value : NearValues(p, q, along == &partnersX_)) {
+        for (const double partner : along->at(value)) {
+          const auto found = byValue->find(partner);
+          if (found == byValue->end()) continue;
+          tries += found->second.size();
+          if (tries > mostTries) {
+            pairStarts_.clear();
+            pairs_.clear();
+            return;
+          }
+          for (const size_t other : found->second) {
+            if (std::exchange(triedBy[other], i) == i) continue;
+            const auto [from, to] = segments[other];
+            if (lieApart(p, q, from, to)) continue;
+            const int difference = SegmentsTouch(p, q, from, to, tolerance_) - SquareSegmentsMeet(p, q, from, to);
+            if (difference != 0) pairs_.push_back({static_cast<uint32_t>(other), difference});
+          }
+        }
+      }
+    }
+    pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
+  }
+  heldBySegment_.resize(segments.size());
+  FillPlaces(segmentPlaces);
+  pairsKnown_ = true;
+}
+
+void TouchCounter::FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places) {
+  placeSlots_.assign(std::bit_ceil(2 * places.size() + 2), {SegmentKey{}, kNoPlace});
+  const SegmentKeyHash hash;
+  for (const auto& [key, place] : places) {
+    size_t slot = hash(key) & (placeSlots_.size() - 1);
+    while (placeSlots_[slot].second != kNoPlace) slot = (slot + 1) & (placeSlots_.size() - 1);
+    placeSlots_[slot] = {key, place};
+  }
+}
+
+std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {
+  const SegmentKey key = KeyOf(p, q);
+  for (size_t slot = SegmentKeyHash{}(key) & (placeSlots_.size() - 1);; slot = (slot + 1) & (placeSlots_.size() - 1)) {
+    const auto& [held, place] = placeSlots_[slot];
+    if (place == kNoPlace) return std::nullopt;
+    if (held == key) return place;
+  }
+}
+
+std::optional<int> TouchCounter::KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  if (!pairsKnown_) return std::nullopt;
+  const std::optional<uint32_t> place = PlaceOf(p, q);
+  if (!place) return std::nullopt;
+  int correction = 0;
+  for (uint32_t k = pairStarts_[*place]; k < pairStarts_[*place + 1]; ++k) {
+    const auto [other, difference] = pairs_[k];
+    for (const size_t id : heldBySegment_[other]) {
+      // As below: only where the other's course lies within reach.
+      if (reach.Intersects(nearSegments_[id].extent)) correction += difference;
+    }
+  }
+  return correction;
 }
 
 bool TouchCounter::CanHold(std::span<const WKSPoint> course) const { return Holds(course, tolerance_); }
@@ -356,6 +493,17 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
   } else if (id >= nearSegments_.size() || nearSegments_[id].from != p || nearSegments_[id].to != q) {
     return false;
   }
+  if (pairsKnown_) {
+    const std::optional<uint32_t> place = PlaceOf(p, q);
+    if (!place) return false;
+    std::vector<size_t>& held = heldBySegment_[*place];
+    if (weight > 0) {
+      held.push_back(id);
+    } else if (const auto at = std::ranges::find(held, id); at != held.end()) {
+      *at = held.back();
+      held.pop_back();
+    }
+  }
   for (const auto& [values, near] : {std::pair(xs, &nearXs_), std::pair(ys, &nearYs_)}) {
     for (const double value : values) {
       std::vector<size_t>& ids = (*near)[value];
@@ -371,6 +519,7 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
 }
 
 int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  if (const std::optional<int> known = KnownCorrection(p, q, reach)) return *known;
   std::vector<size_t>& found = found_;
   found.clear();
   for (const bool alongX : {true, false}) {

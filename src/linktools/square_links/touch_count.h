@@ -13,6 +13,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -104,6 +106,24 @@ class TouchCounter {
     const double* end() const { return values.data() + count; }
   };
 
+  // A segment as its coordinates stand, bit for bit.
+  struct SegmentKey {
+    std::array<uint64_t, 4> bits{};
+    friend bool operator==(const SegmentKey&, const SegmentKey&) = default;
+  };
+  struct SegmentKeyHash {
+    size_t operator()(const SegmentKey& key) const;
+  };
+  static SegmentKey KeyOf(WKSPoint p, WKSPoint q);
+
+  // Of the segments of the courses known at the start, the pairs whose coordinates lie a rounding apart and for which
+  // the pairwise test differs from the closed intersection, with the difference. Nothing is kept where there would be
+  // too many pairs to try.
+  void FindNearPairs(std::span<const std::span<const WKSPoint>> courses);
+  // The pairs found at the start and the segments held by them; nothing when the correction is to be worked out as
+  // it is asked for.
+  std::optional<int> KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+
   bool Change(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner, int weight);
   // Where a segment and one held have coordinates a rounding apart, the pairwise test may find otherwise than the
   // closed intersection that the tallies count: the difference.
@@ -124,6 +144,17 @@ class TouchCounter {
   HeldNear nearXs_;
   HeldNear nearYs_;
   mutable std::vector<size_t> found_;
+  // Every distinct segment of the courses known at the start, by the place of its pairs, which run from its start to
+  // the next one's; and for each, the segments held with its coordinates.
+  bool pairsKnown_ = false;
+  // Open addressing, at most half full, with kNoPlace in the empty slots.
+  static constexpr uint32_t kNoPlace = ~uint32_t{0};
+  std::vector<std::pair<SegmentKey, uint32_t>> placeSlots_;
+  void FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places);
+  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q) const;
+  std::vector<uint32_t> pairStarts_;
+  std::vector<std::pair<uint32_t, int>> pairs_;
+  std::vector<std::vector<size_t>> heldBySegment_;
   // Level segments by their y and ends, upright ones by their x and ends. A segment adds one at its low end and
   // takes it away just past its high end, so that a sum up to a value counts the segments that reach over it.
   PlaneTally rows_;
