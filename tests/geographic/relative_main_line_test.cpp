@@ -487,7 +487,8 @@ TEST(RelativeMainLine, OnlyNodesWhereLinesEndAreEditable) {
 }
 
 // What CompactLevels must come to: lines move one track at a time, the outermost first, until none can.
-// Two lines block each other where they overlap, or touch where one of them bulges beyond its end node.
+// Two lines block each other where they overlap, or touch where one of them bulges beyond its end node. A line that has
+// no length along the reference blocks, and is blocked by, every line that reaches its place, ends included.
 void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, double tolerance) {
   using Line = relative_main_line::MainLineRecord;
   // Where a line stands against the reference in the order of the sweep. On the reference's track a line comes after
@@ -507,8 +508,10 @@ void CompactStepByStep(std::vector<relative_main_line::MainLineRecord>& lines, d
   for (const int step : {-1, +1}) {
     const auto canMove = [&](const Line& line) {
       const auto blocks = [&](const Line& other) {
+        const bool isPoint = line.minAlong == line.maxAlong || other.minAlong == other.maxAlong;
         return other.level == line.level + step &&
-               ((other.maxAlong > line.minAlong && line.maxAlong > other.minAlong) || bumps(line, other) ||
+               ((other.maxAlong > line.minAlong && line.maxAlong > other.minAlong) ||
+                (isPoint && other.maxAlong >= line.minAlong && line.maxAlong >= other.minAlong) || bumps(line, other) ||
                 bumps(other, line));
       };
       return (step < 0 ? isAfterReference(line) && line.level > 1 : isBeforeReference(line)) &&
@@ -546,6 +549,22 @@ TEST(RelativeMainLine, LinesCloseUpOnTheReferenceAsIfTrackByTrack) {
     CompactLevels(poller, lines, tolerance);
     CompactStepByStep(expected, tolerance);
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(lines[i]->level, expected[i].level) << "seed " << seed;
+  }
+}
+
+TEST(RelativeMainLine, LinesWithNoLengthAlongTheReferenceKeepOffEachOthersTracks_Mended) {
+  // The reference turns at b; the three short lines beyond the corner all lie square to it there, so each reaches only
+  // that one place along it, yet each is drawn at its full length from there.
+  const TestDiagram yard =
+      Yard({{"a", {0, 0}}, {"b", {100, 0}}, {"c", {100, -100}}, {"d", {130, 30}}, {"e", {160, 40}}, {"f", {140, 60}}},
+           "abc bd de df");
+  LayOut(yard, {{"Spacing perpendicular to direction", 10}});
+  const std::string names = "bdef";
+  const Points places = Places(yard, names);
+  for (size_t i = 0; i < places.size(); ++i) {
+    for (size_t j = i + 1; j < places.size(); ++j) {
+      EXPECT_GT(places[i].Distance(places[j]), 1) << names[i] << " and " << names[j];
+    }
   }
 }
 

@@ -31,14 +31,26 @@ Lines NumberInSweepOrder(const MainLines& lines) {
   return ordered;
 }
 
-// Two lines may share a track end to end, unless one of them bulges beyond its end node there.
+// A line whose ends and nodes all lie square to one place on the reference. It is still drawn at its full length from
+// that place, so it needs the track to itself wherever another line reaches that place.
+bool ReachesNoLength(const MainLineRecord& line) { return line.minAlong == line.maxAlong; }
+
+// Two lines may share a track end to end, unless one of them bulges beyond its end node there, or one of them has no
+// length along the reference and the other reaches its place, ends included.
 bool AreInEachOthersWay(const MainLineRecord& a, const MainLineRecord& b, double tolerance) {
   const auto bumpsInto = [tolerance](const MainLineRecord& before, const MainLineRecord& after) {
     return std::abs(after.minAlong - before.maxAlong) <= tolerance &&
            (before.extendsBeyondEnd || after.extendsBeforeStart);
   };
-  return (a.maxAlong > b.minAlong && b.maxAlong > a.minAlong) || bumpsInto(a, b) || bumpsInto(b, a);
+  const bool isPoint = ReachesNoLength(a) || ReachesNoLength(b);
+  return (a.maxAlong > b.minAlong && b.maxAlong > a.minAlong) ||
+         (isPoint && a.maxAlong >= b.minAlong && b.maxAlong >= a.minAlong) || bumpsInto(a, b) || bumpsInto(b, a);
 }
+
+// For the pruning of the search, a line of no length counts as bulging at both ends: every line that reaches its place
+// comes within the tolerance of it, so the search looks at all of them and the exact test above decides.
+bool BulgesBeforeStart(const MainLineRecord& line) { return line.extendsBeforeStart || ReachesNoLength(line); }
+bool BulgesBeyondEnd(const MainLineRecord& line) { return line.extendsBeyondEnd || ReachesNoLength(line); }
 
 // The lines that come before a line in an order and may stand in its way. A tree over the lines by where they start
 // along the reference knows, for each branch, how far the lines added below it reach and their highest and lowest
@@ -73,8 +85,8 @@ class WayIndex {
     if (!std::isfinite(line.minAlong - tolerance_) || !std::isfinite(line.maxAlong + tolerance_)) return;
     size_t node = leaves_ + leafOf_[place];
     const Levels levels = {line.level, line.level};
-    branches_[node] = {line.maxAlong, line.extendsBeyondEnd ? line.maxAlong : -kInfinity, levels,
-                       line.extendsBeforeStart || line.extendsBeyondEnd ? levels : Levels()};
+    branches_[node] = {line.maxAlong, BulgesBeyondEnd(line) ? line.maxAlong : -kInfinity, levels,
+                       BulgesBeforeStart(line) || BulgesBeyondEnd(line) ? levels : Levels()};
     for (node /= 2; node >= 1; node /= 2) {
       const Branch& left = branches_[2 * node];
       const Branch& right = branches_[2 * node + 1];
@@ -98,7 +110,7 @@ class WayIndex {
     const size_t end = std::max(nearEnd, startsBefore(line.maxAlong));
     const auto after = std::max(
         end, static_cast<size_t>(std::ranges::upper_bound(starts_, line.maxAlong + tolerance_) - starts_.begin()));
-    const bool isBulging = line.extendsBeforeStart || line.extendsBeyondEnd;
+    const bool isBulging = BulgesBeforeStart(line) || BulgesBeyondEnd(line);
     std::optional<double> extreme;
     for (const auto& [first, last, reach, onlyBulging] :
          {std::tuple{size_t{0}, nearEnd, Reach::Start, false}, std::tuple{nearEnd, end, Reach::StartOrEnd, false},
@@ -142,7 +154,7 @@ class WayIndex {
     if (first >= end) return {};
     const MainLineRecord& line = *ordered_[place];
     const auto mayBeInWay = [&](const Branch& branch) {
-      const double bulging = line.extendsBeforeStart ? branch.farthest : branch.farthestBulging;
+      const double bulging = BulgesBeforeStart(line) ? branch.farthest : branch.farthestBulging;
       return branch.farthest > line.minAlong || bulging >= line.minAlong - tolerance_ ||
              (reach == Reach::StartOrEnd && branch.farthest >= line.maxAlong - tolerance_);
     };
