@@ -4,41 +4,48 @@
 #include <ranges>
 
 namespace tevrin::corridors {
-namespace {
 
-// A measure of how far a piece lies from another: what the ring out along the other and back along the piece
-// encloses. The ring starts the same for every piece, so it is taken that far once.
-std::optional<double> AreaBetweenPieces(const RingArea& out, WKSPoint start, const PathPiece& piece) {
-  const std::span<const WKSPoint> back = piece.geometry.Points();
-  if (back.size() < 2) return {};
-  RingArea ring = out;
-  if (start.DistanceSquared(back.front()) > start.DistanceSquared(back.back())) {
-    ring.Add(back);
-  } else {
-    for (const WKSPoint point : std::views::reverse(back)) ring.Add(point);
-  }
-  ring.Add(start);
-  return ring.Enclosed();
-}
-
+// The measure of how far a piece lies from another is what the ring out along the other and back along the piece
+// encloses, the piece taken from its end nearer the other's start. The ring is summed as a fan of triangles from that
+// start; the part out along the other is the same for every piece, so it is summed once, and each point's offset from
+// the start is taken once, for both triangles it belongs to.
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const std::span<const WKSPoint> out = other.geometry.Points();
   if (out.size() < 2) return nullptr;
   RingArea ring;
   ring.Add(out);
+  const double outward = ring.Twice();
+  const WKSPoint start = out.front();
+  const WKSPoint outEnd = out.back() - start;
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
   for (const auto& piece : corridor.pieces) {
-    const std::optional<double> area = AreaBetweenPieces(ring, out.front(), *piece);
-    if (!area) return nullptr;
-    if (*area < smallest) {
-      smallest = *area;
+    const std::span<const WKSPoint> back = piece->geometry.Points();
+    if (back.size() < 2) return nullptr;
+    double twice = outward;
+    WKSPoint last = outEnd;
+    const auto add = [&](WKSPoint point) {
+      const WKSPoint offset = point - start;
+      twice += offset.Cross(last);
+      last = offset;
+    };
+    if (start.DistanceSquared(back.front()) > start.DistanceSquared(back.back())) {
+      for (const WKSPoint point : back) add(point);
+    } else {
+      for (const WKSPoint point : std::views::reverse(back)) add(point);
+    }
+    add(start);
+    const double area = std::abs(twice / 2);
+    if (area < smallest) {
+      smallest = area;
       closest = piece.get();
     }
   }
   return closest;
 }
+
+namespace {
 
 // What lies of a piece inside the other corridor. Between twins, nearly all of it counts as all.
 Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {

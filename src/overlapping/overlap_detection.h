@@ -10,6 +10,10 @@ namespace tevrin::corridors {
 // When there is a replacement, A and B have been removed.
 std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corridor& a, Corridor& b, Overlap overlap);
 
+// The piece of the corridor that lies closest to the other piece, by what the ring out along the other and back
+// along the piece encloses; the first of those that tie. Null when a piece has fewer than two points.
+const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other);
+
 // Whether two single segments cross at a point inside both, where plain arithmetic is sure of it: the host's answer,
 // without asking the host. No answer for other lines, or where the segments nearly touch or lie along each other.
 std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b);

@@ -118,6 +118,62 @@ TEST(OverlapIntervals, SegmentsCrossAsTheHostSaysWhereverThatIsCertain) {
   EXPECT_FALSE(SegmentsCross(Points{{0, 0}, {1, 0}, {2, 0}}, Points{{1, -1}, {1, 1}}));
 }
 
+// The closest piece as first measured: the ring out along the other piece and back along each piece in turn, built
+// point by point, and the first piece that encloses least; and how many enclose as little.
+std::pair<const PathPiece*, int> ClosestPieceByRings(const Corridor& corridor, const PathPiece& other) {
+  if (corridor.pieces.size() == 1) return {corridor.pieces.front().get(), 1};
+  const std::span<const WKSPoint> out = other.geometry.Points();
+  if (out.size() < 2) return {};
+  const PathPiece* closest = nullptr;
+  int tied = 0;
+  double smallest = std::numeric_limits<double>::max();
+  for (const auto& piece : corridor.pieces) {
+    Points back = PointsOf(piece->geometry);
+    if (back.size() < 2) return {};
+    if (out.front().DistanceSquared(back.front()) <= out.front().DistanceSquared(back.back())) {
+      std::ranges::reverse(back);
+    }
+    RingArea ring;
+    ring.Add(out);
+    ring.Add(back);
+    ring.Add(out.front());
+    if (ring.Enclosed() < smallest) {
+      smallest = ring.Enclosed();
+      closest = piece.get();
+      tied = 0;
+    }
+    tied += ring.Enclosed() == smallest ? 1 : 0;
+  }
+  return {closest, tied};
+}
+
+// On grids, many pieces tie, lie at equal distances from both ends of the other, or have a single point.
+TEST(OverlapIntervals, ClosestPieceIsTheOneWhoseRingEnclosesLeastAndTheFirstOfThoseThatTie) {
+  test::Random random(23);
+  int ties = 0;
+  for (int trial = 0; trial < 4'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 2 == 0;
+    const auto point = [&] {
+      return onGrid ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(50);
+    };
+    const auto pieceOf = [&](int most) {
+      auto piece = std::make_unique<PathPiece>();
+      Points points;
+      for (size_t i = random.Below(most) + 1 + (random.Below(20) != 0); i > 0; --i) points.push_back(point());
+      piece->geometry = CurveOf(points);
+      return piece;
+    };
+    const auto other = pieceOf(4);
+    Corridor corridor;
+    for (int i = random.Below(8); i >= 0; --i) corridor.pieces.push_back(pieceOf(onGrid ? 2 : 4));
+    const auto [expected, tied] = ClosestPieceByRings(corridor, *other);
+    EXPECT_EQ(ClosestPiece(corridor, *other), expected);
+    ties += tied > 1 ? 1 : 0;
+  }
+  EXPECT_GT(ties, 100);
+}
+
 // Beside what the clips find of two pieces that cross or leave one point: the stretch of each inside the other's
 // buffer is no longer than the short limit, or no longer than the long limit and crossing the other stretch, and the
 // two stretches do not make up both pieces.

@@ -128,6 +128,8 @@ class RingArea {
     for (const WKSPoint point : points) Add(point);
   }
   double Enclosed() const { return std::abs(twice_ / 2); }
+  // Twice the signed size, as summed so far.
+  double Twice() const { return twice_; }
 
  private:
   // Twice the signed size of the fan of triangles from the first point.
