@@ -46,6 +46,9 @@ size_t CountUpTo(std::span<const double> values, double bound) {
 
 size_t LowBit(size_t i) { return i & (~i + 1); }
 
+// Places in the tallies are listed in 32 bits, which hold any below this.
+constexpr size_t kNoIndex = std::numeric_limits<uint32_t>::max();
+
 // A level segment lies on the row of its y and spans its x; an upright one lies on the column of its x.
 struct Segment {
   bool isLevel = false;
@@ -243,29 +246,43 @@ bool PlaneTally::Change(double a, double b, int weight) {
   return true;
 }
 
-int PlaneTally::Block(size_t i, double bMost) const {
-  const auto block = std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+int PlaneTally::BlockSum(size_t i, size_t count) const {
   int total = 0;
-  for (size_t k = CountUpTo(block, bMost); k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
+  for (size_t k = count; k > 0; k -= LowBit(k)) total += sums_[starts_[i] + k - 1];
   return total;
 }
 
-int PlaneTally::Sum(double aLow, double aHigh, double bMost) const {
-  // The two prefixes share their blocks below the point where their walks meet.
+void PlaneTally::Locate(double aLow, double aHigh, double bMost, std::vector<uint32_t>& located) const {
   size_t high = UpperIndex(as_, aHigh);
   size_t low = LowerIndex(as_, aLow);
+  located.insert(located.end(), {static_cast<uint32_t>(high), static_cast<uint32_t>(low)});
+  // The same walk as that of a sum.
+  while (high != low) {
+    size_t& i = high > low ? high : low;
+    located.push_back(
+        static_cast<uint32_t>(CountUpTo(std::span(bs_).subspan(starts_[i], starts_[i + 1] - starts_[i]), bMost)));
+    i -= LowBit(i);
+  }
+}
+
+int PlaneTally::SumAt(const uint32_t* located) const {
+  size_t high = located[0];
+  size_t low = located[1];
+  const uint32_t* count = located + 2;
   int total = 0;
   while (high != low) {
     if (high > low) {
-      total += Block(high, bMost);
+      total += BlockSum(high, *count++);
       high -= LowBit(high);
     } else {
-      total -= Block(low, bMost);
+      total -= BlockSum(low, *count++);
       low -= LowBit(low);
     }
   }
   return total;
 }
+
+bool PlaneTally::CanLocate() const { return as_.size() < kNoIndex && bs_.size() < kNoIndex; }
 
 size_t CoordinateHash::operator()(double value) const {
   // Zero and minus zero are one value.
@@ -294,12 +311,17 @@ bool LineTally::Change(double line, double at, int weight) {
   return true;
 }
 
-int LineTally::Count(double line, double most) const {
+std::pair<uint32_t, uint32_t> LineTally::Locate(double line, double most) const {
   const auto found = lines_.find(line);
-  if (found == lines_.end()) return 0;
+  if (found == lines_.end()) return {0, 0};
   const auto [start, stop] = found->second;
-  size_t low = start;
-  size_t high = start + CountUpTo(std::span(ats_).subspan(start, stop - start), most);
+  return {static_cast<uint32_t>(start),
+          static_cast<uint32_t>(start + CountUpTo(std::span(ats_).subspan(start, stop - start), most))};
+}
+
+int LineTally::CountAt(std::pair<uint32_t, uint32_t> located) const {
+  size_t low = located.first;
+  size_t high = located.second;
   int total = 0;
   while (high != low) {
     if (high > low) {
@@ -313,6 +335,8 @@ int LineTally::Count(double line, double most) const {
   return total;
 }
 
+bool LineTally::CanLocate() const { return ats_.size() < kNoIndex; }
+
 TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, double tolerance) {
   Universe universe = Gather(courses, tolerance);
   tolerance_ = universe.tolerance;
@@ -325,6 +349,8 @@ TouchCounter::TouchCounter(std::span<const std::span<const WKSPoint>> courses, d
   columnStarts_ = LineTally(std::move(universe.columnStarts));
   columnStops_ = LineTally(std::move(universe.columnStops));
   FindNearPairs(courses);
+  canLocate_ = !placeSlots_.empty() && rows_.CanLocate() && columns_.CanLocate() && rowStarts_.CanLocate() &&
+               rowStops_.CanLocate() && columnStarts_.CanLocate() && columnStops_.CanLocate();
 }
 
 size_t TouchCounter::SegmentKeyHash::operator()(const SegmentKey& key) const {
@@ -355,6 +381,8 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
       if (added) segments.push_back({course[i - 1], course[i]});
     }
   }
+  FillPlaces(segmentPlaces);
+  probes_.resize(segments.size());
   // The segments by each coordinate that has a partner, along either axis.
   HeldNear byX, byY;
   for (size_t i = 0; i < segments.size(); ++i) {
@@ -400,7 +428,6 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
-  FillPlaces(segmentPlaces);
   pairsKnown_ = true;
 }
 
@@ -423,12 +450,9 @@ std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {
   }
 }
 
-std::optional<int> TouchCounter::KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-  if (!pairsKnown_) return std::nullopt;
-  const std::optional<uint32_t> place = PlaceOf(p, q);
-  if (!place) return std::nullopt;
+int TouchCounter::KnownCorrection(uint32_t place, const WKSEnvelope& reach) const {
   int correction = 0;
-  for (uint32_t k = pairStarts_[*place]; k < pairStarts_[*place + 1]; ++k) {
+  for (uint32_t k = pairStarts_[place]; k < pairStarts_[place + 1]; ++k) {
     const auto [other, difference] = pairs_[k];
     for (const size_t id : heldBySegment_[other]) {
       // As below: only where the other's course lies within reach.
@@ -464,12 +488,38 @@ bool TouchCounter::Remove(std::span<const WKSPoint> course, const WKSEnvelope& e
 }
 
 int TouchCounter::Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
+  const std::optional<uint32_t> place = placeSlots_.empty() ? std::nullopt : PlaceOf(p, q);
+  return (place && canLocate_ ? TalliedAt(*place, p, q) : Tallied(p, q)) + Correction(p, q, reach, place);
+}
+
+// The crossing segments run the other way and reach over the segment's line; those on the same line overlap where
+// they start at or before its high end and stop after its low end.
+int TouchCounter::Tallied(WKSPoint p, WKSPoint q) const {
   const Segment segment = SegmentOf(p, q);
-  // The crossing segments run the other way and reach over this line; those on the same line overlap.
+  const LineTally& starts = segment.isLevel ? rowStarts_ : columnStarts_;
+  const LineTally& stops = segment.isLevel ? rowStops_ : columnStops_;
+  scratch_.clear();
+  (segment.isLevel ? columns_ : rows_).Locate(segment.low, segment.high, segment.line, scratch_);
+  return (segment.isLevel ? columns_ : rows_).SumAt(scratch_.data()) +
+         starts.CountAt(starts.Locate(segment.line, segment.high)) -
+         stops.CountAt(stops.Locate(segment.line, segment.low));
+}
+
+int TouchCounter::TalliedAt(uint32_t place, WKSPoint p, WKSPoint q) const {
+  const Segment segment = SegmentOf(p, q);
   const PlaneTally& across = segment.isLevel ? columns_ : rows_;
-  return across.Sum(segment.low, segment.high, segment.line) +
-         (segment.isLevel ? rowStarts_ : columnStarts_).Count(segment.line, segment.high) -
-         (segment.isLevel ? rowStops_ : columnStops_).Count(segment.line, segment.low) + Correction(p, q, reach);
+  const LineTally& starts = segment.isLevel ? rowStarts_ : columnStarts_;
+  const LineTally& stops = segment.isLevel ? rowStops_ : columnStops_;
+  Probe& probe = probes_[place];
+  if (probe.across == kNoPlace) {
+    // Kept while the list stays small enough; a segment beyond that is located anew each time.
+    constexpr size_t kMostLocated = size_t{1} << 24;
+    if (located_.size() >= kMostLocated) return Tallied(p, q);
+    probe.across = static_cast<uint32_t>(located_.size());
+    across.Locate(segment.low, segment.high, segment.line, located_);
+    probe.along = {starts.Locate(segment.line, segment.high), stops.Locate(segment.line, segment.low)};
+  }
+  return across.SumAt(located_.data() + probe.across) + starts.CountAt(probe.along[0]) - stops.CountAt(probe.along[1]);
 }
 
 TouchCounter::Values TouchCounter::NearValues(WKSPoint p, WKSPoint q, bool alongX) const {
@@ -518,8 +568,8 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
   return true;
 }
 
-int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-  if (const std::optional<int> known = KnownCorrection(p, q, reach)) return *known;
+int TouchCounter::Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, std::optional<uint32_t> place) const {
+  if (pairsKnown_ && place) return KnownCorrection(*place, reach);
   std::vector<size_t>& found = found_;
   found.clear();
   for (const bool alongX : {true, false}) {

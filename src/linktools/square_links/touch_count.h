@@ -29,7 +29,8 @@ namespace tevrin::squaring {
 // of each is within the tolerance.
 bool SegmentsTouch(WKSPoint p1, WKSPoint p2, WKSPoint q1, WKSPoint q2, double tolerance);
 
-// Sums of weights given to points (a, b) of a fixed set, over a range of a and the values of b up to a bound.
+// Sums of weights given to points (a, b) of a fixed set, over a range of a and the values of b up to a bound; a sum is
+// located first and then read.
 class PlaneTally {
  public:
   PlaneTally() = default;
@@ -37,11 +38,19 @@ class PlaneTally {
 
   // Answers false, and changes nothing, for a point outside the set.
   bool Change(double a, double b, int weight);
-  int Sum(double aLow, double aHigh, double bMost) const;
+
+  // Where a sum reads the tally, appended to the list: the two places where its walk over a starts, and in each block
+  // on the way the number of values of b up to the bound. The points stay the same while their weights change, so that
+  // this holds for every later sum over the same range and bound.
+  void Locate(double aLow, double aHigh, double bMost, std::vector<uint32_t>& located) const;
+  // The sum that Locate found the places of, as it stands.
+  int SumAt(const uint32_t* located) const;
+  // Whether every place fits in what Locate lists.
+  bool CanLocate() const;
 
  private:
-  // The weights of one prefix block up to the bound.
-  int Block(size_t i, double bMost) const;
+  // The weights of one prefix block over its first so many values of b.
+  int BlockSum(size_t i, size_t count) const;
 
   // The distinct values of a, rising. Each of their prefix blocks keeps the values of b met there, rising, and a
   // prefix sum over those.
@@ -62,7 +71,12 @@ class LineTally {
   explicit LineTally(std::vector<std::pair<double, double>> points);
 
   bool Change(double line, double at, int weight);
-  int Count(double line, double most) const;
+
+  // A count along a line of the points at or below a bound: the two places of the prefix sum between which it reads,
+  // which hold while the weights change, and the count read there.
+  std::pair<uint32_t, uint32_t> Locate(double line, double most) const;
+  int CountAt(std::pair<uint32_t, uint32_t> located) const;
+  bool CanLocate() const;
 
  private:
   // The points by line, and along each line by their place, with a prefix sum over all of them.
@@ -120,14 +134,16 @@ class TouchCounter {
   // the pairwise test differs from the closed intersection, with the difference. Nothing is kept where there would be
   // too many pairs to try.
   void FindNearPairs(std::span<const std::span<const WKSPoint>> courses);
-  // The pairs found at the start and the segments held by them; nothing when the correction is to be worked out as
-  // it is asked for.
-  std::optional<int> KnownCorrection(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+  // The pairs found at the start of the segment at a place, and the segments held by them.
+  int KnownCorrection(uint32_t place, const WKSEnvelope& reach) const;
 
   bool Change(std::span<const WKSPoint> course, const WKSEnvelope& extent, size_t owner, int weight);
   // Where a segment and one held have coordinates a rounding apart, the pairwise test may find otherwise than the
-  // closed intersection that the tallies count: the difference.
-  int Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+  // closed intersection that the tallies count: the difference. The place is that of the segment, if it has one.
+  int Correction(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, std::optional<uint32_t> place) const;
+  // What the tallies count for a segment, and the same read at the places kept for the segment at a place.
+  int Tallied(WKSPoint p, WKSPoint q) const;
+  int TalliedAt(uint32_t place, WKSPoint p, WKSPoint q) const;
   // The coordinates of a segment along one axis that have such a partner.
   Values NearValues(WKSPoint p, WKSPoint q, bool alongX) const;
   bool ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent, size_t id, int weight);
@@ -144,8 +160,8 @@ class TouchCounter {
   HeldNear nearXs_;
   HeldNear nearYs_;
   mutable std::vector<size_t> found_;
-  // Every distinct segment of the courses known at the start, by the place of its pairs, which run from its start to
-  // the next one's; and for each, the segments held with its coordinates.
+  // Every distinct segment of the courses known at the start has a place. By it: where its pairs run from its start to
+  // the next one's, and the segments held with its coordinates.
   bool pairsKnown_ = false;
   // Open addressing, at most half full, with kNoPlace in the empty slots.
   static constexpr uint32_t kNoPlace = ~uint32_t{0};
@@ -155,6 +171,16 @@ class TouchCounter {
   std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
   std::vector<std::vector<size_t>> heldBySegment_;
+  // By place: where the segment's count reads the tallies, found when first asked for. Its sum across starts in
+  // located_ at `across`, which is kNoPlace until then; along its line it reads the places of starts and stops.
+  struct Probe {
+    uint32_t across = kNoPlace;
+    std::array<std::pair<uint32_t, uint32_t>, 2> along{};
+  };
+  bool canLocate_ = false;
+  mutable std::vector<Probe> probes_;
+  mutable std::vector<uint32_t> located_;
+  mutable std::vector<uint32_t> scratch_;
   // Level segments by their y and ends, upright ones by their x and ends. A segment adds one at its low end and
   // takes it away just past its high end, so that a sum up to a value counts the segments that reach over it.
   PlaneTally rows_;
