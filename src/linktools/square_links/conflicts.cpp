@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <map>
 #include <optional>
 #include <ranges>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "containers/envelope_index.h"
@@ -228,8 +228,18 @@ class HeldRoutes {
   using Course = std::vector<WKSPoint>;
   static constexpr int kMostTouches = std::numeric_limits<int>::max() / 2;
 
+  // Zero and minus zero are one coordinate, as the comparison of points has them.
+  struct PointHash {
+    size_t operator()(const PointKey& key) const {
+      const CoordinateHash hash;
+      return hash(key.first) ^ (hash(key.second) * 3);
+    }
+    size_t operator()(const std::pair<PointKey, PointKey>& key) const {
+      return (*this)(key.first) ^ ((*this)(key.second) * 5);
+    }
+  };
   template <class Key>
-  using Tally = std::map<Key, int>;
+  using Tally = std::unordered_map<Key, int, PointHash>;
 
   // Every route that a link can come to have: the one it has and, unless it keeps its path, one for each pair of
   // sides.
