@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -165,10 +166,12 @@ bool HasNearlyEqualEnds(std::span<LinkRoute* const> routes, double tolerance) {
 class HeldRoutes {
  public:
   HeldRoutes(std::span<LinkRoute* const> routes, double unitLength, double tolerance)
-      : courses_(AllCourses(routes, unitLength)),
+      : courses_(AllCourses(routes, unitLength, courseStarts_)),
         counter_(SpansOf(courses_), tolerance),
         others_(ExtentOf(routes)),
-        held_(routes.size(), false) {}
+        held_(routes.size(), false) {
+    PlaceSegments();
+  }
 
   // Answers false when the route could not be taken in, after which no count is to be trusted.
   bool Hold(LinkRoute& route) { return Change(route, 1); }
@@ -243,10 +246,14 @@ class HeldRoutes {
 
   // Every route that a link can come to have: the one it has and, unless it keeps its path, one for each pair of
   // sides.
-  static std::vector<Course> AllCourses(std::span<LinkRoute* const> routes, double unitLength) {
+  // By rank, where the link's own courses start among them all.
+  static std::vector<Course> AllCourses(std::span<LinkRoute* const> routes, double unitLength,
+                                        std::vector<size_t>& starts) {
     std::vector<Course> courses;
     LinkRoute tried;
+    starts.clear();
     for (const LinkRoute* route : routes) {
+      starts.push_back(courses.size());
       courses.push_back(route->points);
       if (route->state == RouteState::Preserved) continue;
       for (const Side fromSide : kSides) {
@@ -256,7 +263,54 @@ class HeldRoutes {
         }
       }
     }
+    starts.push_back(courses.size());
     return courses;
+  }
+
+  // The distinct segments of each link's own courses with their places in the counter, which a count finds there
+  // among the few of its link rather than in the counter's large table.
+  void PlaceSegments() {
+    placedStarts_.assign(1, 0);
+    for (size_t rank = 0; rank + 1 < courseStarts_.size(); ++rank) {
+      for (size_t c = courseStarts_[rank]; c < courseStarts_[rank + 1]; ++c) {
+        const Course& course = courses_[c];
+        for (size_t i = 1; i < course.size(); ++i) {
+          if (FindPlaced(placed_.begin() + placedStarts_.back(), placed_.end(), course[i - 1], course[i])) continue;
+          if (const std::optional<uint32_t> place = counter_.PlaceOf(course[i - 1], course[i])) {
+            placed_.push_back({course[i - 1], course[i], *place});
+          }
+        }
+      }
+      placedStarts_.push_back(placed_.size());
+    }
+  }
+
+  struct PlacedSegment {
+    WKSPoint from;
+    WKSPoint to;
+    uint32_t place = 0;
+  };
+
+  static bool SameBits(WKSPoint a, WKSPoint b) {
+    return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
+           std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
+  }
+
+  template <class Iterator>
+  static std::optional<uint32_t> FindPlaced(Iterator begin, Iterator end, WKSPoint p, WKSPoint q) {
+    for (Iterator at = begin; at != end; ++at) {
+      if (SameBits(at->from, p) && SameBits(at->to, q)) return at->place;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q, const LinkRoute& link) const {
+    const auto rank = static_cast<size_t>(link.rank);
+    if (const std::optional<uint32_t> place =
+            FindPlaced(placed_.begin() + placedStarts_[rank], placed_.begin() + placedStarts_[rank + 1], p, q)) {
+      return place;
+    }
+    return counter_.PlaceOf(p, q);
   }
 
   static std::vector<std::span<const WKSPoint>> SpansOf(const std::vector<Course>& courses) {
@@ -299,7 +353,7 @@ class HeldRoutes {
   }
 
   int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link, double tolerance) const {
-    int touches = counter_.Touches(p, q, reach);
+    int touches = counter_.Touches(p, q, reach, PlaceOf(p, q, link));
     if (held_[static_cast<size_t>(link.rank)]) {
       for (size_t j = 1; j < link.points.size(); ++j) {
         touches -= SegmentsTouch(p, q, link.points[j - 1], link.points[j], tolerance);
@@ -343,8 +397,11 @@ class HeldRoutes {
                       : counter_.Remove(route.points, route.extent, rank);
   }
 
+  std::vector<size_t> courseStarts_;
   std::vector<Course> courses_;
   TouchCounter counter_;
+  std::vector<size_t> placedStarts_;
+  std::vector<PlacedSegment> placed_;
   // The routes held pair by pair.
   EnvelopeIndex<LinkRoute, &LinkRoute::extent> others_;
   int otherCount_ = 0;

@@ -428,6 +428,7 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
+  for (size_t i = 0; i < segments.size(); ++i) probes_[i].pairs = {pairStarts_[i], pairStarts_[i + 1]};
   pairsKnown_ = true;
 }
 
@@ -442,6 +443,7 @@ void TouchCounter::FillPlaces(const std::unordered_map<SegmentKey, uint32_t, Seg
 }
 
 std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {
+  if (placeSlots_.empty()) return std::nullopt;
   const SegmentKey key = KeyOf(p, q);
   for (size_t slot = SegmentKeyHash{}(key) & (placeSlots_.size() - 1);; slot = (slot + 1) & (placeSlots_.size() - 1)) {
     const auto& [held, place] = placeSlots_[slot];
@@ -452,7 +454,7 @@ std::optional<uint32_t> TouchCounter::PlaceOf(WKSPoint p, WKSPoint q) const {
 
 int TouchCounter::KnownCorrection(uint32_t place, const WKSEnvelope& reach) const {
   int correction = 0;
-  for (uint32_t k = pairStarts_[place]; k < pairStarts_[place + 1]; ++k) {
+  for (uint32_t k = probes_[place].pairs.first; k < probes_[place].pairs.second; ++k) {
     const auto [other, difference] = pairs_[k];
     for (const size_t id : heldBySegment_[other]) {
       // As below: only where the other's course lies within reach.
@@ -488,7 +490,10 @@ bool TouchCounter::Remove(std::span<const WKSPoint> course, const WKSEnvelope& e
 }
 
 int TouchCounter::Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const {
-  const std::optional<uint32_t> place = placeSlots_.empty() ? std::nullopt : PlaceOf(p, q);
+  return Touches(p, q, reach, PlaceOf(p, q));
+}
+
+int TouchCounter::Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, std::optional<uint32_t> place) const {
   return (place && canLocate_ ? TalliedAt(*place, p, q) : Tallied(p, q)) + Correction(p, q, reach, place);
 }
 

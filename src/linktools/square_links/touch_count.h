@@ -103,6 +103,12 @@ class TouchCounter {
   // The touches of a segment of a course that can be held with every segment of the courses held whose extent meets
   // the reach, which holds the segment.
   int Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach) const;
+  // The same for a segment whose place PlaceOf has found.
+  int Touches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, std::optional<uint32_t> place) const;
+
+  // Where a segment of the courses known at the start is kept, coordinates compared bit for bit; nothing for any
+  // other segment.
+  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q) const;
 
  private:
   struct NearSegment {
@@ -167,7 +173,6 @@ class TouchCounter {
   static constexpr uint32_t kNoPlace = ~uint32_t{0};
   std::vector<std::pair<SegmentKey, uint32_t>> placeSlots_;
   void FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places);
-  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q) const;
   std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
   std::vector<std::vector<size_t>> heldBySegment_;
@@ -176,6 +181,8 @@ class TouchCounter {
   struct Probe {
     uint32_t across = kNoPlace;
     std::array<std::pair<uint32_t, uint32_t>, 2> along{};
+    // Where the segment's pairs run, when they are known.
+    std::pair<uint32_t, uint32_t> pairs{};
   };
   bool canLocate_ = false;
   mutable std::vector<Probe> probes_;
