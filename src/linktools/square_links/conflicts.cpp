@@ -201,11 +201,17 @@ class HeldRoutes {
     const bool canStopEarly = limitCoversPairs && tried.BendCount() > 0 && otherCount_ == 0;
     std::array<const KnownTouches*, kMostBends + 2> known{};
     for (size_t i = 1; i < points.size(); ++i) known[i] = FindTouches(points[i - 1], points[i], reach, link);
+    const uint32_t* places = PlacesOf(points, link);
     int touches = 0;
     for (const bool isKnown : {true, false}) {
       for (size_t i = 1; i < points.size(); ++i) {
         if ((known[i] != nullptr) != isKnown) continue;
-        touches += isKnown ? known[i]->touches : CountTouches(points[i - 1], points[i], reach, link, tolerance);
+        if (isKnown) {
+          touches += known[i]->touches;
+        } else {
+          const uint32_t place = places ? places[i - 1] : counter_.PlaceOf(points[i - 1], points[i]).value_or(kNoPlace);
+          touches += CountTouches(points[i - 1], points[i], place, reach, link, tolerance);
+        }
         if (!limitCoversPairs && touches > limit) return std::nullopt;
         if (canStopEarly && touches + shared >= limit) return touches + shared;
       }
@@ -267,50 +273,30 @@ class HeldRoutes {
     return courses;
   }
 
-  // The distinct segments of each link's own courses with their places in the counter, which a count finds there
-  // among the few of its link rather than in the counter's large table.
+  // The places in the counter of the segments of every course, which a count finds among the few courses of its
+  // link rather than in the counter's large table.
   void PlaceSegments() {
-    placedStarts_.assign(1, 0);
-    for (size_t rank = 0; rank + 1 < courseStarts_.size(); ++rank) {
-      for (size_t c = courseStarts_[rank]; c < courseStarts_[rank + 1]; ++c) {
-        const Course& course = courses_[c];
-        for (size_t i = 1; i < course.size(); ++i) {
-          if (FindPlaced(placed_.begin() + placedStarts_.back(), placed_.end(), course[i - 1], course[i])) continue;
-          if (const std::optional<uint32_t> place = counter_.PlaceOf(course[i - 1], course[i])) {
-            placed_.push_back({course[i - 1], course[i], *place});
-          }
-        }
-      }
-      placedStarts_.push_back(placed_.size());
+    placeStarts_.assign(1, 0);
+    for (const Course& course : courses_) {
+      for (size_t i = 1; i < course.size(); ++i)
+        places_.push_back(counter_.PlaceOf(course[i - 1], course[i]).value_or(kNoPlace));
+      placeStarts_.push_back(places_.size());
     }
   }
-
-  struct PlacedSegment {
-    WKSPoint from;
-    WKSPoint to;
-    uint32_t place = 0;
-  };
 
   static bool SameBits(WKSPoint a, WKSPoint b) {
     return std::bit_cast<uint64_t>(a.x) == std::bit_cast<uint64_t>(b.x) &&
            std::bit_cast<uint64_t>(a.y) == std::bit_cast<uint64_t>(b.y);
   }
 
-  template <class Iterator>
-  static std::optional<uint32_t> FindPlaced(Iterator begin, Iterator end, WKSPoint p, WKSPoint q) {
-    for (Iterator at = begin; at != end; ++at) {
-      if (SameBits(at->from, p) && SameBits(at->to, q)) return at->place;
-    }
-    return std::nullopt;
-  }
-
-  std::optional<uint32_t> PlaceOf(WKSPoint p, WKSPoint q, const LinkRoute& link) const {
+  // The places of the segments of a route that is one of the link's courses, coordinates compared bit for bit as the
+  // counter does; nothing for any other route.
+  const uint32_t* PlacesOf(std::span<const WKSPoint> points, const LinkRoute& link) const {
     const auto rank = static_cast<size_t>(link.rank);
-    if (const std::optional<uint32_t> place =
-            FindPlaced(placed_.begin() + placedStarts_[rank], placed_.begin() + placedStarts_[rank + 1], p, q)) {
-      return place;
+    for (size_t c = courseStarts_[rank]; c < courseStarts_[rank + 1]; ++c) {
+      if (std::ranges::equal(courses_[c], points, SameBits)) return places_.data() + placeStarts_[c];
     }
-    return counter_.PlaceOf(p, q);
+    return nullptr;
   }
 
   static std::vector<std::span<const WKSPoint>> SpansOf(const std::vector<Course>& courses) {
@@ -352,8 +338,10 @@ class HeldRoutes {
     }
   }
 
-  int CountTouches(WKSPoint p, WKSPoint q, const WKSEnvelope& reach, const LinkRoute& link, double tolerance) const {
-    int touches = counter_.Touches(p, q, reach, PlaceOf(p, q, link));
+  // The place is the segment's in the counter, if it has one.
+  int CountTouches(WKSPoint p, WKSPoint q, uint32_t place, const WKSEnvelope& reach, const LinkRoute& link,
+                   double tolerance) const {
+    int touches = counter_.Touches(p, q, reach, place == kNoPlace ? std::nullopt : std::optional(place));
     if (held_[static_cast<size_t>(link.rank)]) {
       for (size_t j = 1; j < link.points.size(); ++j) {
         touches -= SegmentsTouch(p, q, link.points[j - 1], link.points[j], tolerance);
@@ -400,8 +388,10 @@ class HeldRoutes {
   std::vector<size_t> courseStarts_;
   std::vector<Course> courses_;
   TouchCounter counter_;
-  std::vector<size_t> placedStarts_;
-  std::vector<PlacedSegment> placed_;
+  // By course, where the places of its segments start; kNoPlace for a segment that has none.
+  static constexpr uint32_t kNoPlace = std::numeric_limits<uint32_t>::max();
+  std::vector<size_t> placeStarts_;
+  std::vector<uint32_t> places_;
   // The routes held pair by pair.
   EnvelopeIndex<LinkRoute, &LinkRoute::extent> others_;
   int otherCount_ = 0;

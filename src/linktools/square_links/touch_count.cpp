@@ -428,6 +428,7 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
     pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
+  anyHeld_.assign(segments.size(), false);
   for (size_t i = 0; i < segments.size(); ++i) probes_[i].pairs = {pairStarts_[i], pairStarts_[i + 1]};
   pairsKnown_ = true;
 }
@@ -456,6 +457,7 @@ int TouchCounter::KnownCorrection(uint32_t place, const WKSEnvelope& reach) cons
   int correction = 0;
   for (uint32_t k = probes_[place].pairs.first; k < probes_[place].pairs.second; ++k) {
     const auto [other, difference] = pairs_[k];
+    if (!anyHeld_[other]) continue;
     for (const size_t id : heldBySegment_[other]) {
       // As below: only where the other's course lies within reach.
       if (reach.Intersects(nearSegments_[id].extent)) correction += difference;
@@ -558,6 +560,7 @@ bool TouchCounter::ChangeNear(WKSPoint p, WKSPoint q, const WKSEnvelope& extent,
       *at = held.back();
       held.pop_back();
     }
+    anyHeld_[*place] = !held.empty();
   }
   for (const auto& [values, near] : {std::pair(xs, &nearXs_), std::pair(ys, &nearYs_)}) {
     for (const double value : values) {

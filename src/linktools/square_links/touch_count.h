@@ -176,6 +176,8 @@ class TouchCounter {
   std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
   std::vector<std::vector<size_t>> heldBySegment_;
+  // Whether any are, kept small so that the many pairs with none held are passed over at little cost.
+  std::vector<uint8_t> anyHeld_;
   // By place: where the segment's count reads the tallies, found when first asked for. Its sum across starts in
   // located_ at `across`, which is kNoPlace until then; along its line it reads the places of starts and stops.
   struct Probe {
