@@ -278,9 +278,11 @@ class HeldRoutes {
   void PlaceSegments() {
     placeStarts_.assign(1, 0);
     for (const Course& course : courses_) {
-      for (size_t i = 1; i < course.size(); ++i)
+      for (size_t i = 1; i < course.size(); ++i) {
         places_.push_back(counter_.PlaceOf(course[i - 1], course[i]).value_or(kNoPlace));
+      }
       placeStarts_.push_back(places_.size());
+      coursePoints_.insert(coursePoints_.end(), course.begin(), course.end());
     }
   }
 
@@ -294,7 +296,11 @@ class HeldRoutes {
   const uint32_t* PlacesOf(std::span<const WKSPoint> points, const LinkRoute& link) const {
     const auto rank = static_cast<size_t>(link.rank);
     for (size_t c = courseStarts_[rank]; c < courseStarts_[rank + 1]; ++c) {
-      if (std::ranges::equal(courses_[c], points, SameBits)) return places_.data() + placeStarts_[c];
+      // A course has one point more than segments, and the points of the courses before it lie before its own.
+      const size_t segments = placeStarts_[c + 1] - placeStarts_[c];
+      if (segments + 1 != points.size()) continue;
+      const auto course = std::span(coursePoints_).subspan(placeStarts_[c] + c, segments + 1);
+      if (std::ranges::equal(course, points, SameBits)) return places_.data() + placeStarts_[c];
     }
     return nullptr;
   }
@@ -392,6 +398,8 @@ class HeldRoutes {
   static constexpr uint32_t kNoPlace = std::numeric_limits<uint32_t>::max();
   std::vector<size_t> placeStarts_;
   std::vector<uint32_t> places_;
+  // The points of every course, one after another, so that a link's courses lie together.
+  std::vector<WKSPoint> coursePoints_;
   // The routes held pair by pair.
   EnvelopeIndex<LinkRoute, &LinkRoute::extent> others_;
   int otherCount_ = 0;
