@@ -401,7 +401,8 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
   size_t tries = 0;
   // By segment: the last one that tried it.
   std::vector<size_t> triedBy(segments.size(), segments.size());
-  pairStarts_.assign(1, 0);
+  // By segment, where its pairs start, and where the last one's end.
+  std::vector<uint32_t> pairStarts = {0};
   for (size_t i = 0; i < segments.size(); ++i) {
     const auto [p, q] = segments[i];
     for (const auto& [along, byValue] : {std::pair(&partnersX_, &byX), std::pair(&partnersY_, &byY)}) {
@@ -411,7 +412,6 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
           if (found == byValue->end()) continue;
           tries += found->second.size();
           if (tries > mostTries) {
-            pairStarts_.clear();
             pairs_.clear();
             return;
           }
@@ -425,11 +425,11 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
         }
       }
     }
-    pairStarts_.push_back(static_cast<uint32_t>(pairs_.size()));
+    pairStarts.push_back(static_cast<uint32_t>(pairs_.size()));
   }
   heldBySegment_.resize(segments.size());
   anyHeld_.assign(segments.size(), false);
-  for (size_t i = 0; i < segments.size(); ++i) probes_[i].pairs = {pairStarts_[i], pairStarts_[i + 1]};
+  for (size_t i = 0; i < segments.size(); ++i) probes_[i].pairs = {pairStarts[i], pairStarts[i + 1]};
   pairsKnown_ = true;
 }
 

@@ -166,14 +166,13 @@ class TouchCounter {
   HeldNear nearXs_;
   HeldNear nearYs_;
   mutable std::vector<size_t> found_;
-  // Every distinct segment of the courses known at the start has a place. By it: where its pairs run from its start to
-  // the next one's, and the segments held with its coordinates.
+  // Every distinct segment of the courses known at the start has a place. By it, once the pairs are known: the
+  // segments held with its coordinates, and in its probe below, where its pairs run.
   bool pairsKnown_ = false;
   // Open addressing, at most half full, with kNoPlace in the empty slots.
   static constexpr uint32_t kNoPlace = ~uint32_t{0};
   std::vector<std::pair<SegmentKey, uint32_t>> placeSlots_;
   void FillPlaces(const std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash>& places);
-  std::vector<uint32_t> pairStarts_;
   std::vector<std::pair<uint32_t, int>> pairs_;
   std::vector<std::vector<size_t>> heldBySegment_;
   // Whether any are, kept small so that the many pairs with none held are passed over at little cost.
