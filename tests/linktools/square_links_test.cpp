@@ -208,6 +208,60 @@ TEST(SquareLinks, CountsTheTouchesOfEveryPairOfSegments) {
   }
 }
 
+// Square courses on a grid of whole units, where the pairwise test and the closed intersection always agree.
+Points GridCourse(Random& random, WKSPoint hub) {
+  Points course = {hub + WKSPoint{1.0 * random.Below(7) - 3, 1.0 * random.Below(7) - 3}};
+  for (int segments = 1 + random.Below(4); segments > 0; --segments) {
+    const double step = (1.0 + random.Below(3)) * (random.Below(2) == 0 ? 1 : -1);
+    course.push_back(course.back() + (course.size() % 2 == 0 ? WKSPoint{step, 0} : WKSPoint{0, step}));
+  }
+  return course;
+}
+
+// The counter beside the pairwise test over the courses held, while courses are held and let go: segments of the
+// courses given at the start are counted again and again, and on the grid also segments of courses never given.
+TEST(SquareLinks, TheTouchCounterCountsAsThePairwiseTestWhileTheCoursesHeldChange) {
+  Random random(29);
+  for (int trial = 0; trial < 400; ++trial) {
+    const bool onGrid = trial % 2 == 0;
+    const WKSPoint hub = trial % 4 < 2 ? WKSPoint{} : WKSPoint{1e6, -3e5};
+    const double tolerance = std::array{1e-4, 1e-9, 0.0}[trial % 3];
+    const auto make = [&] { return onGrid ? GridCourse(random, hub) : RandomCourse(random, hub); };
+    // Some courses are given twice, as links with the same route would be.
+    std::vector<Points> given(4 + random.Below(30));
+    for (size_t k = 0; k < given.size(); ++k) {
+      given[k] = k > 0 && random.Below(4) == 0 ? given[random.Below(static_cast<int>(k))] : make();
+    }
+    std::vector<Points> others(onGrid ? 8 : 0);
+    std::ranges::generate(others, [&] { return GridCourse(random, hub); });
+    TouchCounter counter(std::vector<std::span<const WKSPoint>>(given.begin(), given.end()), tolerance);
+    std::vector<bool> held(given.size(), false);
+    for (int step = 0; step < 80; ++step) {
+      const size_t changed = random.Below(std::ssize(given));
+      const Points& course = given[changed];
+      if (counter.CanHold(course)) {
+        const WKSEnvelope extent = WKSEnvelope::Of(course);
+        ASSERT_TRUE(held[changed] ? counter.Remove(course, extent, changed) : counter.Add(course, extent, changed));
+        held[changed] = !held[changed];
+      }
+      const bool isOther = !others.empty() && random.Below(3) == 0;
+      const Points& asked = isOther ? others[random.Below(std::ssize(others))] : given[random.Below(std::ssize(given))];
+      if (!counter.CanHold(asked)) continue;
+      const size_t i = 1 + random.Below(std::ssize(asked) - 1);
+      const WKSEnvelope reach = WKSEnvelope::Of(asked).Expanded(random.Below(2) * 1.5);
+      int touches = 0;
+      for (size_t k = 0; k < given.size(); ++k) {
+        if (!held[k] || !reach.Intersects(WKSEnvelope::Of(given[k]))) continue;
+        for (size_t j = 1; j < given[k].size(); ++j) {
+          touches += PlainSegmentsTouch(asked[i - 1], asked[i], given[k][j - 1], given[k][j], tolerance);
+        }
+      }
+      ASSERT_EQ(counter.Touches(asked[i - 1], asked[i], reach), touches)
+          << "trial " << trial << " step " << step << ": segment " << i << " of " << testing::PrintToString(asked);
+    }
+  }
+}
+
 // Nodes and the routes between them, as the engine hands them to the conflict search.
 struct RouteNetwork {
   std::vector<RouteNode> nodes;
