@@ -251,8 +251,7 @@ class HeldRoutes {
   using Tally = std::unordered_map<Key, int, PointHash>;
 
   // Every route that a link can come to have: the one it has and, unless it keeps its path, one for each pair of
-  // sides.
-  // By rank, where the link's own courses start among them all.
+  // sides. The starts give by rank where each link's own lie among them all, and where the last of them end.
   static std::vector<Course> AllCourses(std::span<LinkRoute* const> routes, double unitLength,
                                         std::vector<size_t>& starts) {
     std::vector<Course> courses;
