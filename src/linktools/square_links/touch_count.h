@@ -185,9 +185,10 @@ class TouchCounter {
     // Where the segment's pairs run, when they are known.
     std::pair<uint32_t, uint32_t> pairs{};
   };
-  bool canLocate_ = false;
   mutable std::vector<Probe> probes_;
   mutable std::vector<uint32_t> located_;
+  // Whether the places of every tally fit in what a probe lists; and room for locating a segment anew.
+  bool canLocate_ = false;
   mutable std::vector<uint32_t> scratch_;
   // Level segments by their y and ends, upright ones by their x and ends. A segment adds one at its low end and
   // takes it away just past its high end, so that a sum up to a value counts the segments that reach over it.
