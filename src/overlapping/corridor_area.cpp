@@ -1,6 +1,7 @@
 #include "overlapping/corridor_area.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tevrin::corridors {
 namespace {
@@ -8,6 +9,31 @@ namespace {
 // Of the working width: far above the rounding of the rings and of where a segment meets them, far below any stretch
 // that matters.
 constexpr double kGrazing = 1e-7;
+
+// +1 when the ring runs anticlockwise, -1 when clockwise.
+double TurnOf(std::span<const WKSPoint> ring) {
+  double twiceArea = 0;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) twiceArea += ring[i].Cross(ring[i + 1]);
+  return twiceArea > 0 ? 1 : -1;
+}
+
+// The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
+// zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart.
+double Separation(std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
+  double widest = -std::numeric_limits<double>::infinity();
+  for (const auto& [own, far] : {std::pair(a, b), std::pair(b, a)}) {
+    const double turn = TurnOf(own);
+    for (size_t i = 0; i + 1 < own.size(); ++i) {
+      const WKSPoint edge = own[i + 1] - own[i];
+      const double length = edge.Norm();
+      if (length == 0) continue;
+      double gap = std::numeric_limits<double>::infinity();
+      for (const WKSPoint point : far) gap = std::min(gap, -turn * edge.Cross(point - own[i]) / length);
+      widest = std::max(widest, gap);
+    }
+  }
+  return widest;
+}
 
 }  // namespace
 
@@ -73,7 +99,7 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   return Stretches::OfParts(std::move(parts));
 }
 
-std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points) const {
+std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {
   const auto placeAt = [&](size_t segment, double fraction, double along, size_t ring) {
     if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, along, ring};
     return Place{segment, fraction, along, ring};
@@ -85,8 +111,8 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
     const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2));
     for (size_t r = 0; r < state_->rings.size(); ++r) {
       const Ring& ring = state_->rings[r];
-      if (!ring.box.Intersects(box)) continue;
-      if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1])) {
+      if (!ring.box.Expanded(std::max(-inset, 0.0)).Intersects(box)) continue;
+      if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1], inset)) {
         inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
                           placeAt(i, stretch->second, along + stretch->second * length, r)});
       }
@@ -138,17 +164,46 @@ std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& 
 }
 
 bool CorridorArea::Intersects(const CorridorArea& other) const {
-  return state_ && other.state_ && United().Intersects(other.United());
+  if (!state_ || !other.state_) return false;
+  // Rings that overlap or lie apart by more than next to nothing answer it without their unions.
+  if (IsKeptApart() && other.IsKeptApart()) {
+    const double margin = kGrazing * std::max(state_->width, other.state_->width);
+    bool isClose = false;
+    for (const Ring& ring : state_->rings) {
+      const WKSEnvelope box = ring.box.Expanded(margin);
+      for (const Ring& far : other.state_->rings) {
+        if (!box.Intersects(far.box)) continue;
+        const double separation = Separation(ring.points, far.points);
+        if (separation < -margin) return true;
+        isClose = isClose || separation <= margin;
+      }
+    }
+    if (!isClose) return false;
+  }
+  return United().Intersects(other.United());
 }
 
-bool CorridorArea::Contains(const Curve& curve) const { return state_ && United().Contains(curve); }
+bool CorridorArea::Contains(const Curve& curve) const {
+  if (!state_) return false;
+  // A curve that the rings hold with room to spare, or that leaves all of them by more than next to nothing, answers it
+  // without their union.
+  if (IsKeptApart() && curve.Points().size() >= 2) {
+    const std::span<const WKSPoint> points = curve.Points();
+    const auto isCovered = [&](double inset) {
+      const std::vector<Stretch> inside = JoinedStretches(points, inset);
+      return inside.size() == 1 && inside.front().from.along == 0 && inside.front().to.IsEnd(points);
+    };
+    const double margin = kGrazing * state_->width;
+    if (isCovered(margin)) return true;
+    if (!isCovered(-margin)) return false;
+  }
+  return United().Contains(curve);
+}
 
 std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
-                                                                 WKSPoint to) {
+                                                                 WKSPoint to, double inset) {
   if (ring.size() < 4) return {};
-  double twiceArea = 0;
-  for (size_t i = 0; i + 1 < ring.size(); ++i) twiceArea += ring[i].Cross(ring[i + 1]);
-  const double turn = twiceArea > 0 ? 1 : -1;
+  const double turn = TurnOf(ring);
   const WKSPoint along = to - from;
   double low = 0;
   double high = 1;
@@ -156,7 +211,7 @@ std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const
   for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
     const WKSPoint edge = ring[i + 1] - ring[i];
     if (edge.x == 0 && edge.y == 0) continue;
-    const double atStart = turn * edge.Cross(from - ring[i]);
+    const double atStart = turn * edge.Cross(from - ring[i]) - (inset == 0 ? 0 : inset * edge.Norm());
     const double rate = turn * edge.Cross(along);
     if (rate == 0) {
       if (atStart < 0) return {};
