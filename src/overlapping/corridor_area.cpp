@@ -71,10 +71,16 @@ Area CorridorArea::United() const {
   if (!state_) return {};
   if (!state_->united) {
     std::vector<Area> parts;
-    for (const Buffer& buffer : state_->buffers) parts.push_back(buffer.line.Buffer(state_->width));
+    for (size_t ring = 0; ring < state_->buffers.size(); ++ring) parts.push_back(BufferArea(ring));
     state_->united = Area::UnionOf(std::move(parts));
   }
   return *state_->united;
+}
+
+const Area& CorridorArea::BufferArea(size_t ring) const {
+  Buffer& buffer = state_->buffers[ring];
+  if (!buffer.area) buffer.area = buffer.line.Buffer(state_->width);
+  return buffer.area;
 }
 
 Stretches CorridorArea::Clip(const Curve& curve) const {
@@ -152,8 +158,7 @@ std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& 
   const WKSPoint to = points[place.segment + 1];
   if (place.fraction == 1) return to;
   const WKSPoint estimate = from + (to - from) * place.fraction;
-  const Buffer& buffer = state_->buffers[place.ring];
-  const std::optional<std::vector<Curve>> cut = buffer.line.Buffer(state_->width).Clip(curve).Parts();
+  const std::optional<std::vector<Curve>> cut = BufferArea(place.ring).Clip(curve).Parts();
   if (!cut) return {};
   std::optional<WKSPoint> nearest;
   for (const Curve& part : *cut) {

@@ -46,6 +46,7 @@ class CorridorArea {
   struct Buffer {
     Curve line;
     std::vector<WKSPoint> ring;
+    Area area;  // made when first needed, if missing
   };
   CorridorArea(std::vector<Buffer> buffers, double width);
 
@@ -82,13 +83,14 @@ class CorridorArea {
   Curve Cut(const Curve& curve, const Stretch& stretch) const;
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
   std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart) const;
+  const Area& BufferArea(size_t ring) const;
 
   struct Ring {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
   };
   struct State {
-    std::vector<Buffer> buffers;
+    mutable std::vector<Buffer> buffers;
     std::vector<Ring> rings;
     double width = 0;
     WKSEnvelope envelope;
