@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace tevrin::corridors {
 namespace {
@@ -17,12 +18,35 @@ double TurnOf(std::span<const WKSPoint> ring) {
   return twiceArea > 0 ? 1 : -1;
 }
 
+// What ClipSegmentToConvexRing finds, for a ring of at least three corners that turns the given way.
+std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ring, double turn, WKSPoint from,
+                                                    WKSPoint to, double inset) {
+  const WKSPoint along = to - from;
+  double low = 0;
+  double high = 1;
+  // Inside each edge, the points of the segment that lie on its inner side or on it.
+  for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
+    const WKSPoint edge = ring[i + 1] - ring[i];
+    if (edge.x == 0 && edge.y == 0) continue;
+    const double atStart = turn * edge.Cross(from - ring[i]) - (inset == 0 ? 0 : inset * edge.Norm());
+    const double rate = turn * edge.Cross(along);
+    if (rate == 0) {
+      if (atStart < 0) return {};
+    } else if (rate > 0) {
+      low = std::max(low, -atStart / rate);
+    } else {
+      high = std::min(high, -atStart / rate);
+    }
+  }
+  if (!(low < high)) return {};
+  return std::pair(low, high);
+}
+
 // The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
 // zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart.
-double Separation(std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
+double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB) {
   double widest = -std::numeric_limits<double>::infinity();
-  for (const auto& [own, far] : {std::pair(a, b), std::pair(b, a)}) {
-    const double turn = TurnOf(own);
+  for (const auto& [own, turn, far] : {std::tuple(a, turnOfA, b), std::tuple(b, turnOfB, a)}) {
     for (size_t i = 0; i + 1 < own.size(); ++i) {
       const WKSPoint edge = own[i + 1] - own[i];
       const double length = edge.Norm();
@@ -60,7 +84,7 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   for (const Buffer& buffer : buffers) {
     const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
     state->envelope.Unite(box);
-    state->rings.push_back({buffer.ring, box});
+    state->rings.push_back({buffer.ring, box, TurnOf(buffer.ring)});
   }
   state->buffers = std::move(buffers);
   state->width = width;
@@ -101,7 +125,8 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
     }
   }
   std::vector<Curve> parts;
-  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch));
+  RingClips clips;
+  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch, clips));
   return Stretches::OfParts(std::move(parts));
 }
 
@@ -118,7 +143,8 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
     for (size_t r = 0; r < state_->rings.size(); ++r) {
       const Ring& ring = state_->rings[r];
       if (!ring.box.Expanded(std::max(-inset, 0.0)).Intersects(box)) continue;
-      if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1], inset)) {
+      if (ring.points.size() < 4) continue;
+      if (const auto stretch = ClipToRing(ring.points, ring.turn, points[i], points[i + 1], inset)) {
         inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
                           placeAt(i, stretch->second, along + stretch->second * length, r)});
       }
@@ -139,11 +165,11 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
   return joined;
 }
 
-Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
+Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const {
   const std::span<const WKSPoint> points = curve.Points();
   if (stretch.from.along == 0 && stretch.to.IsEnd(points)) return curve;
-  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true);
-  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false);
+  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true, clips);
+  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false, clips);
   if (!start || !end) return {};
   std::vector<WKSPoint> part = {*start};
   for (size_t vertex = stretch.from.segment + 1; vertex <= stretch.to.segment; ++vertex) part.push_back(points[vertex]);
@@ -151,14 +177,17 @@ Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
   return curve.WithPoints(part);
 }
 
-std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart) const {
+std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart,
+                                               RingClips& clips) const {
   const std::span<const WKSPoint> points = curve.Points();
   const WKSPoint from = points[place.segment];
   if (place.fraction == 0) return from;
   const WKSPoint to = points[place.segment + 1];
   if (place.fraction == 1) return to;
   const WKSPoint estimate = from + (to - from) * place.fraction;
-  const std::optional<std::vector<Curve>> cut = BufferArea(place.ring).Clip(curve).Parts();
+  auto known = std::ranges::find(clips, place.ring, &RingClips::value_type::first);
+  if (known == clips.end()) known = clips.insert(known, {place.ring, BufferArea(place.ring).Clip(curve).Parts()});
+  const std::optional<std::vector<Curve>>& cut = known->second;
   if (!cut) return {};
   std::optional<WKSPoint> nearest;
   for (const Curve& part : *cut) {
@@ -178,7 +207,7 @@ bool CorridorArea::Intersects(const CorridorArea& other) const {
       const WKSEnvelope box = ring.box.Expanded(margin);
       for (const Ring& far : other.state_->rings) {
         if (!box.Intersects(far.box)) continue;
-        const double separation = Separation(ring.points, far.points);
+        const double separation = Separation(ring.points, ring.turn, far.points, far.turn);
         if (separation < -margin) return true;
         isClose = isClose || separation <= margin;
       }
@@ -208,26 +237,7 @@ bool CorridorArea::Contains(const Curve& curve) const {
 std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
                                                                  WKSPoint to, double inset) {
   if (ring.size() < 4) return {};
-  const double turn = TurnOf(ring);
-  const WKSPoint along = to - from;
-  double low = 0;
-  double high = 1;
-  // Inside each edge, the points of the segment that lie on its inner side or on it.
-  for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
-    const WKSPoint edge = ring[i + 1] - ring[i];
-    if (edge.x == 0 && edge.y == 0) continue;
-    const double atStart = turn * edge.Cross(from - ring[i]) - (inset == 0 ? 0 : inset * edge.Norm());
-    const double rate = turn * edge.Cross(along);
-    if (rate == 0) {
-      if (atStart < 0) return {};
-    } else if (rate > 0) {
-      low = std::max(low, -atStart / rate);
-    } else {
-      high = std::min(high, -atStart / rate);
-    }
-  }
-  if (!(low < high)) return {};
-  return std::pair(low, high);
+  return ClipToRing(ring, TurnOf(ring), from, to, inset);
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

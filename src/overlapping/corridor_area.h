@@ -80,14 +80,17 @@ class CorridorArea {
   // What lies inside the rings, in the order of the curve, overlapping stretches joined. An inset draws every edge of
   // the rings in by so much, or pushes it out when below zero.
   std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points, double inset = 0) const;
-  Curve Cut(const Curve& curve, const Stretch& stretch) const;
+  // The host's clips of one curve by the buffers of single rings, each made once.
+  using RingClips = std::vector<std::pair<size_t, std::optional<std::vector<Curve>>>>;
+  Curve Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const;
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
-  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart) const;
+  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart, RingClips& clips) const;
   const Area& BufferArea(size_t ring) const;
 
   struct Ring {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
+    double turn = 0;  // +1 anticlockwise
   };
   struct State {
     mutable std::vector<Buffer> buffers;
