@@ -3,6 +3,7 @@
 
 #include "overlapping/curve_ends.h"
 #include "overlapping/group_angles.h"
+#include "overlapping/left_relations.h"
 #include "overlapping/link_geometry.h"
 #include "overlapping/link_paths.h"
 #include "overlapping/network.h"
@@ -325,6 +326,52 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
   }
   EXPECT_GT(answers.start, 1'000);
   EXPECT_GT(answers.end, 1'000);
+}
+
+// What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
+// right piece for each piece that lies left of the left one. Across more than one word of bits, with pairs that are
+// decided already, either way round, or left undecided.
+TEST(LeftRelations, HoldAllThatFollowsFromWhatWasRecorded) {
+  test::Random random(12);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const size_t count = 1 + random.Below(trial % 4 == 0 ? 150 : 70);
+    std::vector<PathPiece> pieces(count);
+    for (size_t i = 0; i < count; ++i) pieces[i].number = i;
+    std::vector<std::vector<bool>> isLeftOf(count, std::vector<bool>(count));
+    const auto recordLeft = [&](size_t left, size_t right) {
+      std::vector<bool> rights = isLeftOf[right];
+      rights[right] = true;
+      for (size_t x = 0; x < count; ++x) {
+        if ((x != left && !isLeftOf[x][left]) || isLeftOf[x][right]) continue;
+        for (size_t y = 0; y < count; ++y) isLeftOf[x][y] = isLeftOf[x][y] || rights[y];
+      }
+    };
+
+    LeftRelations relations(count);
+    for (int step = 0; step < 300; ++step) {
+      const size_t a = random.Below(count);
+      const size_t b = random.Below(2) ? random.Below(count) : std::min(count - 1, a + 1);
+      const Hand hand = random.Below(10) == 0 ? Hand::Undecided : random.Below(2) ? Hand::Left : Hand::Right;
+      relations.Record(pieces[a], pieces[b], hand);
+      if (a != b && !isLeftOf[a][b] && !isLeftOf[b][a]) {
+        if (hand == Hand::Left) recordLeft(a, b);
+        if (hand == Hand::Right) recordLeft(b, a);
+      }
+    }
+    size_t decided = 0;
+    for (size_t x = 0; x < count; ++x) {
+      size_t leftOfX = 0;
+      for (size_t y = 0; y < count; ++y) {
+        leftOfX += isLeftOf[y][x] ? 1 : 0;
+        decided += isLeftOf[x][y] ? 1 : 0;
+        const Hand expected = isLeftOf[x][y] ? Hand::Left : isLeftOf[y][x] ? Hand::Right : Hand::Undecided;
+        ASSERT_EQ(relations.Between(pieces[x], pieces[y]), expected) << x << ' ' << y;
+      }
+      EXPECT_EQ(relations.CountLeftOf(pieces[x]), leftOfX) << x;
+    }
+    EXPECT_EQ(relations.IsComplete(), decided == count * (count - 1) / 2);
+  }
 }
 
 // One link of length 100, to be cut into corridors between the four groups.
