@@ -1,6 +1,8 @@
 #include "overlapping/corridor_area.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace tevrin::corridors {
 namespace {
@@ -8,6 +10,54 @@ namespace {
 // Of the working width: far above the rounding of the rings and of where a segment meets them, far below any stretch
 // that matters.
 constexpr double kGrazing = 1e-7;
+
+// +1 when the ring runs anticlockwise, -1 when clockwise.
+double TurnOf(std::span<const WKSPoint> ring) {
+  double twiceArea = 0;
+  for (size_t i = 0; i + 1 < ring.size(); ++i) twiceArea += ring[i].Cross(ring[i + 1]);
+  return twiceArea > 0 ? 1 : -1;
+}
+
+// What ClipSegmentToConvexRing finds, for a ring of at least three corners that turns the given way.
+std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ring, double turn, WKSPoint from,
+                                                    WKSPoint to, double inset) {
+  const WKSPoint along = to - from;
+  double low = 0;
+  double high = 1;
+  // Inside each edge, the points of the segment that lie on its inner side or on it.
+  for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
+    const WKSPoint edge = ring[i + 1] - ring[i];
+    if (edge.x == 0 && edge.y == 0) continue;
+    const double atStart = turn * edge.Cross(from - ring[i]) - (inset == 0 ? 0 : inset * edge.Norm());
+    const double rate = turn * edge.Cross(along);
+    if (rate == 0) {
+      if (atStart < 0) return {};
+    } else if (rate > 0) {
+      low = std::max(low, -atStart / rate);
+    } else {
+      high = std::min(high, -atStart / rate);
+    }
+  }
+  if (!(low < high)) return {};
+  return std::pair(low, high);
+}
+
+// The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
+// zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart.
+double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB) {
+  double widest = -std::numeric_limits<double>::infinity();
+  for (const auto& [own, turn, far] : {std::tuple(a, turnOfA, b), std::tuple(b, turnOfB, a)}) {
+    for (size_t i = 0; i + 1 < own.size(); ++i) {
+      const WKSPoint edge = own[i + 1] - own[i];
+      const double length = edge.Norm();
+      if (length == 0) continue;
+      double gap = std::numeric_limits<double>::infinity();
+      for (const WKSPoint point : far) gap = std::min(gap, -turn * edge.Cross(point - own[i]) / length);
+      widest = std::max(widest, gap);
+    }
+  }
+  return widest;
+}
 
 }  // namespace
 
@@ -34,7 +84,7 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   for (const Buffer& buffer : buffers) {
     const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
     state->envelope.Unite(box);
-    state->rings.push_back({buffer.ring, box});
+    state->rings.push_back({buffer.ring, box, TurnOf(buffer.ring)});
   }
   state->buffers = std::move(buffers);
   state->width = width;
@@ -45,10 +95,16 @@ Area CorridorArea::United() const {
   if (!state_) return {};
   if (!state_->united) {
     std::vector<Area> parts;
-    for (const Buffer& buffer : state_->buffers) parts.push_back(buffer.line.Buffer(state_->width));
+    for (size_t ring = 0; ring < state_->buffers.size(); ++ring) parts.push_back(BufferArea(ring));
     state_->united = Area::UnionOf(std::move(parts));
   }
   return *state_->united;
+}
+
+const Area& CorridorArea::BufferArea(size_t ring) const {
+  Buffer& buffer = state_->buffers[ring];
+  if (!buffer.area) buffer.area = buffer.line.Buffer(state_->width);
+  return buffer.area;
 }
 
 Stretches CorridorArea::Clip(const Curve& curve) const {
@@ -69,11 +125,12 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
     }
   }
   std::vector<Curve> parts;
-  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch));
+  RingClips clips;
+  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch, clips));
   return Stretches::OfParts(std::move(parts));
 }
 
-std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points) const {
+std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {
   const auto placeAt = [&](size_t segment, double fraction, double along, size_t ring) {
     if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, along, ring};
     return Place{segment, fraction, along, ring};
@@ -85,8 +142,9 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
     const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2));
     for (size_t r = 0; r < state_->rings.size(); ++r) {
       const Ring& ring = state_->rings[r];
-      if (!ring.box.Intersects(box)) continue;
-      if (const auto stretch = ClipSegmentToConvexRing(ring.points, points[i], points[i + 1])) {
+      if (!ring.box.Expanded(std::max(-inset, 0.0)).Intersects(box)) continue;
+      if (ring.points.size() < 4) continue;
+      if (const auto stretch = ClipToRing(ring.points, ring.turn, points[i], points[i + 1], inset)) {
         inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
                           placeAt(i, stretch->second, along + stretch->second * length, r)});
       }
@@ -107,11 +165,11 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
   return joined;
 }
 
-Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
+Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const {
   const std::span<const WKSPoint> points = curve.Points();
   if (stretch.from.along == 0 && stretch.to.IsEnd(points)) return curve;
-  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true);
-  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false);
+  const std::optional<WKSPoint> start = CutPoint(curve, stretch.from, true, clips);
+  const std::optional<WKSPoint> end = CutPoint(curve, stretch.to, false, clips);
   if (!start || !end) return {};
   std::vector<WKSPoint> part = {*start};
   for (size_t vertex = stretch.from.segment + 1; vertex <= stretch.to.segment; ++vertex) part.push_back(points[vertex]);
@@ -119,15 +177,17 @@ Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch) const {
   return curve.WithPoints(part);
 }
 
-std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart) const {
+std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& place, bool atStart,
+                                               RingClips& clips) const {
   const std::span<const WKSPoint> points = curve.Points();
   const WKSPoint from = points[place.segment];
   if (place.fraction == 0) return from;
   const WKSPoint to = points[place.segment + 1];
   if (place.fraction == 1) return to;
   const WKSPoint estimate = from + (to - from) * place.fraction;
-  const Buffer& buffer = state_->buffers[place.ring];
-  const std::optional<std::vector<Curve>> cut = buffer.line.Buffer(state_->width).Clip(curve).Parts();
+  auto known = std::ranges::find(clips, place.ring, &RingClips::value_type::first);
+  if (known == clips.end()) known = clips.insert(known, {place.ring, BufferArea(place.ring).Clip(curve).Parts()});
+  const std::optional<std::vector<Curve>>& cut = known->second;
   if (!cut) return {};
   std::optional<WKSPoint> nearest;
   for (const Curve& part : *cut) {
@@ -138,36 +198,46 @@ std::optional<WKSPoint> CorridorArea::CutPoint(const Curve& curve, const Place& 
 }
 
 bool CorridorArea::Intersects(const CorridorArea& other) const {
-  return state_ && other.state_ && United().Intersects(other.United());
+  if (!state_ || !other.state_) return false;
+  // Rings that overlap or lie apart by more than next to nothing answer it without their unions.
+  if (IsKeptApart() && other.IsKeptApart()) {
+    const double margin = kGrazing * std::max(state_->width, other.state_->width);
+    bool isClose = false;
+    for (const Ring& ring : state_->rings) {
+      const WKSEnvelope box = ring.box.Expanded(margin);
+      for (const Ring& far : other.state_->rings) {
+        if (!box.Intersects(far.box)) continue;
+        const double separation = Separation(ring.points, ring.turn, far.points, far.turn);
+        if (separation < -margin) return true;
+        isClose = isClose || separation <= margin;
+      }
+    }
+    if (!isClose) return false;
+  }
+  return United().Intersects(other.United());
 }
 
-bool CorridorArea::Contains(const Curve& curve) const { return state_ && United().Contains(curve); }
+bool CorridorArea::Contains(const Curve& curve) const {
+  if (!state_) return false;
+  // A curve that the rings hold with room to spare, or that leaves all of them by more than next to nothing, answers it
+  // without their union.
+  if (IsKeptApart() && curve.Points().size() >= 2) {
+    const std::span<const WKSPoint> points = curve.Points();
+    const auto isCovered = [&](double inset) {
+      const std::vector<Stretch> inside = JoinedStretches(points, inset);
+      return inside.size() == 1 && inside.front().from.along == 0 && inside.front().to.IsEnd(points);
+    };
+    const double margin = kGrazing * state_->width;
+    if (isCovered(margin)) return true;
+    if (!isCovered(-margin)) return false;
+  }
+  return United().Contains(curve);
+}
 
 std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
-                                                                 WKSPoint to) {
+                                                                 WKSPoint to, double inset) {
   if (ring.size() < 4) return {};
-  double twiceArea = 0;
-  for (size_t i = 0; i + 1 < ring.size(); ++i) twiceArea += ring[i].Cross(ring[i + 1]);
-  const double turn = twiceArea > 0 ? 1 : -1;
-  const WKSPoint along = to - from;
-  double low = 0;
-  double high = 1;
-  // Inside each edge, the points of the segment that lie on its inner side or on it.
-  for (size_t i = 0; i + 1 < ring.size() && low <= high; ++i) {
-    const WKSPoint edge = ring[i + 1] - ring[i];
-    if (edge.x == 0 && edge.y == 0) continue;
-    const double atStart = turn * edge.Cross(from - ring[i]);
-    const double rate = turn * edge.Cross(along);
-    if (rate == 0) {
-      if (atStart < 0) return {};
-    } else if (rate > 0) {
-      low = std::max(low, -atStart / rate);
-    } else {
-      high = std::min(high, -atStart / rate);
-    }
-  }
-  if (!(low < high)) return {};
-  return std::pair(low, high);
+  return ClipToRing(ring, TurnOf(ring), from, to, inset);
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

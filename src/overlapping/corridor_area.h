@@ -3,9 +3,10 @@
 // Where every piece is a single segment, the area keeps the buffer of each piece apart, as a convex ring, and what lies
 // of a line inside the area is what lies inside any of the rings: plain arithmetic on each segment of the line. Uniting
 // a few hundred buffers costs the host far more than every question that is asked of their union afterwards, so the
-// union is made only for a question that needs it whole, or where the line only grazes a ring. Where a ring cuts the
-// line, the host places the cut on that ring's buffer, where it would place it on the union but for rounding: later
-// stages compare places exactly. An area with a bent piece unites the buffers at once.
+// union is made only where the rings cannot tell: where a line only grazes a ring, and for whether an area meets
+// another or holds a line when a border passes next to nothing away. Where a ring cuts the line, the host places the
+// cut on that ring's buffer, where it would place it on the union but for rounding: later stages compare places
+// exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
 #include <memory>
@@ -45,6 +46,7 @@ class CorridorArea {
   struct Buffer {
     Curve line;
     std::vector<WKSPoint> ring;
+    Area area;  // made when first needed, if missing
   };
   CorridorArea(std::vector<Buffer> buffers, double width);
 
@@ -75,18 +77,23 @@ class CorridorArea {
     double length = 0;  // of the whole curve, as its segments add up
   };
 
-  // What lies inside the rings, in the order of the curve, overlapping stretches joined.
-  std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points) const;
-  Curve Cut(const Curve& curve, const Stretch& stretch) const;
+  // What lies inside the rings, in the order of the curve, overlapping stretches joined. An inset draws every edge of
+  // the rings in by so much, or pushes it out when below zero.
+  std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points, double inset = 0) const;
+  // The host's clips of one curve by the buffers of single rings, each made once.
+  using RingClips = std::vector<std::pair<size_t, std::optional<std::vector<Curve>>>>;
+  Curve Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const;
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
-  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart) const;
+  std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart, RingClips& clips) const;
+  const Area& BufferArea(size_t ring) const;
 
   struct Ring {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
+    double turn = 0;  // +1 anticlockwise
   };
   struct State {
-    std::vector<Buffer> buffers;
+    mutable std::vector<Buffer> buffers;
     std::vector<Ring> rings;
     double width = 0;
     WKSEnvelope envelope;
@@ -97,9 +104,9 @@ class CorridorArea {
 };
 
 // The stretch [low, high] of a segment, as fractions of it, that lies inside a convex ring, its border included. No
-// answer when nothing does or only a single point.
+// answer when nothing does or only a single point. An inset draws every edge of the ring in by so much first.
 std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
-                                                                 WKSPoint to);
+                                                                 WKSPoint to, double inset = 0);
 
 // The ring of the buffer of a stretch of a straight line, made from the ring of the whole line: the round ends are
 // carried along the line to the ends of the stretch, wherever these lie on it.

@@ -48,6 +48,16 @@ std::optional<size_t> TakeAreaOf(Corridor& corridor, const Corridor& source, Ran
   return corridor.takenAreas.size() - 1;
 }
 
+const Area& CourseBuffer(LinkPath& path, const Settings& settings) {
+  if (!path.buffer) path.buffer = path.course.Buffer(settings.workingWidth);
+  return path.buffer;
+}
+
+// Whether the piece runs the whole of its path the way the path goes, and so has the path's buffer.
+bool IsCourse(const PathPiece& piece) {
+  return std::ranges::equal(piece.geometry.Points(), piece.path->course.Points());
+}
+
 // The ring of the buffer of a piece that is a stretch of a straight path, long enough for its round ends to lie apart.
 // The buffer of the whole path is made once.
 std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece, const Settings& settings) {
@@ -56,7 +66,7 @@ std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece,
   const std::span<const WKSPoint> stretch = piece.geometry.Points();
   if (line.size() != 2 || stretch.size() != 2 || !(piece.geometry.Length() > settings.tolerance)) return {};
   if (path.bufferRing.empty()) {
-    std::optional<std::vector<WKSPoint>> ring = path.course.Buffer(settings.workingWidth).Ring();
+    std::optional<std::vector<WKSPoint>> ring = CourseBuffer(path, settings).Ring();
     if (!ring || ring->size() < 4) return {};
     path.bufferRing = std::move(*ring);
   }
@@ -144,8 +154,9 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
   const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {
     if (!isNewLine(*piece)) return true;
     std::optional<std::vector<WKSPoint>> ring = RingOfStraightPiece(*piece, settings);
-    if (ring) apart.push_back({piece->geometry, std::move(*ring)});
-    return ring.has_value();
+    if (!ring) return false;
+    apart.push_back({piece->geometry, std::move(*ring), IsCourse(*piece) ? piece->path->buffer : Area()});
+    return true;
   });
   if (isStraight && !apart.empty()) {
     corridor.takenAreas.clear();
@@ -157,7 +168,9 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
 
   // A taken area stands for those of its pieces that are new lines, when there are several.
   lines.clear();
-  const auto bufferOf = [&](const PathPiece& piece) { return piece.geometry.Buffer(settings.workingWidth); };
+  const auto bufferOf = [&](const PathPiece& piece) {
+    return IsCourse(piece) ? CourseBuffer(*piece.path, settings) : piece.geometry.Buffer(settings.workingWidth);
+  };
   std::vector<Area> parts;
   const std::vector<CorridorArea> taken = std::exchange(corridor.takenAreas, {});
   for (size_t i = 0; i < taken.size(); ++i) {

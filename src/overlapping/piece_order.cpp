@@ -1,73 +1,16 @@
 #include "overlapping/piece_order.h"
 
-#include <bit>
 #include <map>
 #include <span>
 #include <tuple>
 
 #include "overlapping/centre_line.h"
+#include "overlapping/left_relations.h"
 
 namespace tevrin::corridors {
 namespace {
 
-// Where one thing lies of another.
-enum class Hand { Left = 1, Undecided = 0, Right = -1 };
-
 Hand Mirrored(Hand hand) { return static_cast<Hand>(-static_cast<int>(hand)); }
-
-Hand LeftIfGreater(double a, double b) { return a > b ? Hand::Left : b > a ? Hand::Right : Hand::Undecided; }
-
-// A strict order among the pieces of one corridor, kept transitive while it grows. Each piece has a row of bits, one
-// for every piece that it lies to the left of, so that a row takes in all that another piece lies left of at once.
-class LeftRelations {
- public:
-  explicit LeftRelations(size_t count)
-      : count_(count), words_((count + kBits - 1) / kBits), isLeftOf_(count * words_), leftCounts_(count) {}
-
-  bool IsComplete() const { return decidedPairs_ == count_ * (count_ - 1) / 2; }
-  size_t CountLeftOf(const PathPiece& piece) const { return leftCounts_[piece.number]; }
-
-  Hand Between(const PathPiece& a, const PathPiece& b) const {
-    return LeftIfGreater(IsLeftOf(a.number, b.number), IsLeftOf(b.number, a.number));
-  }
-
-  // A pair that is decided stays so.
-  void Record(const PathPiece& a, const PathPiece& b, Hand hand) {
-    if (&a == &b || Between(a, b) != Hand::Undecided) return;
-    if (hand == Hand::Left) RecordLeftRelation(a.number, b.number);
-    if (hand == Hand::Right) RecordLeftRelation(b.number, a.number);
-  }
-
- private:
-  using Word = uint64_t;
-  static constexpr size_t kBits = 64;
-
-  std::span<Word> Row(size_t a) { return std::span(isLeftOf_).subspan(a * words_, words_); }
-  bool IsLeftOf(size_t a, size_t b) const { return (isLeftOf_[a * words_ + b / kBits] >> (b % kBits) & 1) != 0; }
-
-  // Whatever lies left of the left one, or is it, now lies left of the right one and of all that lies right of it.
-  void RecordLeftRelation(size_t left, size_t right) {
-    std::vector<Word> rights(Row(right).begin(), Row(right).end());
-    rights[right / kBits] |= Word{1} << (right % kBits);
-    for (size_t x = 0; x < count_; ++x) {
-      if ((x != left && !IsLeftOf(x, left)) || IsLeftOf(x, right)) continue;
-      const std::span<Word> row = Row(x);
-      for (size_t word = 0; word < words_; ++word) {
-        Word added = rights[word] & ~row[word];
-        row[word] |= added;
-        decidedPairs_ += static_cast<size_t>(std::popcount(added));
-        for (; added != 0; added &= added - 1)
-          ++leftCounts_[word * kBits + static_cast<size_t>(std::countr_zero(added))];
-      }
-    }
-  }
-
-  size_t count_;
-  size_t words_;
-  std::vector<Word> isLeftOf_;
-  std::vector<size_t> leftCounts_;
-  size_t decidedPairs_ = 0;
-};
 
 // The side of the curve on which most of the line lies. A segment that changes sides counts for neither.
 Hand SideOfPolyline(const Curve& line, const Curve& curve) {

@@ -64,7 +64,8 @@ struct LinkPath {
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
   std::list<PathPiece*> pieces;  // in the direction of the link
-  // The ring of the buffer of a straight course, once it was asked for.
+  // The buffer of the course, and its ring when the course is straight, once they were asked for.
+  Area buffer;
   std::vector<WKSPoint> bufferRing;
 
   Side SideAt(const LinkEnd& end) const { return ends.end == &end ? Side::End : Side::Start; }

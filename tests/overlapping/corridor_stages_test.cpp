@@ -3,6 +3,7 @@
 
 #include "overlapping/curve_ends.h"
 #include "overlapping/group_angles.h"
+#include "overlapping/left_relations.h"
 #include "overlapping/link_geometry.h"
 #include "overlapping/link_paths.h"
 #include "overlapping/network.h"
@@ -207,20 +208,13 @@ TEST(OverlapIntervals, PiecesThatMerelyMeetShareNothingThatTheClipsWouldFind) {
   EXPECT_GT(met.end, 300);
 }
 
-// The area of a corridor of straight pieces keeps their buffers apart. Whatever it clips comes out as from the union of
-// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent.
-TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
-  test::Random random(3);
-  int partly = 0;
-  for (int trial = 0; trial < 300; ++trial) {
-    SCOPED_TRACE(trial);
-    std::deque<LinkPath> paths;
-    Corridor corridor;
-    std::vector<Area> buffers;
-    const WKSPoint hub = random.Within(5);
+// A corridor of straight pieces, whole or cut, that fan out from the hub or lie anywhere, with the buffers of
+// its pieces as the host makes them.
+struct StraightCorridor {
+  StraightCorridor(test::Random& random, WKSPoint hub, bool fansOut) {
     for (int i = random.Below(12); i >= 0; --i) {
       LinkPath& path = paths.emplace_back();
-      const WKSPoint from = trial % 2 == 0 ? hub : random.Within(10);
+      const WKSPoint from = fansOut ? hub : random.Within(10);
       path.course = CurveOf({from, from + random.Within(15)});
       Range range = {random.Below(3) == 0 ? 0.0 : random.Between(0, 0.5),
                      random.Below(3) == 0 ? 1 : random.Between(0.5, 1)};
@@ -233,8 +227,25 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
       corridor.pieces.push_back(std::move(piece));
     }
     BuildCorridorArea(corridor, kSettings);
+  }
+
+  std::deque<LinkPath> paths;
+  Corridor corridor;
+  std::vector<Area> buffers;
+};
+
+// The area of a corridor of straight pieces keeps their buffers apart. Whatever it clips comes out as from the union of
+// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent.
+TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
+  test::Random random(3);
+  int partly = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint hub = random.Within(5);
+    const StraightCorridor made(random, hub, trial % 2 == 0);
+    const Corridor& corridor = made.corridor;
     ASSERT_TRUE(corridor.area.IsKeptApart());
-    const Area united = Area::UnionOf(buffers);
+    const Area united = Area::UnionOf(made.buffers);
     const WKSEnvelope box = united.Envelope();
     EXPECT_THAT((Points{corridor.envelope.LowerLeft(), corridor.envelope.UpperRight()}),
                 ArePoints(Points{box.LowerLeft(), box.UpperRight()}));
@@ -258,6 +269,109 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
     }
   }
   EXPECT_GT(partly, 1'000);
+}
+
+// Whether the area of a corridor of straight pieces meets another such area, and whether it holds a line, comes out as
+// from the unions of their buffers, also where borders lie on each other or next to nothing apart.
+TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
+  test::Random random(8);
+  PerSide<int> answers;  // false, true
+  const auto count = [&](bool answer) { ++(answer ? answers.end : answers.start); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint hub = random.Within(5);
+    const StraightCorridor a(random, hub, trial % 2 == 0);
+    const Area united = Area::UnionOf(a.buffers);
+    // A piece moved sideways by about its width, or by about twice that, has its centre line or its border near one.
+    const auto nearBorder = [&](double widths) {
+      const Curve& piece = a.corridor.pieces[random.Below(a.corridor.pieces.size())]->geometry;
+      const WKSPoint along = piece.ToPoint() - piece.FromPoint();
+      const double off = kSettings.workingWidth * widths *
+                         (random.Below(3) == 0 ? 1 : 1 + random.Between(-1, 1) * (random.Below(2) ? 1e-3 : 1e-9));
+      const WKSPoint side = WKSPoint{-along.y, along.x} / along.Norm() * (random.Below(2) ? off : -off);
+      return Points{piece.FromPoint() + side, piece.ToPoint() + side};
+    };
+
+    for (int other = 0; other < 3; ++other) {
+      StraightCorridor b(random, other == 0 ? hub : hub + random.Within(20), random.Below(2) == 0);
+      if (other == 2) {
+        // One path of the other corridor runs beside one of the first.
+        LinkPath& path = b.paths.emplace_back();
+        path.course = CurveOf(nearBorder(2));
+        auto piece = std::make_unique<PathPiece>();
+        piece->path = &path;
+        piece->range = {0, 1};
+        piece->geometry = path.course;
+        b.buffers.push_back(piece->geometry.Buffer(kSettings.workingWidth));
+        b.corridor.pieces.push_back(std::move(piece));
+        BuildCorridorArea(b.corridor, kSettings);
+      }
+      ASSERT_TRUE(b.corridor.area.IsKeptApart());
+      const bool expected = united.Intersects(Area::UnionOf(b.buffers));
+      EXPECT_EQ(a.corridor.area.Intersects(b.corridor.area), expected) << other;
+      EXPECT_EQ(b.corridor.area.Intersects(a.corridor.area), expected) << other;
+      count(expected);
+    }
+
+    for (int line = 0; line < 20; ++line) {
+      Points points = line % 4 == 0   ? nearBorder(1)
+                      : line % 4 == 1 ? PointsOf(a.corridor.pieces[random.Below(a.corridor.pieces.size())]->geometry)
+                                      : Points{hub + random.Within(8), hub + random.Within(8)};
+      if (line % 2) points.push_back(hub + random.Within(line % 4 == 1 ? 1 : 8));
+      const Curve curve = CurveOf(points);
+      const bool expected = united.Contains(curve);
+      EXPECT_EQ(a.corridor.area.Contains(curve), expected) << line;
+      count(expected);
+    }
+  }
+  EXPECT_GT(answers.start, 1'000);
+  EXPECT_GT(answers.end, 1'000);
+}
+
+// What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
+// right piece for each piece that lies left of the left one. Across more than one word of bits, with pairs that are
+// decided already, either way round, or left undecided.
+TEST(LeftRelations, HoldAllThatFollowsFromWhatWasRecorded) {
+  test::Random random(12);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const size_t count = 1 + random.Below(trial % 4 == 0 ? 150 : 70);
+    std::vector<PathPiece> pieces(count);
+    for (size_t i = 0; i < count; ++i) pieces[i].number = i;
+    std::vector<std::vector<bool>> isLeftOf(count, std::vector<bool>(count));
+    const auto recordLeft = [&](size_t left, size_t right) {
+      std::vector<bool> rights = isLeftOf[right];
+      rights[right] = true;
+      for (size_t x = 0; x < count; ++x) {
+        if ((x != left && !isLeftOf[x][left]) || isLeftOf[x][right]) continue;
+        for (size_t y = 0; y < count; ++y) isLeftOf[x][y] = isLeftOf[x][y] || rights[y];
+      }
+    };
+
+    LeftRelations relations(count);
+    for (int step = 0; step < 300; ++step) {
+      const size_t a = random.Below(count);
+      const size_t b = random.Below(2) ? random.Below(count) : std::min(count - 1, a + 1);
+      const Hand hand = random.Below(10) == 0 ? Hand::Undecided : random.Below(2) ? Hand::Left : Hand::Right;
+      relations.Record(pieces[a], pieces[b], hand);
+      if (a != b && !isLeftOf[a][b] && !isLeftOf[b][a]) {
+        if (hand == Hand::Left) recordLeft(a, b);
+        if (hand == Hand::Right) recordLeft(b, a);
+      }
+    }
+    size_t decided = 0;
+    for (size_t x = 0; x < count; ++x) {
+      size_t leftOfX = 0;
+      for (size_t y = 0; y < count; ++y) {
+        leftOfX += isLeftOf[y][x] ? 1 : 0;
+        decided += isLeftOf[x][y] ? 1 : 0;
+        const Hand expected = isLeftOf[x][y] ? Hand::Left : isLeftOf[y][x] ? Hand::Right : Hand::Undecided;
+        ASSERT_EQ(relations.Between(pieces[x], pieces[y]), expected) << x << ' ' << y;
+      }
+      EXPECT_EQ(relations.CountLeftOf(pieces[x]), leftOfX) << x;
+    }
+    EXPECT_EQ(relations.IsComplete(), decided == count * (count - 1) / 2);
+  }
 }
 
 // One link of length 100, to be cut into corridors between the four groups.
