@@ -107,7 +107,9 @@ TEST(EnvelopeOf, TakesANodesBoxFromItsPoint_DepartsFromAskingItsEnvelope) {
           const WKSEnvelope found = EnvelopeOf(feature, reference);
           const WKSEnvelope expected = asked(feature, reference);
           EXPECT_EQ(found.IsEmpty(), expected.IsEmpty()) << place;
-          if (!expected.IsEmpty()) EXPECT_EQ(found, expected) << place;
+          if (!expected.IsEmpty()) {
+            EXPECT_EQ(found, expected) << place;
+          }
           EXPECT_EQ(std::signbit(found.xMin), std::signbit(expected.xMin)) << place;
         }
       }
