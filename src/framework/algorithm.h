@@ -134,7 +134,7 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   template <class Features>
   WKSEnvelope ExtentOfFeatureList(const Features& features) const {
     WKSEnvelope box;
-    for (ITevrinInMemoryFeature* feature : features) box.Unite(ExtentOfFeature(feature));
+    for (auto* feature : features) box.Unite(ExtentOfFeature(feature));
     return box;
   }
 
@@ -198,6 +198,7 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   bool BeginExecute();
   void EndExecute(ITevrinLayer* diagramLayer);
   WKSEnvelope ExtentOfFeature(ITevrinInMemoryFeature* feature) const;
+  WKSEnvelope ExtentOfFeature(ITevrinInMemoryFeatureLink* link) const;
 
   // Answers the number of roots.
   int OrderNodes(NodeList& nodes, Edges edges, NodeOrder order) const;

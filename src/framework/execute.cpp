@@ -123,7 +123,7 @@ void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment mome
   if (moment == Moment::After) {
     // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
     // asked.
-    const auto unite = [&](ITevrinInMemoryFeature* feature) {
+    const auto unite = [&](auto* feature) {
       const WKSEnvelope* written = writtenShapes_.Find(feature);
       box.Unite(written ? *written : ExtentOfFeature(feature));
     };
@@ -143,6 +143,10 @@ void TevrinAlgorithm::RecordTouchedExtent(const WKSEnvelope& box, Moment moment)
 
 WKSEnvelope TevrinAlgorithm::ExtentOfFeature(ITevrinInMemoryFeature* feature) const {
   return spatialReference ? EnvelopeOf(feature, spatialReference.Get()) : WKSEnvelope();
+}
+
+WKSEnvelope TevrinAlgorithm::ExtentOfFeature(ITevrinInMemoryFeatureLink* link) const {
+  return spatialReference ? EnvelopeOf(link, spatialReference.Get()) : WKSEnvelope();
 }
 
 void TevrinAlgorithm::EndExecute(ITevrinLayer* diagramLayer) {

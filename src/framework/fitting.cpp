@@ -56,7 +56,7 @@ HRESULT TevrinAlgorithm::RecordOriginalExtentIfRelative(const NodeFeatures& node
   if (absoluteUnits) return S_OK;
   WKSEnvelope box;
   for (ITevrinInMemoryFeature* node : WhileRunning(nodes)) box.Unite(ExtentOfFeature(node));
-  for (ITevrinInMemoryFeature* link : WhileRunning(links)) box.Unite(ExtentOfFeature(link));
+  for (ITevrinInMemoryFeatureLink* link : WhileRunning(links)) box.Unite(ExtentOfFeature(link));
   return SetOriginalExtent(box, nodes.size() + links.size());
 }
 

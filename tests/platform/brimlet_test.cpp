@@ -1,7 +1,53 @@
+#include "component/object.h"
 #include "support/matchers.h"
 
 namespace tevrin::test {
 namespace {
+
+struct ITestBase : Interface<"ITestBase"> {};
+struct ITestFirst : Interface<"ITestFirst"> {};
+struct ITestMiddle : Interface<"ITestMiddle", ITestBase> {};
+struct ITestLast : Interface<"ITestLast", ITestMiddle> {};
+struct ITestOther : Interface<"ITestOther", ITestBase> {};
+struct ITestAbsent : Interface<"ITestAbsent"> {};
+
+// Two chains share a base.
+class TestObject final : public Object<ITestFirst, ITestLast, ITestOther> {};
+
+// What an object answers, found as each listed interface and then its bases are compared in turn, IUnknown included.
+template <class I>
+void* ModelMatch(I* self, const GUID& iid) {
+  if (iid == I::kIid) return self;
+  if constexpr (std::is_same_v<I, IUnknown>) {
+    return nullptr;
+  } else {
+    return ModelMatch<typename I::BaseInterface>(self, iid);
+  }
+}
+
+template <class... Interfaces, class T>
+void* ModelFind(T* object, const GUID& iid) {
+  void* found = nullptr;
+  (void)((found = ModelMatch<Interfaces>(static_cast<Interfaces*>(object), iid)) || ...);
+  return found;
+}
+
+// IUnknown is compared once, before the chains, in place of at the end of each; the answers stay those of the walk.
+TEST(Object, AnswersEveryInterfaceAsAWalkThroughEachChainWould) {
+  const auto object = MakeObject<TestObject>();
+  for (const GUID& iid :
+       {IUnknown::kIid, ITestFirst::kIid, ITestBase::kIid, ITestMiddle::kIid, ITestLast::kIid, ITestAbsent::kIid}) {
+    void* found = nullptr;
+    const HRESULT status = object->QueryInterface(iid, &found);
+    EXPECT_EQ(found, (ModelFind<ITestFirst, ITestLast, ITestOther>(object.Get(), iid)));
+    EXPECT_EQ(status, found ? S_OK : E_NOINTERFACE);
+    if (found) object->Release();
+  }
+  void* fromLast = nullptr;
+  ASSERT_EQ(Query<ITestLast>(object)->QueryInterface(IUnknown::kIid, &fromLast), S_OK);
+  EXPECT_EQ(fromLast, static_cast<IUnknown*>(static_cast<ITestFirst*>(object.Get())));
+  object->Release();
+}
 
 TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {
   EXPECT_EQ(Widen("aé€🚋"), u"aé€🚋");

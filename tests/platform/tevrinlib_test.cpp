@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "support/probe.h"
 #include "tevrinlib/feature_queries.h"
 #include "tevrinlib/rings.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin::test {
 namespace {
@@ -83,6 +85,36 @@ TEST(LayoutGraph, FindsTheLatestNodeEnteredForEachFeatureAmongMany) {
   graph.EnterNode(bare);
   EXPECT_EQ(graph.NodeOf(nullptr), bare);
   EXPECT_EQ(LayoutGraph().NodeOf(features[0]), nullptr);
+}
+
+// The box of a node is read from its point; asking the host for the envelope of that point gives the same box, also
+// across references that differ by a scale and a shift, for a place beyond the reach of the target, and for no place.
+TEST(EnvelopeOf, TakesANodesBoxFromItsPoint_DepartsFromAskingItsEnvelope) {
+  const auto asked = [](ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
+    return BoxIn(Fetch(Fetch(feature, &ITevrinInMemoryFeature::GetShape), &IGeometry::GetEnvelope).Get(), reference);
+  };
+  const host::ReferenceSettings tables[] = {{}, {.scale = 3, .shift = {-7.5, 2}}, {.scale = 0.25, .reach = 40}};
+  const WKSPoint places[] = {{1.5, -2}, {-0.0, 0.0}, {100, 3}, WKSPoint::Empty()};
+  for (const host::ReferenceSettings& table : tables) {
+    TestDiagram diagram({{"a", {0, 0}}, {"b", {4, 1}}}, "a>b");
+    diagram.diagram->nodeClass->reference = host::MakeSpatialReference(table);
+    const auto target = host::MakeSpatialReference({.scale = 2, .shift = {1, 1}, .reach = 60});
+    for (const WKSPoint place : places) {
+      diagram["a"].position = place;
+      for (ISpatialReference* reference :
+           {target.Get(), diagram.diagram->reference.Get(), static_cast<ISpatialReference*>(nullptr)}) {
+        for (ITevrinInMemoryFeature* feature : {diagram["a"].AsInterface(), diagram.Link(0).AsInterface()}) {
+          const WKSEnvelope found = EnvelopeOf(feature, reference);
+          const WKSEnvelope expected = asked(feature, reference);
+          EXPECT_EQ(found.IsEmpty(), expected.IsEmpty()) << place;
+          if (!expected.IsEmpty()) {
+            EXPECT_EQ(found, expected) << place;
+          }
+          EXPECT_EQ(std::signbit(found.xMin), std::signbit(expected.xMin)) << place;
+        }
+      }
+    }
+  }
 }
 
 // Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat.

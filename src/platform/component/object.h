@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <tuple>
 #include <type_traits>
 
 #include "component/com_ptr.h"
@@ -37,18 +38,23 @@ class Object : public Interfaces... {
 
   // Overridden by an object whose interfaces depend on its state.
   virtual void* FindInterface(const GUID& iid) {
+    // Every chain of interfaces ends in IUnknown, which the first interface answers, so it is compared once and not at
+    // the end of each chain.
+    if (iid == IUnknown::kIid) return static_cast<IUnknown*>(static_cast<First*>(this));
     void* found = nullptr;
     (void)((found = Match<Interfaces>(this, iid)) || ...);
     return found;
   }
 
  private:
+  using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+
   template <class I>
   static void* Match(I* self, const GUID& iid) {
-    if (iid == I::kIid) return self;
     if constexpr (std::is_same_v<I, IUnknown>) {
       return nullptr;
     } else {
+      if (iid == I::kIid) return self;
       return Match<typename I::BaseInterface>(self, iid);
     }
   }

@@ -1,5 +1,7 @@
 #include "tevrinlib/shapes.h"
 
+#include <array>
+
 #include "component/creation.h"
 
 namespace tevrin {
@@ -66,7 +68,17 @@ std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* 
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
-  return BoxIn(Fetch(Fetch(feature, &ITevrinInMemoryFeature::GetShape), &IGeometry::GetEnvelope).Get(), reference);
+  const auto shape = Fetch(feature, &ITevrinInMemoryFeature::GetShape);
+  // The box of a point is the point itself, so it needs no envelope object of its own.
+  if (const auto point = Query<IShapePoint>(shape)) {
+    return WKSEnvelope::Of(std::array{CoordinatesIn(point.Get(), reference)});
+  }
+  return BoxIn(Fetch(shape, &IGeometry::GetEnvelope).Get(), reference);
+}
+
+WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
+  const auto shape = Fetch(static_cast<ITevrinInMemoryFeature*>(link), &ITevrinInMemoryFeature::GetShape);
+  return BoxIn(Fetch(shape, &IGeometry::GetEnvelope).Get(), reference);
 }
 
 }  // namespace tevrin

@@ -22,7 +22,9 @@ WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference);
 WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference);
 // All points of a link, its ends included.
 std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference);
-// The box around a feature's shape.
+// The box around a feature's shape. Where the shape is a point, that point is read as the box.
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference);
+// The same for a link, whose shape is never a point, so it is not asked whether it is one.
+WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference);
 
 }  // namespace tevrin
