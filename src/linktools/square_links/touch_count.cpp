@@ -370,8 +370,8 @@ TouchCounter::SegmentKey TouchCounter::KeyOf(WKSPoint p, WKSPoint q) {
            std::bit_cast<uint64_t>(q.y)}};
 }
 
-void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> courses) {
-  if (!(tolerance_ >= 0)) return;
+std::vector<std::pair<WKSPoint, WKSPoint>> TouchCounter::PlaceSegments(
+    std::span<const std::span<const WKSPoint>> courses) {
   std::vector<std::pair<WKSPoint, WKSPoint>> segments;
   std::unordered_map<SegmentKey, uint32_t, SegmentKeyHash> segmentPlaces;
   for (const std::span<const WKSPoint> course : courses) {
@@ -383,6 +383,12 @@ void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> cour
   }
   FillPlaces(segmentPlaces);
   probes_.resize(segments.size());
+  return segments;
+}
+
+void TouchCounter::FindNearPairs(std::span<const std::span<const WKSPoint>> courses) {
+  if (!(tolerance_ >= 0)) return;
+  const std::vector<std::pair<WKSPoint, WKSPoint>> segments = PlaceSegments(courses);
   // The segments by each coordinate that has a partner, along either axis.
   HeldNear byX, byY;
   for (size_t i = 0; i < segments.size(); ++i) {

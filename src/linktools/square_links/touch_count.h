@@ -140,6 +140,8 @@ class TouchCounter {
   // the pairwise test differs from the closed intersection, with the difference. Nothing is kept where there would be
   // too many pairs to try.
   void FindNearPairs(std::span<const std::span<const WKSPoint>> courses);
+  // Gives every distinct segment of the courses known at the start its place, and lists them by it.
+  std::vector<std::pair<WKSPoint, WKSPoint>> PlaceSegments(std::span<const std::span<const WKSPoint>> courses);
   // The pairs found at the start of the segment at a place, and the segments held by them.
   int KnownCorrection(uint32_t place, const WKSEnvelope& reach) const;
 
