@@ -217,6 +217,109 @@ TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
   }
 }
 
+// The first order written out plainly: keys read through each node's links, and an exchange sort.
+void InitialOrderThroughLinks(const layered::Layers& layers) {
+  constexpr double kSpacing = 1e6;
+  const auto spaceEvenly = [](layered::Layer layer, double step) {
+    for (size_t i = 0; i < layer.size(); ++i) layer[i]->layerPosition = static_cast<double>(i + 1) * step;
+  };
+  const auto sumOfUpperKeys = [](const AlgTevNode* node) {
+    double sum = 0;
+    for (const AlgTevLink* link : node->inLinks) sum += link->from->layerPosition;
+    return sum;
+  };
+  const auto barycenters = [&](layered::Layer layer) {
+    for (AlgTevNode* node : layer) {
+      double sum = sumOfUpperKeys(node);
+      for (const AlgTevLink* link : node->outLinks) sum += link->to->layerPosition;
+      const int linkCount = node->inLinks.size() + node->outLinks.size();
+      node->layerPosition = linkCount > 0 ? sum / linkCount : 1e5;
+    }
+  };
+  const auto sortAndSpace = [&](double step) {
+    for (int layer = 0; layer < layers.Count(); ++layer) {
+      const layered::Layer nodes = layers[layer];
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        for (size_t j = i + 1; j < nodes.size(); ++j) {
+          if (nodes[i]->layerPosition > nodes[j]->layerPosition) std::swap(nodes[i], nodes[j]);
+        }
+      }
+      spaceEvenly(nodes, step);
+    }
+  };
+  for (int layer = 0; layer < layers.Count(); ++layer) {
+    if (layer == 0 || layers[layer - 1].size() == 1) {
+      spaceEvenly(layers[layer], kSpacing);
+      continue;
+    }
+    for (AlgTevNode* node : layers[layer]) {
+      node->layerPosition = node->inLinks.empty() ? kSpacing : sumOfUpperKeys(node) / node->inLinks.size();
+    }
+  }
+  for (int round = 1; round <= 64; ++round) {
+    for (int layer = 0; layer < layers.Count(); ++layer) barycenters(layers[layer]);
+    if (round % 3 == 0) sortAndSpace(kSpacing);
+  }
+  for (const int first : {0, 1}) {
+    for (int layer = first; layer < layers.Count(); layer += 2) barycenters(layers[layer]);
+  }
+  sortAndSpace(1.0);
+}
+
+TEST(LayeredEngine, TheFirstOrderIsThatOfKeysReadThroughTheLinks) {
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    // Two copies of one random graph: trees with many equal keys among leaves, and graphs with long and parallel links.
+    const auto build = [seed](Drawing& drawing, layered::DummyChains& chains) {
+      Random random(seed);
+      const int nodeCount = drawing.engine.nodes.size();
+      for (int to = 1; to < nodeCount; ++to) {
+        if (seed % 3 != 2 || random.Below(8) > 0) drawing.Join(random.Below(to), to);
+      }
+      if (seed % 3 == 1) {
+        for (int links = random.Below(nodeCount); links > 0; --links) {
+          const int from = random.Below(nodeCount - 1);
+          drawing.Join(from, from + 1 + random.Below(nodeCount - 1 - from));
+        }
+      }
+      for (AlgTevNode* node : drawing.engine.nodes) node->SetDegrees();
+      layered::RemoveCycles(drawing.engine.nodes, {});
+      const int layerCount = layered::AssignLayers(drawing.engine.nodes, {});
+      NodeList& byLayer = drawing.engine.nodesByLayer;
+      byLayer.assign(drawing.engine.nodes);
+      chains.InsertDummyNodes(byLayer);
+      int32_t scratch = 0;
+      for (AlgTevNode* node : byLayer) node->order = scratch++ * 7 % 11;
+      return layered::Layers(byLayer, layerCount);
+    };
+    const int nodeCount = 2 + static_cast<int>(seed % 50) * (seed % 5 == 0 ? 8 : 1);
+    Drawing flat(nodeCount);
+    Drawing plain(nodeCount);
+    layered::DummyChains flatChains;
+    layered::DummyChains plainChains;
+    // Each node, dummies too, by its index in the list before the order.
+    const auto indices = [](const Drawing& drawing) {
+      std::map<const AlgTevNode*, int> indices;
+      for (const AlgTevNode* node : drawing.engine.nodesByLayer) indices.emplace(node, indices.size());
+      return indices;
+    };
+    const layered::Layers flatLayers = build(flat, flatChains);
+    const layered::Layers plainLayers = build(plain, plainChains);
+    const std::map<const AlgTevNode*, int> flatIndices = indices(flat);
+    const std::map<const AlgTevNode*, int> plainIndices = indices(plain);
+    layered::InitialOrder(flatLayers);
+    InitialOrderThroughLinks(plainLayers);
+    ASSERT_EQ(flat.engine.nodesByLayer.size(), plain.engine.nodesByLayer.size());
+    for (size_t i = 0; i < flat.engine.nodesByLayer.size(); ++i) {
+      const AlgTevNode* got = flat.engine.nodesByLayer[i];
+      const AlgTevNode* expected = plain.engine.nodesByLayer[i];
+      EXPECT_EQ(flatIndices.at(got), plainIndices.at(expected)) << i;
+      EXPECT_EQ(got->layerPosition, expected->layerPosition) << i;
+      EXPECT_EQ(got->order, expected->order) << i;
+    }
+  }
+}
+
 TEST(LayeredEngine, APositionCounterFindsItsPositionsByRank) {
   Random random(2);
   for (const size_t size : {1, 2, 7, 64, 100, 1000}) {

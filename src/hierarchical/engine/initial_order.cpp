@@ -3,6 +3,7 @@
 // The rounds read each key many times, so they work on flat arrays: a node is known by its index among all nodes, its
 // neighbours are listed once by index, upper ones first, and the keys lie in one array. The nodes and their
 // `layerPosition` get the result at the end; `order` is borrowed meanwhile and given back.
+#include <ranges>
 #include <vector>
 
 #include "hierarchical/engine/layered_steps.h"
@@ -27,18 +28,20 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
     size_t position;
     Item item;
   };
-  std::vector<Entry> entries;
-  entries.reserve(items.size());
-  for (const Item& item : items) entries.push_back({keyOf(item), entries.size(), item});
+  std::vector<Entry> entries(items.size());
+  for (size_t i = 0; i < items.size(); ++i) entries[i] = {keyOf(items[i]), i, items[i]};
   // The positions differ, so this is the stable order of the keys.
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
     return a.key < b.key || (a.key == b.key && a.position < b.position);
   });
   // An item alone with its key sends no queue round, so where every key differs the sorted order is the result.
-  if (std::ranges::adjacent_find(entries, std::ranges::equal_to(), &Entry::key) == entries.end()) {
+  const auto lastTie = std::ranges::adjacent_find(entries | std::views::reverse, std::ranges::equal_to(), &Entry::key);
+  if (lastTie == entries.rend()) {
     for (size_t i = 0; i < entries.size(); ++i) items[i] = entries[i].item;
     return;
   }
+  // Past the last key that several items share no count is asked for.
+  const size_t countedEnd = entries.rend() - lastTie - 1;
 
   PositionCounter smaller(items.size());
   // The queue of one key, in a ring that holds all the items of that key.
@@ -47,7 +50,7 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
     while (end < entries.size() && entries[end].key == entries[first].key) ++end;
     if (end == first + 1) {
       items[first] = entries[first].item;
-      smaller.Add(entries[first].position);
+      if (first < countedEnd) smaller.Add(entries[first].position);
       continue;
     }
     ring.assign(end - first, Item());
@@ -70,7 +73,7 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
     }
     for (size_t i = first; i < end; ++i) {
       items[i] = at(i - first);
-      smaller.Add(entries[i].position);
+      if (i < countedEnd) smaller.Add(entries[i].position);
     }
   }
 }
@@ -78,8 +81,13 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
 class FlatLayers {
  public:
   explicit FlatLayers(const Layers& layers)
-      : layers_(layers), nodes_(layers.AllNodes().begin(), layers.AllNodes().end()), ids_(nodes_.size()),
-        keys_(nodes_.size()), borrowedOrders_(nodes_.size()), upperCounts_(nodes_.size()), starts_(nodes_.size() + 1) {
+      : layers_(layers),
+        nodes_(layers.AllNodes().begin(), layers.AllNodes().end()),
+        ids_(nodes_.size()),
+        keys_(nodes_.size()),
+        borrowedOrders_(nodes_.size()),
+        upperCounts_(nodes_.size()),
+        starts_(nodes_.size() + 1) {
     for (size_t id = 0; id < nodes_.size(); ++id) {
       ids_[id] = static_cast<int>(id);
       keys_[id] = nodes_[id]->layerPosition;
