@@ -25,11 +25,11 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
   if (std::ranges::is_sorted(items, {}, keyOf)) return;
   struct Entry {
     double key;
-    size_t position;
+    uint32_t position;
     Item item;
   };
   std::vector<Entry> entries(items.size());
-  for (size_t i = 0; i < items.size(); ++i) entries[i] = {keyOf(items[i]), i, items[i]};
+  for (size_t i = 0; i < items.size(); ++i) entries[i] = {keyOf(items[i]), static_cast<uint32_t>(i), items[i]};
   // The positions differ, so this is the stable order of the keys.
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
     return a.key < b.key || (a.key == b.key && a.position < b.position);
