@@ -3,11 +3,12 @@
 // The rounds read each key many times, so they work on flat arrays: a node is known by its index among all nodes, its
 // neighbours are listed once by index, upper ones first, and the keys lie in one array. The nodes and their
 // `layerPosition` get the result at the end; `order` is borrowed meanwhile and given back.
+#include <bit>
+#include <cstdint>
 #include <ranges>
 #include <vector>
 
 #include "hierarchical/engine/layered_steps.h"
-#include "hierarchical/engine/position_counter.h"
 
 namespace tevrin::layered {
 namespace {
@@ -17,6 +18,29 @@ constexpr double kKeySpacing = 1e6;
 constexpr double kKeyWithoutLinks = 1e5;
 constexpr int kRounds = 64;
 constexpr int kRoundsPerSort = 3;
+
+// Counts the positions added below a given one. Adding is cheap and counting takes a look at each block of 64 below,
+// which suits many additions and few counts on short lists.
+class MarkedPositions {
+ public:
+  explicit MarkedPositions(size_t size) : words_(size / 64 + 1), blockCounts_(words_.size()) {}
+
+  void Add(size_t position) {
+    words_[position / 64] |= uint64_t{1} << (position % 64);
+    ++blockCounts_[position / 64];
+  }
+
+  size_t CountBelow(size_t position) const {
+    size_t count = 0;
+    for (size_t block = 0; block < position / 64; ++block) count += blockCounts_[block];
+    const uint64_t below = (uint64_t{1} << (position % 64)) - 1;
+    return count + std::popcount(words_[position / 64] & below);
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+  std::vector<uint32_t> blockCounts_;
+};
 
 // An exchange sort compares each place with all later ones. What it does to the items of one key can be had without
 // that: read from the left they join a queue, and each smaller key sends the head of the queue to its tail.
@@ -43,7 +67,7 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
   // Past the last key that several items share no count is asked for.
   const size_t countedEnd = entries.rend() - lastTie - 1;
 
-  PositionCounter smaller(items.size());
+  MarkedPositions smaller(items.size());
   // The queue of one key, in a ring that holds all the items of that key.
   std::vector<Item> ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
