@@ -316,7 +316,7 @@ TEST(LayeredEngine, TheFirstOrderIsThatOfKeysReadThroughTheLinks) {
     layered::InitialOrder(flatLayers);
     InitialOrderThroughLinks(plainLayers);
     ASSERT_EQ(flat.engine.nodesByLayer.size(), plain.engine.nodesByLayer.size());
-    for (size_t i = 0; i < flat.engine.nodesByLayer.size(); ++i) {
+    for (int i = 0; i < flat.engine.nodesByLayer.size(); ++i) {
       const AlgTevNode* got = flat.engine.nodesByLayer[i];
       const AlgTevNode* expected = plain.engine.nodesByLayer[i];
       EXPECT_EQ(flatIndices.at(got), plainIndices.at(expected)) << i;
