@@ -16,9 +16,10 @@ struct PlacingRules {
 };
 
 constexpr PlacingRules kByPriority = {.rightmostFirst = true, .leastPlace = 1};
-constexpr size_t kShortCount = 64;
-
 constexpr PlacingRules kSimple = {.rightmostFirst = false, .leastPlace = std::numeric_limits<int64_t>::min()};
+
+// Priorities up to twice the layer's width and this many more are sorted by a count of each.
+constexpr size_t kShortCount = 64;
 
 // The indices of the layer's nodes, in the order of their turns: higher priorities first, and of equal ones the
 // rightmost or the leftmost first. The priorities are small counts, so a count of each sorts them in one pass.
