@@ -1,4 +1,5 @@
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -214,6 +215,185 @@ TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
     }
     layered::SortByKeys(nodes);
     EXPECT_THAT(nodes, testing::ElementsAreArray(expected));
+  }
+}
+
+// The first order written out plainly: keys read through each node's links, and an exchange sort.
+void InitialOrderThroughLinks(const layered::Layers& layers) {
+  constexpr double kSpacing = 1e6;
+  const auto spaceEvenly = [](layered::Layer layer, double step) {
+    for (size_t i = 0; i < layer.size(); ++i) layer[i]->layerPosition = static_cast<double>(i + 1) * step;
+  };
+  const auto sumOfUpperKeys = [](const AlgTevNode* node) {
+    double sum = 0;
+    for (const AlgTevLink* link : node->inLinks) sum += link->from->layerPosition;
+    return sum;
+  };
+  const auto barycenters = [&](layered::Layer layer) {
+    for (AlgTevNode* node : layer) {
+      double sum = sumOfUpperKeys(node);
+      for (const AlgTevLink* link : node->outLinks) sum += link->to->layerPosition;
+      const int linkCount = node->inLinks.size() + node->outLinks.size();
+      node->layerPosition = linkCount > 0 ? sum / linkCount : 1e5;
+    }
+  };
+  const auto sortAndSpace = [&](double step) {
+    for (int layer = 0; layer < layers.Count(); ++layer) {
+      const layered::Layer nodes = layers[layer];
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        for (size_t j = i + 1; j < nodes.size(); ++j) {
+          if (nodes[i]->layerPosition > nodes[j]->layerPosition) std::swap(nodes[i], nodes[j]);
+        }
+      }
+      spaceEvenly(nodes, step);
+    }
+  };
+  for (int layer = 0; layer < layers.Count(); ++layer) {
+    if (layer == 0 || layers[layer - 1].size() == 1) {
+      spaceEvenly(layers[layer], kSpacing);
+      continue;
+    }
+    for (AlgTevNode* node : layers[layer]) {
+      node->layerPosition = node->inLinks.empty() ? kSpacing : sumOfUpperKeys(node) / node->inLinks.size();
+    }
+  }
+  for (int round = 1; round <= 64; ++round) {
+    for (int layer = 0; layer < layers.Count(); ++layer) barycenters(layers[layer]);
+    if (round % 3 == 0) sortAndSpace(kSpacing);
+  }
+  for (const int first : {0, 1}) {
+    for (int layer = first; layer < layers.Count(); layer += 2) barycenters(layers[layer]);
+  }
+  sortAndSpace(1.0);
+}
+
+// Lays a random graph on its layers, the same for the same seed: trees, with many equal keys among leaves, and graphs
+// with long and parallel links, some with a bundle so wide that it outnumbers the layers.
+layered::Layers RandomLayers(Drawing& drawing, layered::DummyChains& chains, uint32_t seed) {
+  Random random(seed);
+  const int nodeCount = drawing.engine.nodes.size();
+  for (int to = 1; to < nodeCount; ++to) {
+    if (seed % 3 != 2 || random.Below(8) > 0) drawing.Join(random.Below(to), to);
+  }
+  if (seed % 3 == 1) {
+    for (int links = random.Below(nodeCount); links > 0; --links) {
+      const int from = random.Below(nodeCount - 1);
+      drawing.Join(from, from + 1 + random.Below(nodeCount - 1 - from));
+    }
+  }
+  if (seed % 7 == 3) {
+    for (int links = 0; links < 80; ++links) drawing.Join(0, 1);
+  }
+  for (AlgTevNode* node : drawing.engine.nodes) node->SetDegrees();
+  layered::RemoveCycles(drawing.engine.nodes, {});
+  const int layerCount = layered::AssignLayers(drawing.engine.nodes, {});
+  NodeList& byLayer = drawing.engine.nodesByLayer;
+  byLayer.assign(drawing.engine.nodes);
+  chains.InsertDummyNodes(byLayer);
+  int32_t scratch = 0;
+  for (AlgTevNode* node : byLayer) node->order = scratch++ * 7 % 11;
+  return layered::Layers(byLayer, layerCount);
+}
+
+TEST(LayeredEngine, TheFirstOrderIsThatOfKeysReadThroughTheLinks) {
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const int nodeCount = 2 + static_cast<int>(seed % 50) * (seed % 5 == 0 ? 8 : 1);
+    Drawing flat(nodeCount);
+    Drawing plain(nodeCount);
+    layered::DummyChains flatChains;
+    layered::DummyChains plainChains;
+    // Each node, dummies too, by its index in the list before the order.
+    const auto indices = [](const Drawing& drawing) {
+      std::map<const AlgTevNode*, int> indices;
+      for (const AlgTevNode* node : drawing.engine.nodesByLayer) indices.emplace(node, indices.size());
+      return indices;
+    };
+    const layered::Layers flatLayers = RandomLayers(flat, flatChains, seed);
+    const layered::Layers plainLayers = RandomLayers(plain, plainChains, seed);
+    const std::map<const AlgTevNode*, int> flatIndices = indices(flat);
+    const std::map<const AlgTevNode*, int> plainIndices = indices(plain);
+    layered::InitialOrder(flatLayers);
+    InitialOrderThroughLinks(plainLayers);
+    ASSERT_EQ(flat.engine.nodesByLayer.size(), plain.engine.nodesByLayer.size());
+    for (int i = 0; i < flat.engine.nodesByLayer.size(); ++i) {
+      const AlgTevNode* got = flat.engine.nodesByLayer[i];
+      const AlgTevNode* expected = plain.engine.nodesByLayer[i];
+      EXPECT_EQ(flatIndices.at(got), plainIndices.at(expected)) << i;
+      EXPECT_EQ(got->layerPosition, expected->layerPosition) << i;
+      EXPECT_EQ(got->order, expected->order) << i;
+    }
+  }
+}
+
+// The places written out plainly: the turns by a stable sort, and the nearest settled nodes by a scan of the layer.
+void PlaceLayerByScan(const layered::Layers& layers, int layer, layered::Side side, bool rightmostFirst,
+                      int64_t leastPlace) {
+  const layered::Layer nodes = layers[layer];
+  const int behind = side == layered::Side::Upper ? layer - 1 : layer + 1;
+  std::vector<int> turns(nodes.size());
+  std::iota(turns.begin(), turns.end(), 0);
+  if (rightmostFirst) std::ranges::reverse(turns);
+  std::ranges::stable_sort(turns, std::greater(), [&](int index) {
+    return layered::IsDummy(nodes[index]) ? layers[behind].size() + 1 : layered::LinksToward(nodes[index], side).size();
+  });
+  std::vector<bool> settled(nodes.size());
+  std::vector<int64_t> offsets(nodes.size());
+  for (const int index : turns) {
+    int64_t least = leastPlace;
+    for (int other = index - 1; other >= 0; --other) {
+      if (settled[other]) {
+        least = offsets[other];
+        break;
+      }
+    }
+    int64_t most = std::numeric_limits<int64_t>::max();
+    for (int other = index + 1; other < std::ssize(nodes); ++other) {
+      if (settled[other]) {
+        most = offsets[other];
+        break;
+      }
+    }
+    offsets[index] = std::clamp(layered::Barycenter(nodes[index], side) - index, least, most);
+    settled[index] = true;
+    nodes[index]->layerPosition = static_cast<double>(offsets[index] + index);
+  }
+}
+
+TEST(LayeredEngine, PlacesAreThoseOfTheNearestSettledNodesFoundByAScan) {
+  using layered::Sweep;
+  const auto byScan = [](const layered::Layers& layers, Sweep sweep, bool rightmostFirst, int64_t leastPlace) {
+    for (const int layer : layers.SweptBy(sweep)) {
+      PlaceLayerByScan(layers, layer, layered::SideBehind(sweep), rightmostFirst, leastPlace);
+    }
+  };
+  const auto byPriorityByScan = [&](const layered::Layers& layers) {
+    for (const Sweep sweep : {Sweep::Downward, Sweep::Upward, Sweep::Downward}) byScan(layers, sweep, true, 1);
+  };
+  const auto simpleByScan = [&](const layered::Layers& layers) {
+    constexpr int64_t kNoLeast = std::numeric_limits<int64_t>::min();
+    byScan(layers, Sweep::Upward, false, kNoLeast);
+    byScan(layers, Sweep::Downward, false, kNoLeast);
+    for (const int layer : layers.SweptBy(Sweep::Upward)) {
+      if (layer <= layers.Count() / 2) PlaceLayerByScan(layers, layer, layered::Side::Lower, false, kNoLeast);
+    }
+  };
+  const auto simple = [](const layered::Layers& layers) { AssignPlacesSimple(layers, Sweep::Upward); };
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const int nodeCount = 2 + static_cast<int>(seed % 50) * (seed % 5 == 0 ? 8 : 1);
+    const auto placesAfter = [&](const auto& place) {
+      Drawing drawing(nodeCount);
+      layered::DummyChains chains;
+      const layered::Layers layers = RandomLayers(drawing, chains, seed);
+      layered::InitialOrder(layers);
+      place(layers);
+      std::vector<double> places;
+      for (const AlgTevNode* node : layers.AllNodes()) places.push_back(node->layerPosition);
+      return places;
+    };
+    EXPECT_EQ(placesAfter(layered::AssignPlacesByPriority), placesAfter(byPriorityByScan));
+    EXPECT_EQ(placesAfter(simple), placesAfter(simpleByScan));
   }
 }
 

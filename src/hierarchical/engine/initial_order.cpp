@@ -1,8 +1,14 @@
-// The first order of the layers. `layerPosition` holds each node's sort key, at a wide spacing until the last sort.
+// The first order of the layers. Each node has a sort key, at a wide spacing until the last sort.
+//
+// The rounds read each key many times, so they work on flat arrays: a node is known by its index among all nodes, its
+// neighbours are listed once by index, upper ones first, and the keys lie in one array. The nodes and their
+// `layerPosition` get the result at the end; `order` is borrowed meanwhile and given back.
+#include <bit>
+#include <cstdint>
+#include <ranges>
 #include <vector>
 
 #include "hierarchical/engine/layered_steps.h"
-#include "hierarchical/engine/position_counter.h"
 
 namespace tevrin::layered {
 namespace {
@@ -13,84 +19,73 @@ constexpr double kKeyWithoutLinks = 1e5;
 constexpr int kRounds = 64;
 constexpr int kRoundsPerSort = 3;
 
-double SumOfUpperKeys(const AlgTevNode* node) {
-  double sum = 0;
-  for (const AlgTevLink* link : node->inLinks) sum += link->from->layerPosition;
-  return sum;
-}
+// Counts the positions added below a given one. Adding is cheap and counting takes a look at each block of 64 below,
+// which suits many additions and few counts on short lists.
+class MarkedPositions {
+ public:
+  explicit MarkedPositions(size_t size) : words_(size / 64 + 1), blockCounts_(words_.size()) {}
 
-void AssignFirstKeys(const Layers& layers) {
-  for (int layer = 0; layer < layers.Count(); ++layer) {
-    // Below a single node all barycenters would be equal.
-    if (layer == 0 || layers[layer - 1].size() == 1) {
-      SpaceEvenly(layers[layer], kKeySpacing);
-      continue;
-    }
-    for (AlgTevNode* node : layers[layer]) {
-      node->layerPosition = node->inLinks.empty() ? kKeySpacing : SumOfUpperKeys(node) / node->inLinks.size();
-    }
+  void Add(size_t position) {
+    words_[position / 64] |= uint64_t{1} << (position % 64);
+    ++blockCounts_[position / 64];
   }
-}
 
-void Barycenters(Layer layer) {
-  for (AlgTevNode* node : layer) {
-    double sum = SumOfUpperKeys(node);
-    for (const AlgTevLink* link : node->outLinks) sum += link->to->layerPosition;
-    const int linkCount = node->inLinks.size() + node->outLinks.size();
-    node->layerPosition = linkCount > 0 ? sum / linkCount : kKeyWithoutLinks;
+  size_t CountBelow(size_t position) const {
+    size_t count = 0;
+    for (size_t block = 0; block < position / 64; ++block) count += blockCounts_[block];
+    const uint64_t below = (uint64_t{1} << (position % 64)) - 1;
+    return count + std::popcount(words_[position / 64] & below);
   }
-}
 
-void SortAndSpace(const Layers& layers, double step) {
-  for (int layer = 0; layer < layers.Count(); ++layer) {
-    SortByKeys(layers[layer]);
-    SpaceEvenly(layers[layer], step);
-  }
-}
+ private:
+  std::vector<uint64_t> words_;
+  std::vector<uint32_t> blockCounts_;
+};
 
-}  // namespace
-
-// An exchange sort compares each place with all later ones. What it does to the nodes of one key can be had without
+// An exchange sort compares each place with all later ones. What it does to the items of one key can be had without
 // that: read from the left they join a queue, and each smaller key sends the head of the queue to its tail.
-void SortByKeys(Layer layer) {
-  if (std::ranges::is_sorted(layer, {}, &AlgTevNode::layerPosition)) return;
+template <class Item, class KeyOf>
+void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
+  if (std::ranges::is_sorted(items, {}, keyOf)) return;
   struct Entry {
     double key;
-    size_t position;
-    AlgTevNode* node;
+    uint32_t position;
+    Item item;
   };
-  std::vector<Entry> entries;
-  entries.reserve(layer.size());
-  for (AlgTevNode* node : layer) entries.push_back({node->layerPosition, entries.size(), node});
+  std::vector<Entry> entries(items.size());
+  for (size_t i = 0; i < items.size(); ++i) entries[i] = {keyOf(items[i]), static_cast<uint32_t>(i), items[i]};
   // The positions differ, so this is the stable order of the keys.
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
     return a.key < b.key || (a.key == b.key && a.position < b.position);
   });
-  // A node alone with its key sends no queue round, so where every key differs the sorted order is the result.
-  if (std::ranges::adjacent_find(entries, std::ranges::equal_to(), &Entry::key) == entries.end()) {
-    for (size_t i = 0; i < entries.size(); ++i) layer[i] = entries[i].node;
+  // An item alone with its key sends no queue round, so where every key differs the sorted order is the result.
+  const auto lastTie = std::ranges::adjacent_find(entries | std::views::reverse, std::ranges::equal_to(), &Entry::key);
+  if (lastTie == entries.rend()) {
+    for (size_t i = 0; i < entries.size(); ++i) items[i] = entries[i].item;
     return;
   }
+  // Past the last key that several items share no count is asked for.
+  const size_t countedEnd = entries.rend() - lastTie - 1;
 
-  PositionCounter smaller(layer.size());
-  // The queue of one key, in a ring that holds all the nodes of that key.
-  std::vector<AlgTevNode*> ring;
+  MarkedPositions smaller(items.size());
+  // The queue of one key, in a ring that holds all the items of that key.
+  std::vector<Item> ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
     while (end < entries.size() && entries[end].key == entries[first].key) ++end;
     if (end == first + 1) {
-      layer[first] = entries[first].node;
-      smaller.Add(entries[first].position);
+      items[first] = entries[first].item;
+      if (first < countedEnd) smaller.Add(entries[first].position);
       continue;
     }
-    ring.assign(end - first, nullptr);
+    ring.assign(end - first, Item());
     size_t head = 0;
     size_t queued = 0;
-    const auto at = [&](size_t place) -> AlgTevNode*& { return ring[(head + place) % ring.size()]; };
-    // Each count below the next place is the count below this one for the next node; below the end of the layer lie
-    // all the nodes of the earlier keys.
+    const auto at = [&](size_t place) -> Item& { return ring[(head + place) % ring.size()]; };
+    // Each count below the next place is the count below this one for the next item; below the end of the list lie
+    // all the items of the earlier keys.
     size_t below = smaller.CountBelow(entries[first].position);
     for (size_t i = first; i < end; ++i) {
-      at(queued++) = entries[i].node;
+      at(queued++) = entries[i].item;
       const size_t belowNext = i + 1 < end ? smaller.CountBelow(entries[i + 1].position) : first;
       const size_t passed = belowNext - below;
       below = belowNext;
@@ -101,22 +96,132 @@ void SortByKeys(Layer layer) {
       }
     }
     for (size_t i = first; i < end; ++i) {
-      layer[i] = at(i - first);
-      smaller.Add(entries[i].position);
+      items[i] = at(i - first);
+      if (i < countedEnd) smaller.Add(entries[i].position);
     }
   }
 }
 
+class FlatLayers {
+ public:
+  explicit FlatLayers(const Layers& layers)
+      : layers_(layers),
+        nodes_(layers.AllNodes().begin(), layers.AllNodes().end()),
+        ids_(nodes_.size()),
+        keys_(nodes_.size()),
+        borrowedOrders_(nodes_.size()),
+        upperCounts_(nodes_.size()),
+        starts_(nodes_.size() + 1) {
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+      ids_[id] = static_cast<int>(id);
+      keys_[id] = nodes_[id]->layerPosition;
+      borrowedOrders_[id] = std::exchange(nodes_[id]->order, static_cast<int32_t>(id));
+    }
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+      const AlgTevNode* node = nodes_[id];
+      for (const AlgTevLink* link : node->inLinks) neighbours_.push_back(link->from->order);
+      upperCounts_[id] = static_cast<int>(neighbours_.size() - starts_[id]);
+      for (const AlgTevLink* link : node->outLinks) neighbours_.push_back(link->to->order);
+      starts_[id + 1] = neighbours_.size();
+    }
+  }
+
+  int Count() const { return layers_.Count(); }
+  std::span<int> operator[](int layer) { return {&ids_[layers_.StartOf(layer)], layers_[layer].size()}; }
+  double& KeyOf(int id) { return keys_[id]; }
+
+  // The sum of the keys of a node's upper neighbours, and their number.
+  double SumOfUpperKeys(int id) const {
+    double sum = 0;
+    for (size_t i = starts_[id]; i < starts_[id] + upperCounts_[id]; ++i) sum += keys_[neighbours_[i]];
+    return sum;
+  }
+  int UpperCount(int id) const { return upperCounts_[id]; }
+  // The sum of the keys of all its neighbours, upper ones first, and their number.
+  double SumOfKeys(int id) const {
+    double sum = 0;
+    for (size_t i = starts_[id]; i < starts_[id + 1]; ++i) sum += keys_[neighbours_[i]];
+    return sum;
+  }
+  int LinkCount(int id) const { return static_cast<int>(starts_[id + 1] - starts_[id]); }
+
+  void SpaceEvenly(std::span<const int> layer, double step) {
+    for (size_t i = 0; i < layer.size(); ++i) keys_[layer[i]] = static_cast<double>(i + 1) * step;
+  }
+
+  void SortByKeys(std::span<int> layer) {
+    SortItemsByKeys(layer, [this](int id) { return keys_[id]; });
+  }
+
+  // Puts the nodes in the order of the ids, with their keys, and gives back what was borrowed.
+  void Apply() const {
+    const std::span<AlgTevNode*> nodes = layers_.AllNodes();
+    for (size_t i = 0; i < ids_.size(); ++i) {
+      AlgTevNode* node = nodes_[ids_[i]];
+      nodes[i] = node;
+      node->layerPosition = keys_[ids_[i]];
+    }
+    for (size_t id = 0; id < nodes_.size(); ++id) nodes_[id]->order = borrowedOrders_[id];
+  }
+
+ private:
+  const Layers& layers_;
+  std::vector<AlgTevNode*> nodes_;
+  // The ids of all layers, each from left to right.
+  std::vector<int> ids_;
+  std::vector<double> keys_;
+  std::vector<int32_t> borrowedOrders_;
+  std::vector<int> upperCounts_;
+  std::vector<size_t> starts_;
+  std::vector<int> neighbours_;
+};
+
+void AssignFirstKeys(FlatLayers& layers) {
+  for (int layer = 0; layer < layers.Count(); ++layer) {
+    // Below a single node all barycenters would be equal.
+    if (layer == 0 || layers[layer - 1].size() == 1) {
+      layers.SpaceEvenly(layers[layer], kKeySpacing);
+      continue;
+    }
+    for (const int id : layers[layer]) {
+      const int upper = layers.UpperCount(id);
+      layers.KeyOf(id) = upper == 0 ? kKeySpacing : layers.SumOfUpperKeys(id) / upper;
+    }
+  }
+}
+
+void Barycenters(FlatLayers& layers, int layer) {
+  for (const int id : layers[layer]) {
+    const int linkCount = layers.LinkCount(id);
+    layers.KeyOf(id) = linkCount > 0 ? layers.SumOfKeys(id) / linkCount : kKeyWithoutLinks;
+  }
+}
+
+void SortAndSpace(FlatLayers& layers, double step) {
+  for (int layer = 0; layer < layers.Count(); ++layer) {
+    layers.SortByKeys(layers[layer]);
+    layers.SpaceEvenly(layers[layer], step);
+  }
+}
+
+}  // namespace
+
+void SortByKeys(Layer layer) {
+  SortItemsByKeys(layer, [](const AlgTevNode* node) { return node->layerPosition; });
+}
+
 void InitialOrder(const Layers& layers) {
-  AssignFirstKeys(layers);
+  FlatLayers flat(layers);
+  AssignFirstKeys(flat);
   for (int round = 1; round <= kRounds; ++round) {
-    for (int layer = 0; layer < layers.Count(); ++layer) Barycenters(layers[layer]);
-    if (round % kRoundsPerSort == 0) SortAndSpace(layers, kKeySpacing);
+    for (int layer = 0; layer < flat.Count(); ++layer) Barycenters(flat, layer);
+    if (round % kRoundsPerSort == 0) SortAndSpace(flat, kKeySpacing);
   }
   for (const int first : {0, 1}) {
-    for (int layer = first; layer < layers.Count(); layer += 2) Barycenters(layers[layer]);
+    for (int layer = first; layer < flat.Count(); layer += 2) Barycenters(flat, layer);
   }
-  SortAndSpace(layers, 1.0);
+  SortAndSpace(flat, 1.0);
+  flat.Apply();
 }
 
 }  // namespace tevrin::layered

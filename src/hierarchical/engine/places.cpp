@@ -4,7 +4,6 @@
 
 #include "hierarchical/engine/dummy_chains.h"
 #include "hierarchical/engine/layered_steps.h"
-#include "hierarchical/engine/position_counter.h"
 
 namespace tevrin::layered {
 namespace {
@@ -19,37 +18,62 @@ struct PlacingRules {
 constexpr PlacingRules kByPriority = {.rightmostFirst = true, .leastPlace = 1};
 constexpr PlacingRules kSimple = {.rightmostFirst = false, .leastPlace = std::numeric_limits<int64_t>::min()};
 
-// The indices of the layer's nodes, in the order of their turns.
+// Priorities up to twice the layer's width and this many more are sorted by a count of each.
+constexpr size_t kShortCount = 64;
+
+// The indices of the layer's nodes, in the order of their turns: higher priorities first, and of equal ones the
+// rightmost or the leftmost first. The priorities are small counts, so a count of each sorts them in one pass.
 std::vector<int> TurnsOf(const Layers& layers, int layer, Side side, const PlacingRules& rules) {
   const int behind = side == Side::Upper ? layer - 1 : layer + 1;
   const Layer nodes = layers[layer];
   const auto priorityOf = [&](int index) {
-    return IsDummy(nodes[index]) ? std::ssize(layers[behind]) + 1 : LinksToward(nodes[index], side).size();
+    return IsDummy(nodes[index]) ? layers[behind].size() + 1 : LinksToward(nodes[index], side).size();
   };
   std::vector<int> turns(nodes.size());
   std::iota(turns.begin(), turns.end(), 0);
   if (rules.rightmostFirst) std::ranges::reverse(turns);
-  std::ranges::stable_sort(turns, std::greater(), priorityOf);
-  return turns;
+  size_t highest = 0;
+  for (size_t index = 0; index < nodes.size(); ++index) highest = std::max(highest, priorityOf(index));
+  // A node with very many parallel links would make the count long.
+  if (highest > 2 * nodes.size() + kShortCount) {
+    std::ranges::stable_sort(turns, std::greater(), priorityOf);
+    return turns;
+  }
+  // Where the turns of each priority begin.
+  std::vector<size_t> starts(highest + 2);
+  for (const int index : turns) ++starts[highest - priorityOf(index) + 1];
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<int> sorted(turns.size());
+  for (const int index : turns) sorted[starts[highest - priorityOf(index)]++] = index;
+  return sorted;
 }
 
 // Places are distinct as long as their offsets, place less index, never fall from left to right. So a node can take any
 // offset between those of the nearest settled nodes, and the nodes that it pushes need not be moved before their turn.
+//
+// The turns are known before the first, so the nearest settled nodes of each are found backward: all nodes stand in a
+// list, and each in the reverse order of the turns leaves it, with its neighbours there then noted.
 void PlaceLayer(const Layers& layers, int layer, Side side, const PlacingRules& rules) {
   const Layer nodes = layers[layer];
-  // The settled nodes, found by rank; before the first and after the last stand the bounds of the layer.
-  PositionCounter settled(nodes.size());
+  const int size = static_cast<int>(nodes.size());
+  const std::vector<int> turns = TurnsOf(layers, layer, side, rules);
+  // Beyond the ends stand the bounds of the layer, -1 and size.
+  std::vector<int> left(size);
+  std::vector<int> right(size);
+  for (int index = 0; index < size; ++index) {
+    left[index] = index - 1;
+    right[index] = index + 1;
+  }
+  for (auto turn = turns.rbegin(); turn != turns.rend(); ++turn) {
+    if (left[*turn] >= 0) right[left[*turn]] = right[*turn];
+    if (right[*turn] < size) left[right[*turn]] = left[*turn];
+  }
   std::vector<int64_t> offsets(nodes.size());
-  int settledCount = 0;
-  for (const int index : TurnsOf(layers, layer, side, rules)) {
-    const int before = settled.CountBelow(index);
-    const int64_t least = before > 0 ? offsets[settled.PositionOfRank(before)] : rules.leastPlace;
-    const int64_t most =
-        before < settledCount ? offsets[settled.PositionOfRank(before + 1)] : std::numeric_limits<int64_t>::max();
+  for (const int index : turns) {
+    const int64_t least = left[index] >= 0 ? offsets[left[index]] : rules.leastPlace;
+    const int64_t most = right[index] < size ? offsets[right[index]] : std::numeric_limits<int64_t>::max();
     const int64_t offset = std::clamp(Barycenter(nodes[index], side) - index, least, most);
     offsets[index] = offset;
-    settled.Add(index);
-    ++settledCount;
     nodes[index]->layerPosition = static_cast<double>(offset + index);
   }
 }
