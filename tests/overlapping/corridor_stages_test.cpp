@@ -171,6 +171,9 @@ TEST(OverlapIntervals, ClosestPieceIsTheOneWhoseRingEnclosesLeastAndTheFirstOfTh
     const auto [expected, tied] = ClosestPieceByRings(corridor, *other);
     EXPECT_EQ(ClosestPiece(corridor, *other), expected);
     ties += tied > 1 ? 1 : 0;
+    // The corridor's array of points follows a piece that it gains.
+    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), pieceOf(2));
+    EXPECT_EQ(ClosestPiece(corridor, *other), ClosestPieceByRings(corridor, *other).first);
   }
   EXPECT_GT(ties, 100);
 }
