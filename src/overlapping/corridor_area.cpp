@@ -124,10 +124,17 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
       return Stretches(United().Clip(curve));
     }
   }
-  std::vector<Curve> parts;
-  RingClips clips;
-  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch, clips));
-  return Stretches::OfParts(std::move(parts));
+  if (inside.empty()) return Stretches::OfParts({});
+  // Many clips are only measured, and the rings measure them to far less than the grazing margin at each cut.
+  double estimate = 0;
+  for (const auto& [from, to, _] : inside) estimate += to.along - from.along;
+  const auto cut = [area = *this, curve, inside] {
+    std::vector<Curve> parts;
+    RingClips clips;
+    for (const Stretch& stretch : inside) parts.push_back(area.Cut(curve, stretch, clips));
+    return Stretches::OfParts(std::move(parts));
+  };
+  return Stretches(cut, estimate, 2 * graze * static_cast<double>(inside.size()));
 }
 
 std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {

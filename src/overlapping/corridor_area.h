@@ -9,6 +9,7 @@
 // exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,15 +27,41 @@ class Stretches {
   explicit Stretches(Curve clipped) : length_(clipped.Length()), clipped_(std::move(clipped)) {}
   // Missing when one of them is.
   static Stretches OfParts(std::vector<Curve> parts);
+  // Cut only when their length or parts are asked for. Until then their length is known to lie within a margin of an
+  // estimate.
+  Stretches(std::function<Stretches()> cut, double estimate, double margin)
+      : length_(estimate), margin_(margin), cut_(std::move(cut)) {}
 
-  double Length() const { return length_; }
-  bool IsEmpty() const { return clipped_ ? clipped_.IsEmpty() : parts_.empty(); }
-  std::vector<Curve> Parts() const { return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_; }
+  double Length() const {
+    Cut();
+    return length_;
+  }
+  // Bounds of Length that need no cut.
+  double LeastLength() const { return cut_ ? length_ - margin_ : length_; }
+  double MostLength() const { return cut_ ? length_ + margin_ : length_; }
+  bool IsEmpty() const {
+    Cut();
+    return clipped_ ? clipped_.IsEmpty() : parts_.empty();
+  }
+  std::vector<Curve> Parts() const {
+    Cut();
+    return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_;
+  }
 
  private:
-  double length_ = 0;
-  Curve clipped_;
-  std::vector<Curve> parts_;
+  void Cut() const {
+    if (!cut_) return;
+    Stretches made = std::exchange(cut_, nullptr)();
+    length_ = made.length_;
+    clipped_ = std::move(made.clipped_);
+    parts_ = std::move(made.parts_);
+  }
+
+  mutable double length_ = 0;
+  mutable double margin_ = 0;
+  mutable Curve clipped_;
+  mutable std::vector<Curve> parts_;
+  mutable std::function<Stretches()> cut_;
 };
 
 class CorridorArea {
@@ -54,6 +81,7 @@ class CorridorArea {
   bool IsKeptApart() const { return state_ && !state_->buffers.empty(); }
 
   WKSEnvelope Envelope() const { return state_ ? state_->envelope : WKSEnvelope(); }
+  // Where the buffers are kept apart and the rings can tell, the stretches are cut when first asked for.
   Stretches Clip(const Curve& curve) const;
   // Both answer false when the host cannot tell.
   bool Intersects(const CorridorArea& other) const;

@@ -72,8 +72,25 @@ Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Over
   // Nothing lies inside of a piece that keeps clear of the area's box, which is cheap to tell.
   if (!WKSEnvelope::Of(piece.geometry.Points()).Intersects(corridor.envelope)) return {};
   Stretches inside = corridor.area.Clip(piece.geometry);
+  if (overlap != Overlap::WholeOnly) return inside;
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
-  return overlap == Overlap::WholeOnly && isNearlyWhole ? Stretches(piece.geometry) : inside;
+  return isNearlyWhole ? Stretches(piece.geometry) : inside;
+}
+
+// Whether the stretches are longer than the limit, without cutting them where their bounds tell.
+bool IsLongerThan(const Stretches& stretches, double limit) {
+  if (stretches.LeastLength() > limit) return true;
+  if (stretches.MostLength() <= limit) return false;
+  return stretches.Length() > limit;
+}
+
+// Whether their length lies within the tolerance of the other, without cutting them where their bounds tell.
+bool IsAsLongAs(const Stretches& stretches, double length, double tolerance) {
+  const bool isCut = stretches.LeastLength() == stretches.MostLength();
+  if (!isCut && (stretches.LeastLength() > length + tolerance || stretches.MostLength() < length - tolerance)) {
+    return false;
+  }
+  return std::abs(stretches.Length() - length) <= tolerance;
 }
 
 // The side of c as seen from a towards b: 1 on the left, -1 on the right, 0 when c lies so near the line that the host
@@ -207,17 +224,19 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   if (!pieceB) return {};
   const PiecePair pair = {*pieceA, *pieceB};
   const Stretches insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
-  if (!(insideA.Length() > 0)) return {};
+  if (!IsLongerThan(insideA, 0)) return {};
   const Stretches insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
-  const double shorter = std::min(insideA.Length(), insideB.Length());
-  if (shorter <= 0) return {};
+  if (!IsLongerThan(insideB, 0)) return {};
 
-  if (std::abs(insideB.Length() - pieceA->geometry.Length()) <= settings.tolerance &&
-      std::abs(insideA.Length() - pieceB->geometry.Length()) <= settings.tolerance) {
+  if (IsAsLongAs(insideB, pieceA->geometry.Length(), settings.tolerance) &&
+      IsAsLongAs(insideA, pieceB->geometry.Length(), settings.tolerance)) {
     const auto whole = RecordOverlapInterval(pair, pieceA->geometry, pieceB->geometry, overlap, settings);
     return whole ? std::vector{*whole} : std::vector<OverlapInterval>();
   }
-  if (overlap == Overlap::WholeOnly || shorter <= settings.ShortLimit()) return {};
+  if (overlap == Overlap::WholeOnly || !IsLongerThan(insideA, settings.ShortLimit()) ||
+      !IsLongerThan(insideB, settings.ShortLimit())) {
+    return {};
+  }
   return FindPartialOverlaps(pair, insideB, insideA, settings);
 }
 

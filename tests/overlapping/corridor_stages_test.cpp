@@ -238,10 +238,12 @@ struct StraightCorridor {
 };
 
 // The area of a corridor of straight pieces keeps their buffers apart. Whatever it clips comes out as from the union of
-// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent.
+// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent;
+// and its length lies within the bounds known before the cuts are placed.
 TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
   test::Random random(3);
   int partly = 0;
+  int measured = 0;
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
     const WKSPoint hub = random.Within(5);
@@ -258,9 +260,15 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
       if (line % 2) points.push_back(hub + random.Within(12));
       const Curve curve = CurveOf(points);
       const Stretches apart = corridor.area.Clip(curve);
+      // Measured before they are cut, within a margin far below anything that a layout compares.
+      const PerSide<double> bounds = {apart.LeastLength(), apart.MostLength()};
+      measured += bounds.start < bounds.end;
       const Curve whole = united.Clip(curve);
       ASSERT_TRUE(whole);
       EXPECT_NEAR(apart.Length(), whole.Length(), 1e-9);
+      EXPECT_LE(bounds.start, apart.Length());
+      EXPECT_GE(bounds.end, apart.Length());
+      EXPECT_LT(bounds.end - bounds.start, 1e-5);
       partly += apart.Length() > 0 && apart.Length() < curve.Length();
       const std::vector<Curve> parts = apart.Parts();
       const std::vector<Curve> expected = whole.Parts().value();
@@ -272,6 +280,7 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
     }
   }
   EXPECT_GT(partly, 1'000);
+  EXPECT_GT(measured, 1'000);
 }
 
 // Whether the area of a corridor of straight pieces meets another such area, and whether it holds a line, comes out as
