@@ -3,10 +3,10 @@
 // Where every piece is a single segment, the area keeps the buffer of each piece apart, as a convex ring, and what lies
 // of a line inside the area is what lies inside any of the rings: plain arithmetic on each segment of the line. Uniting
 // a few hundred buffers costs the host far more than every question that is asked of their union afterwards, so the
-// union is made only where the rings cannot tell: where a line only grazes a ring, and for whether an area meets
-// another or holds a line when a border passes next to nothing away. Where a ring cuts the line, the host places the
-// cut on that ring's buffer, where it would place it on the union but for rounding: later stages compare places
-// exactly. An area with a bent piece unites the buffers at once.
+// union is made only where the rings cannot tell: of the rings that come next to nothing near a line that only grazes a
+// ring, and of all for whether an area meets another or holds a line when a border passes next to nothing away. Where a
+// ring cuts the line, the host places the cut on that ring's buffer, where it would place it on the union but for
+// rounding: later stages compare places exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
 #include <functional>
@@ -114,6 +114,8 @@ class CorridorArea {
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
   std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart, RingClips& clips) const;
   const Area& BufferArea(size_t ring) const;
+  // The union of the buffers whose rings come within the margin of the curve, in the order of the rings.
+  Area UnionNear(std::span<const WKSPoint> points, double margin) const;
 
   struct Ring {
     std::vector<WKSPoint> points;
