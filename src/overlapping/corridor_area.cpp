@@ -101,6 +101,22 @@ Area CorridorArea::United() const {
   return *state_->united;
 }
 
+Area CorridorArea::UnionNear(std::span<const WKSPoint> points, double margin) const {
+  const WKSEnvelope box = WKSEnvelope::Of(points).Expanded(margin);
+  std::vector<Area> near;
+  for (size_t r = 0; r < state_->rings.size(); ++r) {
+    const Ring& ring = state_->rings[r];
+    if (ring.points.size() < 4 || !ring.box.Intersects(box)) continue;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      if (ClipToRing(ring.points, ring.turn, points[i], points[i + 1], -margin)) {
+        near.push_back(BufferArea(r));
+        break;
+      }
+    }
+  }
+  return near.size() == state_->rings.size() ? United() : Area::UnionOf(std::move(near));
+}
+
 const Area& CorridorArea::BufferArea(size_t ring) const {
   Buffer& buffer = state_->buffers[ring];
   if (!buffer.area) buffer.area = buffer.line.Buffer(state_->width);
@@ -114,20 +130,28 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   const std::span<const WKSPoint> points = curve.Points();
   const std::vector<Stretch> inside = JoinedStretches(points);
   // What only grazes the rings, a gap between them that is next to nothing, and an end next to one of the curve's own
-  // are the host's to judge.
+  // are the host's to judge. Only the rings that come that near the curve can shape what their union holds of it; most
+  // often the curve ends on the border of one, where a cut was placed before.
   const double graze = kGrazing * state_->width;
   const double length = inside.empty() ? 0 : inside.back().length;
   for (size_t i = 0; i < inside.size(); ++i) {
     const auto& [from, to, _] = inside[i];
     if (to.along - from.along < graze || (i > 0 && from.along - inside[i - 1].to.along < graze) ||
         (from.along > 0 && from.along < graze) || (!to.IsEnd(points) && to.along > length - graze)) {
-      return Stretches(United().Clip(curve));
+      return Stretches(UnionNear(points, graze).Clip(curve));
     }
   }
-  std::vector<Curve> parts;
-  RingClips clips;
-  for (const Stretch& stretch : inside) parts.push_back(Cut(curve, stretch, clips));
-  return Stretches::OfParts(std::move(parts));
+  if (inside.empty()) return Stretches::OfParts({});
+  // Many clips are only measured, and the rings measure them to far less than the grazing margin at each cut.
+  double estimate = 0;
+  for (const auto& [from, to, _] : inside) estimate += to.along - from.along;
+  const auto cut = [area = *this, curve, inside] {
+    std::vector<Curve> parts;
+    RingClips clips;
+    for (const Stretch& stretch : inside) parts.push_back(area.Cut(curve, stretch, clips));
+    return Stretches::OfParts(std::move(parts));
+  };
+  return Stretches(cut, estimate, 2 * graze * static_cast<double>(inside.size()));
 }
 
 std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {

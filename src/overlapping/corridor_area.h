@@ -3,12 +3,13 @@
 // Where every piece is a single segment, the area keeps the buffer of each piece apart, as a convex ring, and what lies
 // of a line inside the area is what lies inside any of the rings: plain arithmetic on each segment of the line. Uniting
 // a few hundred buffers costs the host far more than every question that is asked of their union afterwards, so the
-// union is made only where the rings cannot tell: where a line only grazes a ring, and for whether an area meets
-// another or holds a line when a border passes next to nothing away. Where a ring cuts the line, the host places the
-// cut on that ring's buffer, where it would place it on the union but for rounding: later stages compare places
-// exactly. An area with a bent piece unites the buffers at once.
+// union is made only where the rings cannot tell: of the rings that come next to nothing near a line that only grazes a
+// ring, and of all for whether an area meets another or holds a line when a border passes next to nothing away. Where a
+// ring cuts the line, the host places the cut on that ring's buffer, where it would place it on the union but for
+// rounding: later stages compare places exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,15 +27,41 @@ class Stretches {
   explicit Stretches(Curve clipped) : length_(clipped.Length()), clipped_(std::move(clipped)) {}
   // Missing when one of them is.
   static Stretches OfParts(std::vector<Curve> parts);
+  // Cut only when their length or parts are asked for. Until then their length is known to lie within a margin of an
+  // estimate.
+  Stretches(std::function<Stretches()> cut, double estimate, double margin)
+      : length_(estimate), margin_(margin), cut_(std::move(cut)) {}
 
-  double Length() const { return length_; }
-  bool IsEmpty() const { return clipped_ ? clipped_.IsEmpty() : parts_.empty(); }
-  std::vector<Curve> Parts() const { return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_; }
+  double Length() const {
+    Cut();
+    return length_;
+  }
+  // Bounds of Length that need no cut.
+  double LeastLength() const { return cut_ ? length_ - margin_ : length_; }
+  double MostLength() const { return cut_ ? length_ + margin_ : length_; }
+  bool IsEmpty() const {
+    Cut();
+    return clipped_ ? clipped_.IsEmpty() : parts_.empty();
+  }
+  std::vector<Curve> Parts() const {
+    Cut();
+    return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_;
+  }
 
  private:
-  double length_ = 0;
-  Curve clipped_;
-  std::vector<Curve> parts_;
+  void Cut() const {
+    if (!cut_) return;
+    Stretches made = std::exchange(cut_, nullptr)();
+    length_ = made.length_;
+    clipped_ = std::move(made.clipped_);
+    parts_ = std::move(made.parts_);
+  }
+
+  mutable double length_ = 0;
+  mutable double margin_ = 0;
+  mutable Curve clipped_;
+  mutable std::vector<Curve> parts_;
+  mutable std::function<Stretches()> cut_;
 };
 
 class CorridorArea {
@@ -54,6 +81,7 @@ class CorridorArea {
   bool IsKeptApart() const { return state_ && !state_->buffers.empty(); }
 
   WKSEnvelope Envelope() const { return state_ ? state_->envelope : WKSEnvelope(); }
+  // Where the buffers are kept apart and the rings can tell, the stretches are cut when first asked for.
   Stretches Clip(const Curve& curve) const;
   // Both answer false when the host cannot tell.
   bool Intersects(const CorridorArea& other) const;
@@ -86,6 +114,8 @@ class CorridorArea {
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
   std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart, RingClips& clips) const;
   const Area& BufferArea(size_t ring) const;
+  // The union of the buffers whose rings come within the margin of the curve, in the order of the rings.
+  Area UnionNear(std::span<const WKSPoint> points, double margin) const;
 
   struct Ring {
     std::vector<WKSPoint> points;

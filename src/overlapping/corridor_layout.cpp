@@ -5,6 +5,7 @@
 #include "overlapping/centre_line.h"
 #include "overlapping/link_geometry.h"
 #include "overlapping/node_placement.h"
+#include "overlapping/overlap_detection.h"
 #include "overlapping/pairing.h"
 #include "overlapping/piece_offsets.h"
 #include "overlapping/piece_order.h"
@@ -48,6 +49,7 @@ class CorridorLayout {
     const std::vector<Corridor*> walked = LongCorridors(network_);
     ForEach(network_.Groups(), [&](EndGroup& group) { CutCorridorsAtGroup(group, Cut::First, settings_); });
     WalkCorridors(network_, walked, kPairingsPerCorridor * walked.size(), cancel_);
+    for (const Corridor* corridor : network_.Corridors()) DropPiecePoints(*corridor);
   }
 
   void RefineCorridors() {

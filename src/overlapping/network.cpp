@@ -194,6 +194,8 @@ void RemoveCorridor(Corridor& corridor) {
   for (const auto& piece : corridor.pieces) piece->path->pieces.erase(piece->placeInPath);
   for (const Side side : kSides) std::erase(corridor.groups[side]->corridors, &corridor);
   corridor.pieces = decltype(corridor.pieces)();
+  corridor.piecePoints = {};
+  corridor.piecePointStarts = {};
   corridor.area = {};
   corridor.centre = {};
 }

@@ -8,11 +8,15 @@ namespace tevrin::corridors {
 // The measure of how far a piece lies from another is what the ring out along the other and back along the piece
 // encloses, the piece taken from its end nearer the other's start. The ring is summed as a fan of triangles from that
 // start; the part out along the other is the same for every piece, so it is summed once, and each point's offset from
-// the start is taken once, for both triangles it belongs to.
+// the start is taken once, for both triangles it belongs to. The pieces' points are read from the corridor's own
+// array of them.
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const std::span<const WKSPoint> out = other.geometry.Points();
   if (out.size() < 2) return nullptr;
+  const std::vector<WKSPoint>& points = corridor.piecePoints;
+  const std::vector<size_t>& starts = corridor.piecePointStarts;
+  if (starts.size() != corridor.pieces.size() + 1) TakePiecePoints(corridor);
   RingArea ring;
   ring.Add(out);
   const double outward = ring.Twice();
@@ -20,29 +24,45 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
   const WKSPoint outEnd = out.back() - start;
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
-  for (const auto& piece : corridor.pieces) {
-    const std::span<const WKSPoint> back = piece->geometry.Points();
-    if (back.size() < 2) return nullptr;
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const WKSPoint* first = points.data() + starts[i];
+    const WKSPoint* last = points.data() + starts[i + 1];
+    if (last - first < 2) return nullptr;
     double twice = outward;
-    WKSPoint last = outEnd;
+    WKSPoint previous = outEnd;
     const auto add = [&](WKSPoint point) {
       const WKSPoint offset = point - start;
-      twice += offset.Cross(last);
-      last = offset;
+      twice += offset.Cross(previous);
+      previous = offset;
     };
-    if (start.DistanceSquared(back.front()) > start.DistanceSquared(back.back())) {
-      for (const WKSPoint point : back) add(point);
+    if (start.DistanceSquared(*first) > start.DistanceSquared(last[-1])) {
+      for (const WKSPoint* point = first; point != last; ++point) add(*point);
     } else {
-      for (const WKSPoint point : std::views::reverse(back)) add(point);
+      for (const WKSPoint* point = last; point != first;) add(*--point);
     }
     add(start);
     const double area = std::abs(twice / 2);
     if (area < smallest) {
       smallest = area;
-      closest = piece.get();
+      closest = corridor.pieces[i].get();
     }
   }
   return closest;
+}
+
+void TakePiecePoints(const Corridor& corridor) {
+  corridor.piecePoints.clear();
+  corridor.piecePointStarts.assign(1, 0);
+  for (const auto& piece : corridor.pieces) {
+    const std::span<const WKSPoint> line = piece->geometry.Points();
+    corridor.piecePoints.insert(corridor.piecePoints.end(), line.begin(), line.end());
+    corridor.piecePointStarts.push_back(corridor.piecePoints.size());
+  }
+}
+
+void DropPiecePoints(const Corridor& corridor) {
+  corridor.piecePoints = {};
+  corridor.piecePointStarts = {};
 }
 
 namespace {
@@ -52,8 +72,25 @@ Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Over
   // Nothing lies inside of a piece that keeps clear of the area's box, which is cheap to tell.
   if (!WKSEnvelope::Of(piece.geometry.Points()).Intersects(corridor.envelope)) return {};
   Stretches inside = corridor.area.Clip(piece.geometry);
+  if (overlap != Overlap::WholeOnly) return inside;
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
-  return overlap == Overlap::WholeOnly && isNearlyWhole ? Stretches(piece.geometry) : inside;
+  return isNearlyWhole ? Stretches(piece.geometry) : inside;
+}
+
+// Whether the stretches are longer than the limit, without cutting them where their bounds tell.
+bool IsLongerThan(const Stretches& stretches, double limit) {
+  if (stretches.LeastLength() > limit) return true;
+  if (stretches.MostLength() <= limit) return false;
+  return stretches.Length() > limit;
+}
+
+// Whether their length lies within the tolerance of the other, without cutting them where their bounds tell.
+bool IsAsLongAs(const Stretches& stretches, double length, double tolerance) {
+  const bool isCut = stretches.LeastLength() == stretches.MostLength();
+  if (!isCut && (stretches.LeastLength() > length + tolerance || stretches.MostLength() < length - tolerance)) {
+    return false;
+  }
+  return std::abs(stretches.Length() - length) <= tolerance;
 }
 
 // The side of c as seen from a towards b: 1 on the left, -1 on the right, 0 when c lies so near the line that the host
@@ -187,17 +224,19 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   if (!pieceB) return {};
   const PiecePair pair = {*pieceA, *pieceB};
   const Stretches insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
-  if (!(insideA.Length() > 0)) return {};
+  if (!IsLongerThan(insideA, 0)) return {};
   const Stretches insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
-  const double shorter = std::min(insideA.Length(), insideB.Length());
-  if (shorter <= 0) return {};
+  if (!IsLongerThan(insideB, 0)) return {};
 
-  if (std::abs(insideB.Length() - pieceA->geometry.Length()) <= settings.tolerance &&
-      std::abs(insideA.Length() - pieceB->geometry.Length()) <= settings.tolerance) {
+  if (IsAsLongAs(insideB, pieceA->geometry.Length(), settings.tolerance) &&
+      IsAsLongAs(insideA, pieceB->geometry.Length(), settings.tolerance)) {
     const auto whole = RecordOverlapInterval(pair, pieceA->geometry, pieceB->geometry, overlap, settings);
     return whole ? std::vector{*whole} : std::vector<OverlapInterval>();
   }
-  if (overlap == Overlap::WholeOnly || shorter <= settings.ShortLimit()) return {};
+  if (overlap == Overlap::WholeOnly || !IsLongerThan(insideA, settings.ShortLimit()) ||
+      !IsLongerThan(insideB, settings.ShortLimit())) {
+    return {};
+  }
   return FindPartialOverlaps(pair, insideB, insideA, settings);
 }
 

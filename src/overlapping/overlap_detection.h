@@ -13,6 +13,9 @@ std::optional<Replacement> ProcessCorridorPair(CorridorNetwork& network, Corrido
 // The piece of the corridor that lies closest to the other piece, by what the ring out along the other and back
 // along the piece encloses; the first of those that tie. Null when a piece has fewer than two points.
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other);
+// The corridor's array of its pieces' points, which ClosestPiece reads, taken anew and given up.
+void TakePiecePoints(const Corridor& corridor);
+void DropPiecePoints(const Corridor& corridor);
 
 // Whether two single segments cross at a point inside both, where plain arithmetic is sure of it: the host's answer,
 // without asking the host. No answer for other lines, or where the segments nearly touch or lie along each other.

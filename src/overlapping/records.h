@@ -117,6 +117,13 @@ struct Corridor {
   WKSEnvelope envelope;
   // The areas of the corridors whose pieces it took over whole, until its own area is built of them.
   std::vector<CorridorArea> takenAreas;
+  // The points of all pieces in one array, in the order of the pieces, and where those of each piece start, with the
+  // end of the last behind. Measuring which piece lies closest to another reads them there, at hubs over and over.
+  // Taken when first asked for, and taken anew when the number of pieces has changed. Only the gathering of corridors
+  // measures, and there a complete corridor keeps its pieces as they are until it is removed; it drops them at its end,
+  // before later stages reorder and reshape pieces.
+  mutable std::vector<WKSPoint> piecePoints;
+  mutable std::vector<size_t> piecePointStarts;
 
   Curve centre;
   double centreLength = 0;  // when the corridor was made or last cut back at a group

@@ -171,6 +171,9 @@ TEST(OverlapIntervals, ClosestPieceIsTheOneWhoseRingEnclosesLeastAndTheFirstOfTh
     const auto [expected, tied] = ClosestPieceByRings(corridor, *other);
     EXPECT_EQ(ClosestPiece(corridor, *other), expected);
     ties += tied > 1 ? 1 : 0;
+    // The corridor's array of points follows a piece that it gains.
+    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), pieceOf(2));
+    EXPECT_EQ(ClosestPiece(corridor, *other), ClosestPieceByRings(corridor, *other).first);
   }
   EXPECT_GT(ties, 100);
 }
@@ -235,10 +238,13 @@ struct StraightCorridor {
 };
 
 // The area of a corridor of straight pieces keeps their buffers apart. Whatever it clips comes out as from the union of
-// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, and for lines straight or bent.
+// those buffers, for pieces that fan out from one point or lie anywhere, whole or cut, for lines straight or bent, and
+// for lines that end on the border of a buffer; and its length lies within the bounds known before the cuts are placed.
 TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
   test::Random random(3);
   int partly = 0;
+  int measured = 0;
+  int grazing = 0;
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
     const WKSPoint hub = random.Within(5);
@@ -250,14 +256,28 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
     EXPECT_THAT((Points{corridor.envelope.LowerLeft(), corridor.envelope.UpperRight()}),
                 ArePoints(Points{box.LowerLeft(), box.UpperRight()}));
 
-    for (int line = 0; line < 20; ++line) {
+    for (int line = 0; line < 30; ++line) {
       Points points = {hub + random.Within(12), hub + random.Within(12)};
       if (line % 2) points.push_back(hub + random.Within(12));
+      // A line may end where it leaves the buffer of one piece, as a line cut there does; the rings cannot tell it.
+      if (line >= 20) {
+        const Area& buffer = made.buffers[random.Below(made.buffers.size())];
+        const std::vector<Curve> left = buffer.Clip(CurveOf(points)).Parts().value();
+        if (left.empty() || left.front().ToPoint() == points.back()) continue;
+        points = {points.front(), left.front().ToPoint()};
+      }
       const Curve curve = CurveOf(points);
       const Stretches apart = corridor.area.Clip(curve);
+      // Measured before they are cut, within a margin far below anything that a layout compares.
+      const PerSide<double> bounds = {apart.LeastLength(), apart.MostLength()};
+      measured += bounds.start < bounds.end;
+      grazing += line >= 20 && bounds.start == bounds.end;
       const Curve whole = united.Clip(curve);
       ASSERT_TRUE(whole);
       EXPECT_NEAR(apart.Length(), whole.Length(), 1e-9);
+      EXPECT_LE(bounds.start, apart.Length());
+      EXPECT_GE(bounds.end, apart.Length());
+      EXPECT_LT(bounds.end - bounds.start, 1e-5);
       partly += apart.Length() > 0 && apart.Length() < curve.Length();
       const std::vector<Curve> parts = apart.Parts();
       const std::vector<Curve> expected = whole.Parts().value();
@@ -269,6 +289,8 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
     }
   }
   EXPECT_GT(partly, 1'000);
+  EXPECT_GT(measured, 1'000);
+  EXPECT_GT(grazing, 100);
 }
 
 // Whether the area of a corridor of straight pieces meets another such area, and whether it holds a line, comes out as
