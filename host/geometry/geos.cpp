@@ -3,10 +3,6 @@
 #define GEOS_USE_ONLY_R_API
 #include <geos_c.h>
 
-#include <bit>
-#include <deque>
-#include <unordered_map>
-
 namespace tevrin::host {
 namespace {
 
@@ -46,58 +42,6 @@ std::vector<const GEOSGeometry*> MembersOfType(const GEOSGeometry* geometry, GEO
   return members;
 }
 
-// A buffer asked for, by the bits of its distance and of its lines' coordinates; a part's size goes before its points.
-using BufferKey = std::vector<uint64_t>;
-
-BufferKey KeyOf(const Paths& parts, double distance) {
-  BufferKey key = {std::bit_cast<uint64_t>(distance)};
-  for (const Path& part : parts) {
-    key.push_back(part.size());
-    for (const WKSPoint point : part) {
-      key.insert(key.end(), {std::bit_cast<uint64_t>(point.x), std::bit_cast<uint64_t>(point.y)});
-    }
-  }
-  return key;
-}
-
-struct HashBufferKey {
-  size_t operator()(const BufferKey& key) const {
-    uint64_t hash = 0xcbf29ce484222325;
-    for (const uint64_t word : key) hash = (hash ^ word) * 0x100000001b3 + (hash >> 29);
-    return hash;
-  }
-};
-
-// The buffers most recently made on this thread; the oldest is dropped first.
-class KeptBuffers {
- public:
-  static KeptBuffers& OfThread() {
-    // Set up after the thread's context, which must outlive the geometries kept here.
-    Context();
-    thread_local KeptBuffers kept;
-    return kept;
-  }
-
-  const GeosGeometry* Find(const BufferKey& key) const {
-    const auto found = buffers_.find(key);
-    return found == buffers_.end() ? nullptr : &found->second;
-  }
-
-  void Keep(BufferKey key, GeosGeometry buffer) {
-    constexpr size_t kKept = 4'096;
-    if (order_.size() == kKept) {
-      buffers_.erase(*order_.front());
-      order_.pop_front();
-    }
-    const auto [place, added] = buffers_.try_emplace(std::move(key), std::move(buffer));
-    if (added) order_.push_back(&place->first);
-  }
-
- private:
-  std::unordered_map<BufferKey, GeosGeometry, HashBufferKey> buffers_;
-  std::deque<const BufferKey*> order_;
-};
-
 }  // namespace
 
 void GeosGeometry::Deleter::operator()(GEOSGeom_t* geometry) const { GEOSGeom_destroy_r(Context(), geometry); }
@@ -129,20 +73,6 @@ GeosGeometry GeosGeometry::Bounded(const Paths& rings) {
 GeosGeometry GeosGeometry::Buffer(double distance) const {
   if (!*this || !std::isfinite(distance * distance)) return {};
   return GeosGeometry(GEOSBuffer_r(Context(), geometry_.get(), distance, kSegmentsPerQuarterCircle));
-}
-
-GeosGeometry GeosGeometry::BufferOfLines(const Paths& parts, double distance) const {
-  if (!*this || !std::isfinite(distance * distance)) return {};
-  KeptBuffers& kept = KeptBuffers::OfThread();
-  BufferKey key = KeyOf(parts, distance);
-  if (const GeosGeometry* known = kept.Find(key)) return known->Copy();
-  GeosGeometry buffer = Buffer(distance);
-  if (GeosGeometry copy = buffer.Copy()) kept.Keep(std::move(key), std::move(copy));
-  return buffer;
-}
-
-GeosGeometry GeosGeometry::Copy() const {
-  return GeosGeometry(*this ? GEOSGeom_clone_r(Context(), geometry_.get()) : nullptr);
 }
 
 GeosGeometry GeosGeometry::Union(const GeosGeometry& other) const {

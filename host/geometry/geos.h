@@ -23,10 +23,6 @@ class GeosGeometry {
   explicit operator bool() const { return geometry_ != nullptr; }
 
   GeosGeometry Buffer(double distance) const;
-  // The buffer of these lines, which are the given parts. A run asks for the buffer of one line again and again, from
-  // shapes made apart, and buffering is the dearest of the operations: the last few thousand buffers are kept, and a
-  // line asked for again gets a copy of its own.
-  GeosGeometry BufferOfLines(const Paths& parts, double distance) const;
   GeosGeometry Union(const GeosGeometry& other) const;
   GeosGeometry Intersection(const GeosGeometry& other) const;
 
@@ -45,8 +41,6 @@ class GeosGeometry {
   };
 
   explicit GeosGeometry(GEOSGeom_t* geometry) : geometry_(geometry) {}
-
-  GeosGeometry Copy() const;
 
   const GEOSPrepGeom_t* Prepared() const;
 

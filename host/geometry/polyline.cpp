@@ -117,10 +117,6 @@ HRESULT Polyline::BuildExtension(IShapeCurve* source, IShapeCurve* target, Curve
   return HandOut(ToVariantBool(hit.has_value()), done);
 }
 
-HRESULT Polyline::Buffer(double distance, IGeometry** area) {
-  return HandOutArea(Geos().BufferOfLines(Parts(), distance), reference_.Get(), area);
-}
-
 HRESULT Polyline::Simplify() { return IsWorkable() ? SetParts(Untangle(Parts())) : E_FAIL; }
 
 HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) {
