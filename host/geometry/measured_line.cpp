@@ -24,13 +24,6 @@ Foot MakeFoot(WKSPoint query, WKSPoint at, double along, WKSPoint heading, doubl
 
 }  // namespace
 
-double RoundingNoise(std::initializer_list<WKSPoint> points) {
-  constexpr double kRelativeNoise = 64 * std::numeric_limits<double>::epsilon();
-  double magnitude = 0;
-  for (const WKSPoint point : points) magnitude = std::max({magnitude, std::abs(point.x), std::abs(point.y)});
-  return magnitude * kRelativeNoise;
-}
-
 WKSEnvelope Segment::Box() const {
   return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
       .Expanded(RoundingNoise({from, to}));
@@ -66,6 +59,9 @@ std::optional<Stretch> Segment::Contact(const Segment& other) const {
 }
 
 MeasuredLine::MeasuredLine(const Paths& parts) {
+  size_t pointCount = 0;
+  for (const Path& path : parts) pointCount += path.size();
+  segments_.reserve(std::max<size_t>(pointCount, 1));
   for (size_t part = 0; part < parts.size(); ++part) {
     const Path& path = parts[part];
     for (size_t i = 1; i < path.size(); ++i) {

@@ -2,6 +2,9 @@
 // tree of boxes. Segments of no length are left out, but a line that is a single point keeps one.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -12,8 +15,14 @@ namespace tevrin::host {
 using Path = std::vector<WKSPoint>;
 using Paths = std::vector<Path>;
 
-// How far rounding may have moved a point that was worked out from these.
-double RoundingNoise(std::initializer_list<WKSPoint> points);
+// How far rounding may have moved a point that was worked out from these. Asked for with every segment that is
+// looked at, so it is inline.
+inline double RoundingNoise(std::initializer_list<WKSPoint> points) {
+  constexpr double kRelativeNoise = 64 * std::numeric_limits<double>::epsilon();
+  double magnitude = 0;
+  for (const WKSPoint point : points) magnitude = std::max({magnitude, std::abs(point.x), std::abs(point.y)});
+  return magnitude * kRelativeNoise;
+}
 
 // A stretch of a line, by the distances of its ends from the line's start.
 struct Stretch {

@@ -123,6 +123,12 @@ HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometr
   if (dimension != ShapeDimension::Points) return E_NOTIMPL;
   const auto line = Query<IFigure>(Query<IShapeCurve>(other));
   if (!line) return E_INVALIDARG;
+  // Most lines that are asked for their crossings lie far apart, and the boxes around their segments tell that at once.
+  const MeasuredLine* mine = Measured();
+  const MeasuredLine* theirs = line->Measured();
+  if (mine && theirs && Geos() && line->Geos() && !mine->Box().Intersects(theirs->Box())) {
+    return NewMultipoint({}, reference_.Get()).CopyTo(common);
+  }
   std::optional<Path> points = Geos().Intersection(line->Geos()).Points();
   return points ? NewMultipoint(std::move(*points), reference_.Get()).CopyTo(common) : E_FAIL;
 }
