@@ -1,5 +1,7 @@
 #include "host/geometry/polyline.h"
 
+#include <array>
+
 #include "host/geometry/line_operations.h"
 
 namespace tevrin::host {
@@ -11,7 +13,69 @@ double DistanceAlong(const MeasuredLine& line, double place, VARIANT_BOOL asRati
 
 Paths WholeOf(const MeasuredLine& line) { return line.IsEmpty() ? Paths() : line.Extract({0, line.Length()}); }
 
+// The dropped lines of a thread. Null once the thread's spares are gone, during its end.
+class SpareLines {
+ public:
+  SpareLines() { open = this; }
+  SpareLines(const SpareLines&) = delete;
+  SpareLines& operator=(const SpareLines&) = delete;
+  ~SpareLines() {
+    open = nullptr;
+    closed = true;
+    for (size_t i = 0; i < count_; ++i) delete lines_[i];
+  }
+
+  static SpareLines* OfThread() {
+    if (open || closed) return open;
+    thread_local SpareLines spares;
+    return open;
+  }
+
+  Polyline* Take() { return count_ == 0 ? nullptr : lines_[--count_]; }
+
+  bool Keep(Polyline* line) {
+    if (count_ == lines_.size()) return false;
+    lines_[count_++] = line;
+    return true;
+  }
+
+ private:
+  static thread_local SpareLines* open;
+  static thread_local bool closed;
+
+  std::array<Polyline*, 64> lines_{};
+  size_t count_ = 0;
+};
+
+thread_local SpareLines* SpareLines::open = nullptr;
+thread_local bool SpareLines::closed = false;
+
 }  // namespace
+
+ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
+  SpareLines* const spares = SpareLines::OfThread();
+  Polyline* const line = spares ? spares->Take() : nullptr;
+  if (!line) return MakeObject<Polyline>(std::move(points), reference);
+  line->Revive();
+  // The spare keeps its own room for points where the new ones come without any.
+  if (points.capacity() != 0) {
+    line->points_.swap(points);
+    GivePointList(std::move(points));
+  }
+  line->reference_ = reference;
+  return ComPtr<Polyline>::Adopt(line);
+}
+
+void Polyline::Drop() {
+  SpareLines* const spares = SpareLines::OfThread();
+  if (!spares) {
+    delete this;
+    return;
+  }
+  SetEmpty();
+  reference_ = nullptr;
+  if (!spares->Keep(this)) delete this;
+}
 
 const MeasuredLine* MeasuredCurve(IGeometry* shape) {
   const auto figure = Query<IFigure>(Query<IShapeCurve>(shape));
@@ -19,7 +83,7 @@ const MeasuredLine* MeasuredCurve(IGeometry* shape) {
 }
 
 ComPtr<Polyline> Polyline::Of(const Paths& parts, ISpatialReference* reference) {
-  auto line = MakeObject<Polyline>(Path(), reference);
+  auto line = Make(Path(), reference);
   line->SetParts(parts);
   return line;
 }

@@ -117,7 +117,7 @@ ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference*
 }
 
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference) {
-  return MakeObject<Polyline>(std::move(points), reference);
+  return Polyline::Make(std::move(points), reference);
 }
 
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference) {
@@ -126,7 +126,7 @@ ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* referen
 
 void RegisterGeometryClasses() {
   RegisterClass<Point>(ShapePointObject);
-  RegisterClass<Polyline>(ShapePolylineObject);
+  RegisterClass(ShapePolylineObject, [] { return Query<IUnknown>(Polyline::Make()); });
   RegisterClass<Line>(ShapeLineObject);
   RegisterClass<Extent>(ExtentRectObject);
 }

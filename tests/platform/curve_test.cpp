@@ -8,6 +8,7 @@
 #include <random>
 
 #include "component/creation.h"
+#include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -182,6 +183,50 @@ TEST_F(CurveTest, AProjectedShapeIsWorkedOnWhereItNowLies) {
   EXPECT_TRUE(Area(frame).Contains(Curve(line)));
   EXPECT_FALSE(Area(frame).Contains(Through({{2, 2}, {3, 3}}))) << "the hole is still a hole";
   EXPECT_EQ(Text(Curve(line).Subcurve(0, 0.25)), "(0,0)(5,0)");
+}
+
+// A dropped line is handed out again. Whatever the last use left in it, several parts, a measured and an area form, a
+// projection, it answers as a line made new from the same points and reference.
+TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
+  const auto halved = host::MakeSpatialReference({.scale = 2});
+  const auto shifted = host::MakeSpatialReference({.shift = {3, -1}});
+  const auto answers = [](IShapeCurve* line) {
+    std::ostringstream text;
+    int32_t count = -1;
+    int32_t parts = -1;
+    double length = -1;
+    ComPtr<ISpatialReference> reference;
+    Query<IShapeVertexList>(line)->GetCount(&count);
+    Path points(std::max(count, 0));
+    Query<IShapeVertexList>(line)->QueryPoints(0, count, points.data());
+    Query<IShapeCollection>(line)->GetPartCount(&parts);
+    line->GetLength(&length);
+    line->GetSpatialReference(reference.Put());
+    text << count << " " << parts << " " << length << " " << reference.Get() << " " << Text(Curve(line))
+         << Text(Curve(line).Subcurve(0.25, 0.75));
+    const WKSEnvelope area = Area(Curve(line).Buffer(1)).Envelope();
+    text << " " << area.xMin << " " << area.yMin << " " << area.xMax << " " << area.yMax << ":";
+    for (const WKSPoint point : points) text << " " << point.x << " " << point.y;
+    return text.str();
+  };
+  const Path paths[] = {{{0, 0}, {10, 0}, {10, 10}}, {{-0.0, 4}, {2, 2}}, {}};
+  for (const Path& path : paths) {
+    const IShapeCurve* dropped = nullptr;
+    {
+      const ComPtr<IShapeCurve> used = host::Polyline::Of({{{0, 0}, {4, 4}}, {{6, 6}, {9, 2}, {1, 1}}}, halved.Get());
+      EXPECT_THAT(answers(used.Get()), testing::HasSubstr("5 2 "));
+      used->Project(shifted.Get());
+      dropped = used.Get();
+    }
+    {
+      const auto again = host::NewPolyline(path, shifted.Get());
+      ASSERT_EQ(again.Get(), dropped) << "the dropped line was not handed out again";
+      EXPECT_EQ(answers(again.Get()), answers(MakeObject<host::Polyline>(path, shifted.Get()).Get()));
+    }
+    const auto empty = CreateObject<IShapeCurve>(ShapePolylineObject);
+    EXPECT_EQ(empty.Get(), dropped);
+    EXPECT_EQ(answers(empty.Get()), answers(MakeObject<host::Polyline>().Get()));
+  }
 }
 
 TEST_F(CurveTest, FailuresGiveMissingValues) {
