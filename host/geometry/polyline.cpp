@@ -1,7 +1,5 @@
 #include "host/geometry/polyline.h"
 
-#include <array>
-
 #include "host/geometry/line_operations.h"
 
 namespace tevrin::host {
@@ -13,48 +11,10 @@ double DistanceAlong(const MeasuredLine& line, double place, VARIANT_BOOL asRati
 
 Paths WholeOf(const MeasuredLine& line) { return line.IsEmpty() ? Paths() : line.Extract({0, line.Length()}); }
 
-// The dropped lines of a thread. Null once the thread's spares are gone, during its end.
-class SpareLines {
- public:
-  SpareLines() { open = this; }
-  SpareLines(const SpareLines&) = delete;
-  SpareLines& operator=(const SpareLines&) = delete;
-  ~SpareLines() {
-    open = nullptr;
-    closed = true;
-    for (size_t i = 0; i < count_; ++i) delete lines_[i];
-  }
-
-  static SpareLines* OfThread() {
-    if (open || closed) return open;
-    thread_local SpareLines spares;
-    return open;
-  }
-
-  Polyline* Take() { return count_ == 0 ? nullptr : lines_[--count_]; }
-
-  bool Keep(Polyline* line) {
-    if (count_ == lines_.size()) return false;
-    lines_[count_++] = line;
-    return true;
-  }
-
- private:
-  static thread_local SpareLines* open;
-  static thread_local bool closed;
-
-  std::array<Polyline*, 64> lines_{};
-  size_t count_ = 0;
-};
-
-thread_local SpareLines* SpareLines::open = nullptr;
-thread_local bool SpareLines::closed = false;
-
 }  // namespace
 
 ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
-  SpareLines* const spares = SpareLines::OfThread();
-  Polyline* const line = spares ? spares->Take() : nullptr;
+  Polyline* const line = SpareObjects<Polyline>::Take();
   if (!line) return MakeObject<Polyline>(std::move(points), reference);
   line->Revive();
   // The spare keeps its own room for points where the new ones come without any.
@@ -67,14 +27,9 @@ ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
 }
 
 void Polyline::Drop() {
-  SpareLines* const spares = SpareLines::OfThread();
-  if (!spares) {
-    delete this;
-    return;
-  }
   SetEmpty();
   reference_ = nullptr;
-  if (!spares->Keep(this)) delete this;
+  if (!SpareObjects<Polyline>::Keep(this)) delete this;
 }
 
 const MeasuredLine* MeasuredCurve(IGeometry* shape) {

@@ -229,6 +229,34 @@ TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
   }
 }
 
+// Points and extents are handed out again too, with nothing of their last use: not its place, nor its reference.
+TEST_F(CurveTest, PointsAndExtentsHandedOutAgainHoldOnlyWhatTheyAreMadeWith) {
+  const auto halved = host::MakeSpatialReference({.scale = 2});
+  const auto reference = [](IGeometry* shape) { return Fetch(shape, &IGeometry::GetSpatialReference).Get(); };
+  const IShapePoint* droppedPoint = nullptr;
+  const IExtentRect* droppedExtent = nullptr;
+  {
+    const auto point = host::NewPoint({3, 4}, halved.Get());
+    const auto extent = host::NewExtent({1, 2, 5, 6}, halved.Get());
+    point->Project(host::MakeSpatialReference().Get());
+    extent->Project(host::MakeSpatialReference().Get());
+    droppedPoint = point.Get();
+    droppedExtent = extent.Get();
+  }
+  const auto point = host::NewPoint({-0.0, 7}, nullptr);
+  const auto extent = CreateObject<IExtentRect>(ExtentRectObject);
+  ASSERT_EQ(point.Get(), droppedPoint);
+  ASSERT_EQ(extent.Get(), droppedExtent);
+  WKSPoint at;
+  point->QueryCoords(&at.x, &at.y);
+  EXPECT_TRUE(at == WKSPoint(-0.0, 7) && std::signbit(at.x));
+  EXPECT_EQ(reference(point.Get()), nullptr);
+  WKSPoint corners[2];
+  extent->QueryCorners(&corners[0], &corners[1]);
+  EXPECT_TRUE(corners[0].IsEmpty() && corners[1].IsEmpty());
+  EXPECT_EQ(reference(extent.Get()), nullptr);
+}
+
 TEST_F(CurveTest, FailuresGiveMissingValues) {
   const Curve line = Through({{0, 0}, {10, 0}});
   EXPECT_FALSE(Through({{0, 0}, WKSPoint::Empty()}));
