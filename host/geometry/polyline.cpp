@@ -13,13 +13,32 @@ Paths WholeOf(const MeasuredLine& line) { return line.IsEmpty() ? Paths() : line
 
 }  // namespace
 
+ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
+  Polyline* const line = SpareObjects<Polyline>::Take();
+  if (!line) return MakeObject<Polyline>(std::move(points), reference);
+  line->Revive();
+  // The spare keeps its own room for points where the new ones come without any.
+  if (points.capacity() != 0) {
+    line->points_.swap(points);
+    GivePointList(std::move(points));
+  }
+  line->reference_ = reference;
+  return ComPtr<Polyline>::Adopt(line);
+}
+
+void Polyline::Drop() {
+  SetEmpty();
+  reference_ = nullptr;
+  if (!SpareObjects<Polyline>::Keep(this)) delete this;
+}
+
 const MeasuredLine* MeasuredCurve(IGeometry* shape) {
   const auto figure = Query<IFigure>(Query<IShapeCurve>(shape));
   return figure ? figure->Measured() : nullptr;
 }
 
 ComPtr<Polyline> Polyline::Of(const Paths& parts, ISpatialReference* reference) {
-  auto line = MakeObject<Polyline>(Path(), reference);
+  auto line = Make(Path(), reference);
   line->SetParts(parts);
   return line;
 }

@@ -2,6 +2,7 @@
 // call, so a dropped object's memory waits on its thread for the next object of about the same size.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -19,5 +20,48 @@ void GiveShapeMemory(void* block, size_t size) noexcept;
 std::vector<WKSPoint> TakePointList();
 // Keeps the room of a short list for the next one; the points are dropped.
 void GivePointList(std::vector<WKSPoint>&& points) noexcept;
+
+// The dropped objects of one class on this thread, emptied by their class, waiting to be handed out again. Once the
+// thread's spares are gone, during its end, nothing is kept.
+template <class T>
+class SpareObjects {
+ public:
+  SpareObjects(const SpareObjects&) = delete;
+  SpareObjects& operator=(const SpareObjects&) = delete;
+
+  // Null when there is none.
+  static T* Take() {
+    SpareObjects* const spares = OfThread();
+    return spares && spares->count_ > 0 ? spares->objects_[--spares->count_] : nullptr;
+  }
+
+  // False when the object is not kept, and is the caller's to delete.
+  static bool Keep(T* object) {
+    SpareObjects* const spares = OfThread();
+    if (!spares || spares->count_ == spares->objects_.size()) return false;
+    spares->objects_[spares->count_++] = object;
+    return true;
+  }
+
+ private:
+  SpareObjects() { open = this; }
+  ~SpareObjects() {
+    open = nullptr;
+    closed = true;
+    for (size_t i = 0; i < count_; ++i) delete objects_[i];
+  }
+
+  static SpareObjects* OfThread() {
+    if (open || closed) return open;
+    thread_local SpareObjects spares;
+    return open;
+  }
+
+  static inline thread_local SpareObjects* open = nullptr;
+  static inline thread_local bool closed = false;
+
+  std::array<T*, 64> objects_{};
+  size_t count_ = 0;
+};
 
 }  // namespace tevrin::host

@@ -13,6 +13,16 @@ class Point final : public Shape<IShapePoint> {
  public:
   explicit Point(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) : Shape(reference), at_(at) {}
 
+  // A point as the constructor makes it, handed out again where one was dropped.
+  static ComPtr<Point> Make(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) {
+    Point* const point = SpareObjects<Point>::Take();
+    if (!point) return MakeObject<Point>(at, reference);
+    point->Revive();
+    point->at_ = at;
+    point->reference_ = reference;
+    return ComPtr<Point>::Adopt(point);
+  }
+
   HRESULT SetEmpty() override {
     at_.SetEmpty();
     return S_OK;
@@ -31,6 +41,11 @@ class Point final : public Shape<IShapePoint> {
  private:
   std::span<WKSPoint> Points() override { return {&at_, 1}; }
 
+  void Drop() override {
+    reference_ = nullptr;
+    if (!SpareObjects<Point>::Keep(this)) delete this;
+  }
+
   WKSPoint at_;
 };
 
@@ -38,7 +53,22 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
  public:
   explicit Extent(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) : Shape(reference) { Set(box); }
 
+  // An extent as the constructor makes it, handed out again where one was dropped.
+  static ComPtr<Extent> Make(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) {
+    Extent* const extent = SpareObjects<Extent>::Take();
+    if (!extent) return MakeObject<Extent>(box, reference);
+    extent->Revive();
+    extent->Set(box, reference);
+    return ComPtr<Extent>::Adopt(extent);
+  }
+
   HRESULT SetEmpty() override { return Set({}); }
+
+  // As the constructor sets the corners.
+  HRESULT Set(const WKSEnvelope& box, ISpatialReference* reference) {
+    reference_ = reference;
+    return Set(box);
+  }
 
   HRESULT Validate() override { return corners_[0].IsFinite() && corners_[1].IsFinite() ? S_OK : E_FAIL; }
 
@@ -61,7 +91,7 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   }
 
   HRESULT Clone(IExtentSource** copy) override {
-    return MakeObject<Extent>(WKSEnvelope::Of(corners_), reference_.Get()).CopyTo(copy);
+    return Make(WKSEnvelope::Of(corners_), reference_.Get()).CopyTo(copy);
   }
 
   HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override {
@@ -76,6 +106,11 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   using Corners = std::array<WKSPoint, 2>;
 
   std::span<WKSPoint> Points() override { return corners_; }
+
+  void Drop() override {
+    reference_ = nullptr;
+    if (!SpareObjects<Extent>::Keep(this)) delete this;
+  }
 
   HRESULT Set(const WKSEnvelope& box) {
     corners_ =
@@ -110,25 +145,25 @@ class Line final : public Shape<IShapeLine> {
 
 }  // namespace
 
-ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference) { return MakeObject<Point>(at, reference); }
+ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference) { return Point::Make(at, reference); }
 
 ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference* reference) {
   return MakeObject<VertexShape<IGeometry>>(std::move(points), reference);
 }
 
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference) {
-  return MakeObject<Polyline>(std::move(points), reference);
+  return Polyline::Make(std::move(points), reference);
 }
 
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference) {
-  return MakeObject<Extent>(box, reference);
+  return Extent::Make(box, reference);
 }
 
 void RegisterGeometryClasses() {
-  RegisterClass<Point>(ShapePointObject);
-  RegisterClass<Polyline>(ShapePolylineObject);
+  RegisterClass(ShapePointObject, [] { return Query<IUnknown>(Point::Make()); });
+  RegisterClass(ShapePolylineObject, [] { return Query<IUnknown>(Polyline::Make()); });
   RegisterClass<Line>(ShapeLineObject);
-  RegisterClass<Extent>(ExtentRectObject);
+  RegisterClass(ExtentRectObject, [] { return Query<IUnknown>(Extent::Make()); });
 }
 
 }  // namespace tevrin::host

@@ -1,3 +1,7 @@
+#include <map>
+#include <random>
+
+#include "component/creation.h"
 #include "component/object.h"
 #include "support/matchers.h"
 
@@ -47,6 +51,39 @@ TEST(Object, AnswersEveryInterfaceAsAWalkThroughEachChainWould) {
   ASSERT_EQ(Query<ITestLast>(object)->QueryInterface(IUnknown::kIid, &fromLast), S_OK);
   EXPECT_EQ(fromLast, static_cast<IUnknown*>(static_cast<ITestFirst*>(object.Get())));
   object->Release();
+}
+
+// Each creation runs the creator that the class has at that moment, however often classes are entered, replaced and
+// taken out among creations of more classes than a thread remembers at once.
+TEST(ClassTable, EveryCreationRunsTheCreatorThatTheClassHasNow) {
+  constexpr int kClasses = 7;
+  std::array<GUID, kClasses> classIds;
+  for (int i = 0; i < kClasses; ++i) classIds[i] = GuidFromName("TestClass" + std::to_string(i));
+  std::map<int, int> entered;  // class -> tag of its creator
+  int ran = 0;
+  std::mt19937 random(5);
+  for (int step = 0; step < 4000; ++step) {
+    const int index = static_cast<int>(random() % kClasses);
+    const unsigned action = random() % 8;
+    if (action == 0) {
+      RegisterClass(classIds[index], {});
+      entered.erase(index);
+    } else if (action == 1) {
+      const int tag = step;
+      RegisterClass(classIds[index], [tag, &ran] {
+        ran = tag;
+        return Query<IUnknown>(MakeObject<TestObject>());
+      });
+      entered[index] = tag;
+    } else {
+      ran = -1;
+      const auto object = CreateObject<ITestFirst>(classIds[index]);
+      const auto found = entered.find(index);
+      ASSERT_EQ(object != nullptr, found != entered.end()) << "step " << step;
+      EXPECT_EQ(ran, found == entered.end() ? -1 : found->second) << "step " << step;
+    }
+  }
+  for (const GUID& classId : classIds) RegisterClass(classId, {});
 }
 
 TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {

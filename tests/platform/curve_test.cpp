@@ -8,6 +8,7 @@
 #include <random>
 
 #include "component/creation.h"
+#include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -182,6 +183,78 @@ TEST_F(CurveTest, AProjectedShapeIsWorkedOnWhereItNowLies) {
   EXPECT_TRUE(Area(frame).Contains(Curve(line)));
   EXPECT_FALSE(Area(frame).Contains(Through({{2, 2}, {3, 3}}))) << "the hole is still a hole";
   EXPECT_EQ(Text(Curve(line).Subcurve(0, 0.25)), "(0,0)(5,0)");
+}
+
+// A dropped line is handed out again. Whatever the last use left in it, several parts, a measured and an area form, a
+// projection, it answers as a line made new from the same points and reference.
+TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
+  const auto halved = host::MakeSpatialReference({.scale = 2});
+  const auto shifted = host::MakeSpatialReference({.shift = {3, -1}});
+  const auto answers = [](IShapeCurve* line) {
+    std::ostringstream text;
+    int32_t count = -1;
+    int32_t parts = -1;
+    double length = -1;
+    ComPtr<ISpatialReference> reference;
+    Query<IShapeVertexList>(line)->GetCount(&count);
+    Path points(std::max(count, 0));
+    Query<IShapeVertexList>(line)->QueryPoints(0, count, points.data());
+    Query<IShapeCollection>(line)->GetPartCount(&parts);
+    line->GetLength(&length);
+    line->GetSpatialReference(reference.Put());
+    text << count << " " << parts << " " << length << " " << reference.Get() << " " << Text(Curve(line))
+         << Text(Curve(line).Subcurve(0.25, 0.75));
+    const WKSEnvelope area = Area(Curve(line).Buffer(1)).Envelope();
+    text << " " << area.xMin << " " << area.yMin << " " << area.xMax << " " << area.yMax << ":";
+    for (const WKSPoint point : points) text << " " << point.x << " " << point.y;
+    return text.str();
+  };
+  const Path paths[] = {{{0, 0}, {10, 0}, {10, 10}}, {{-0.0, 4}, {2, 2}}, {}};
+  for (const Path& path : paths) {
+    const IShapeCurve* dropped = nullptr;
+    {
+      const ComPtr<IShapeCurve> used = host::Polyline::Of({{{0, 0}, {4, 4}}, {{6, 6}, {9, 2}, {1, 1}}}, halved.Get());
+      EXPECT_THAT(answers(used.Get()), testing::HasSubstr("5 2 "));
+      used->Project(shifted.Get());
+      dropped = used.Get();
+    }
+    {
+      const auto again = host::NewPolyline(path, shifted.Get());
+      ASSERT_EQ(again.Get(), dropped) << "the dropped line was not handed out again";
+      EXPECT_EQ(answers(again.Get()), answers(MakeObject<host::Polyline>(path, shifted.Get()).Get()));
+    }
+    const auto empty = CreateObject<IShapeCurve>(ShapePolylineObject);
+    EXPECT_EQ(empty.Get(), dropped);
+    EXPECT_EQ(answers(empty.Get()), answers(MakeObject<host::Polyline>().Get()));
+  }
+}
+
+// Points and extents are handed out again too, with nothing of their last use: not its place, nor its reference.
+TEST_F(CurveTest, PointsAndExtentsHandedOutAgainHoldOnlyWhatTheyAreMadeWith) {
+  const auto halved = host::MakeSpatialReference({.scale = 2});
+  const auto reference = [](IGeometry* shape) { return Fetch(shape, &IGeometry::GetSpatialReference).Get(); };
+  const IShapePoint* droppedPoint = nullptr;
+  const IExtentRect* droppedExtent = nullptr;
+  {
+    const auto point = host::NewPoint({3, 4}, halved.Get());
+    const auto extent = host::NewExtent({1, 2, 5, 6}, halved.Get());
+    point->Project(host::MakeSpatialReference().Get());
+    extent->Project(host::MakeSpatialReference().Get());
+    droppedPoint = point.Get();
+    droppedExtent = extent.Get();
+  }
+  const auto point = host::NewPoint({-0.0, 7}, nullptr);
+  const auto extent = CreateObject<IExtentRect>(ExtentRectObject);
+  ASSERT_EQ(point.Get(), droppedPoint);
+  ASSERT_EQ(extent.Get(), droppedExtent);
+  WKSPoint at;
+  point->QueryCoords(&at.x, &at.y);
+  EXPECT_TRUE(at == WKSPoint(-0.0, 7) && std::signbit(at.x));
+  EXPECT_EQ(reference(point.Get()), nullptr);
+  WKSPoint corners[2];
+  extent->QueryCorners(&corners[0], &corners[1]);
+  EXPECT_TRUE(corners[0].IsEmpty() && corners[1].IsEmpty());
+  EXPECT_EQ(reference(extent.Get()), nullptr);
 }
 
 TEST_F(CurveTest, FailuresGiveMissingValues) {

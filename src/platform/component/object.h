@@ -28,13 +28,18 @@ class Object : public Interfaces... {
 
   uint32_t Release() override {
     const uint32_t remaining = --refCount_;
-    if (remaining == 0) delete this;
+    if (remaining == 0) Drop();
     return remaining;
   }
 
  protected:
   Object() = default;
   virtual ~Object() = default;
+
+  // Called when the last reference is gone. An object that keeps itself for reuse calls Revive before handing itself
+  // out again.
+  virtual void Drop() { delete this; }
+  void Revive() { refCount_ = 1; }
 
   // Overridden by an object whose interfaces depend on its state.
   virtual void* FindInterface(const GUID& iid) {
