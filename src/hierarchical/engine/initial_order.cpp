@@ -71,7 +71,8 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
   // The queue of one key, in a ring that holds all the items of that key.
   std::vector<Item> ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
-    while (end < entries.size() && entries[end].key == entries[first].key) ++end;
+    const double key = entries[first].key;
+    for (end = first + 1; end < entries.size() && entries[end].key == key;) ++end;
     if (end == first + 1) {
       items[first] = entries[first].item;
       if (first < countedEnd) smaller.Add(entries[first].position);
