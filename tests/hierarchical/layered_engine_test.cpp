@@ -218,6 +218,17 @@ TEST(LayeredEngine, EqualKeysEndWhereAnExchangeSortLeavesThem) {
   }
 }
 
+// A key that is no number equals none, itself included, and once stopped the walk over equal keys.
+TEST(LayeredEngine, AKeyThatIsNoNumberEndsTheSortWithEveryNode_Mended) {
+  Drawing drawing(4);
+  NodeList& nodes = drawing.engine.nodes;
+  const NodeList given = nodes;
+  const std::array keys = {2.0, 1.0, 1.0, std::numeric_limits<double>::quiet_NaN()};
+  for (size_t i = 0; i < keys.size(); ++i) nodes[i]->layerPosition = keys[i];
+  layered::SortByKeys(nodes);
+  EXPECT_THAT(nodes, testing::UnorderedElementsAreArray(given));
+}
+
 // The first order written out plainly: keys read through each node's links, and an exchange sort.
 void InitialOrderThroughLinks(const layered::Layers& layers) {
   constexpr double kSpacing = 1e6;

@@ -71,7 +71,8 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
   // The queue of one key, in a ring that holds all the items of that key.
   std::vector<Item> ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
-    while (end < entries.size() && entries[end].key == entries[first].key) ++end;
+    const double key = entries[first].key;
+    for (end = first + 1; end < entries.size() && entries[end].key == key;) ++end;
     if (end == first + 1) {
       items[first] = entries[first].item;
       if (first < countedEnd) smaller.Add(entries[first].position);
@@ -137,13 +138,26 @@ class FlatLayers {
     return sum;
   }
   int UpperCount(int id) const { return upperCounts_[id]; }
-  // The sum of the keys of all its neighbours, upper ones first, and their number.
-  double SumOfKeys(int id) const {
-    double sum = 0;
-    for (size_t i = starts_[id]; i < starts_[id + 1]; ++i) sum += keys_[neighbours_[i]];
-    return sum;
+  // Gives each node of the layer the mean key of all its neighbours, summed upper ones first. No node has a neighbour
+  // in its own layer, so the nodes can take their turns in the order of their ids, which are those of the layer's
+  // places when the work began.
+  void Barycenters(int layer) {
+    const int* const neighbours = neighbours_.data();
+    double* const keys = keys_.data();
+    const auto lastId = static_cast<size_t>(layers_.StartOf(layer) + std::ssize(layers_[layer]));
+    size_t first = starts_[layers_.StartOf(layer)];
+    for (auto id = static_cast<size_t>(layers_.StartOf(layer)); id < lastId; ++id) {
+      const size_t end = starts_[id + 1];
+      if (first == end) {
+        keys[id] = kKeyWithoutLinks;
+        continue;
+      }
+      double sum = 0;
+      for (size_t i = first; i < end; ++i) sum += keys[neighbours[i]];
+      keys[id] = sum / static_cast<double>(end - first);
+      first = end;
+    }
   }
-  int LinkCount(int id) const { return static_cast<int>(starts_[id + 1] - starts_[id]); }
 
   void SpaceEvenly(std::span<const int> layer, double step) {
     for (size_t i = 0; i < layer.size(); ++i) keys_[layer[i]] = static_cast<double>(i + 1) * step;
@@ -190,13 +204,6 @@ void AssignFirstKeys(FlatLayers& layers) {
   }
 }
 
-void Barycenters(FlatLayers& layers, int layer) {
-  for (const int id : layers[layer]) {
-    const int linkCount = layers.LinkCount(id);
-    layers.KeyOf(id) = linkCount > 0 ? layers.SumOfKeys(id) / linkCount : kKeyWithoutLinks;
-  }
-}
-
 void SortAndSpace(FlatLayers& layers, double step) {
   for (int layer = 0; layer < layers.Count(); ++layer) {
     layers.SortByKeys(layers[layer]);
@@ -214,11 +221,11 @@ void InitialOrder(const Layers& layers) {
   FlatLayers flat(layers);
   AssignFirstKeys(flat);
   for (int round = 1; round <= kRounds; ++round) {
-    for (int layer = 0; layer < flat.Count(); ++layer) Barycenters(flat, layer);
+    for (int layer = 0; layer < flat.Count(); ++layer) flat.Barycenters(layer);
     if (round % kRoundsPerSort == 0) SortAndSpace(flat, kKeySpacing);
   }
   for (const int first : {0, 1}) {
-    for (int layer = first; layer < flat.Count(); layer += 2) Barycenters(flat, layer);
+    for (int layer = first; layer < flat.Count(); layer += 2) flat.Barycenters(layer);
   }
   SortAndSpace(flat, 1.0);
   flat.Apply();
