@@ -11,8 +11,10 @@ namespace {
 // that matters.
 constexpr double kGrazing = 1e-7;
 // How far along a segment, in grazing margins, the band between a ring's border drawn in and pushed out by the margin
-// may reach where the segment enters or leaves the ring: a crossing at about a degree or steeper.
-constexpr double kSlant = 100;
+// may reach where the segment enters or leaves the ring: a crossing at about a tenth of a degree or steeper, where
+// rounding moves the cut far less than the margin. Spokes of a crowded hub cross each other's rings at less than a
+// degree.
+constexpr double kSlant = 1000;
 
 // +1 when the ring runs anticlockwise, -1 when clockwise.
 double TurnOf(std::span<const WKSPoint> ring) {
@@ -131,7 +133,11 @@ bool CorridorArea::RunsAlongABorder(std::span<const WKSPoint> points, double mar
       const auto outer = ClipToRing(ring.points, ring.turn, from, to, -margin);
       if (!outer) continue;
       const auto inner = ClipToRing(ring.points, ring.turn, from, to, margin);
-      if (!inner || inner->first - outer->first > reach || outer->second - inner->second > reach) return true;
+      // A segment that ends on the border, or touches a corner, leaves the band soon.
+      if (!inner ? outer->second - outer->first > reach
+                 : inner->first - outer->first > reach || outer->second - inner->second > reach) {
+        return true;
+      }
     }
   }
   return false;
