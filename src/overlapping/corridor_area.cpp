@@ -10,6 +10,11 @@ namespace {
 // Of the working width: far above the rounding of the rings and of where a segment meets them, far below any stretch
 // that matters.
 constexpr double kGrazing = 1e-7;
+// How far along a segment, in grazing margins, the band between a ring's border drawn in and pushed out by the margin
+// may reach where the segment enters or leaves the ring: a crossing at about a tenth of a degree or steeper, where
+// rounding moves the cut far less than the margin. Spokes of a crowded hub cross each other's rings at less than a
+// degree.
+constexpr double kSlant = 1000;
 
 // +1 when the ring runs anticlockwise, -1 when clockwise.
 double TurnOf(std::span<const WKSPoint> ring) {
@@ -117,6 +122,27 @@ Area CorridorArea::UnionNear(std::span<const WKSPoint> points, double margin) co
   return near.size() == state_->rings.size() ? United() : Area::UnionOf(std::move(near));
 }
 
+bool CorridorArea::RunsAlongABorder(std::span<const WKSPoint> points, double margin) const {
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const WKSPoint from = points[i];
+    const WKSPoint to = points[i + 1];
+    const double reach = kSlant * margin / from.Distance(to);
+    const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2)).Expanded(margin);
+    for (const Ring& ring : state_->rings) {
+      if (ring.points.size() < 4 || !ring.box.Intersects(box)) continue;
+      const auto outer = ClipToRing(ring.points, ring.turn, from, to, -margin);
+      if (!outer) continue;
+      const auto inner = ClipToRing(ring.points, ring.turn, from, to, margin);
+      // A segment that ends on the border, or touches a corner, leaves the band soon.
+      if (!inner ? outer->second - outer->first > reach
+                 : inner->first - outer->first > reach || outer->second - inner->second > reach) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 const Area& CorridorArea::BufferArea(size_t ring) const {
   Buffer& buffer = state_->buffers[ring];
   if (!buffer.area) buffer.area = buffer.line.Buffer(state_->width);
@@ -134,6 +160,9 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   // often the curve ends on the border of one, where a cut was placed before.
   const double graze = kGrazing * state_->width;
   const double length = inside.empty() ? 0 : inside.back().length;
+  // Along a border the host's union may hold the curve where no single buffer does, as its noding of them all decides:
+  // only the union of them all gives what it gives.
+  if (RunsAlongABorder(points, graze)) return Stretches(United().Clip(curve));
   for (size_t i = 0; i < inside.size(); ++i) {
     const auto& [from, to, _] = inside[i];
     if (to.along - from.along < graze || (i > 0 && from.along - inside[i - 1].to.along < graze) ||

@@ -108,6 +108,10 @@ class CorridorArea {
   // What lies inside the rings, in the order of the curve, overlapping stretches joined. An inset draws every edge of
   // the rings in by so much, or pushes it out when below zero.
   std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points, double inset = 0) const;
+  // Whether a segment of the curve stays within the margin of a ring's border for more than a short way: running along
+  // the border, or crossing it so slantwise that rounding alone decides where the cut lies, or whether the segment is
+  // inside at all. A segment that only touches the border, or ends on it, leaves that band soon.
+  bool RunsAlongABorder(std::span<const WKSPoint> points, double margin) const;
   // The host's clips of one curve by the buffers of single rings, each made once.
   using RingClips = std::vector<std::pair<size_t, std::optional<std::vector<Curve>>>>;
   Curve Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const;

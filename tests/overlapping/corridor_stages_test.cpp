@@ -232,6 +232,17 @@ struct StraightCorridor {
     BuildCorridorArea(corridor, kSettings);
   }
 
+  // One of the pieces moved sideways by about so many widths: at one width it runs along the straight border of its
+  // buffer, exactly or next to nothing inside or outside it.
+  Points Beside(test::Random& random, double widths) const {
+    const Curve& piece = corridor.pieces[random.Below(corridor.pieces.size())]->geometry;
+    const WKSPoint along = piece.ToPoint() - piece.FromPoint();
+    const double off = kSettings.workingWidth * widths *
+                       (random.Below(3) == 0 ? 1 : 1 + random.Between(-1, 1) * (random.Below(2) ? 1e-3 : 1e-9));
+    const WKSPoint side = WKSPoint{-along.y, along.x} / along.Norm() * (random.Below(2) ? off : -off);
+    return Points{piece.FromPoint() + side, piece.ToPoint() + side};
+  }
+
   std::deque<LinkPath> paths;
   Corridor corridor;
   std::vector<Area> buffers;
@@ -259,6 +270,12 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
     for (int line = 0; line < 30; ++line) {
       Points points = {hub + random.Within(12), hub + random.Within(12)};
       if (line % 2) points.push_back(hub + random.Within(12));
+      // A line may run along the straight border of a buffer, or touch it, stretched beyond the piece or not.
+      if (line >= 10 && line < 20 && line % 3 != 2) {
+        points = made.Beside(random, 1);
+        if (line % 3 == 1) points = {points.front() * 2 - points.back(), points.back() * 2 - points.front()};
+        if (line % 2) points.push_back(hub + random.Within(12));
+      }
       // A line may end where it leaves the buffer of one piece, as a line cut there does; the rings cannot tell it.
       if (line >= 20) {
         const Area& buffer = made.buffers[random.Below(made.buffers.size())];
@@ -274,7 +291,7 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
       grazing += line >= 20 && bounds.start == bounds.end;
       const Curve whole = united.Clip(curve);
       ASSERT_TRUE(whole);
-      EXPECT_NEAR(apart.Length(), whole.Length(), 1e-9);
+      EXPECT_NEAR(apart.Length(), whole.Length(), 1e-9) << line;
       EXPECT_LE(bounds.start, apart.Length());
       EXPECT_GE(bounds.end, apart.Length());
       EXPECT_LT(bounds.end - bounds.start, 1e-5);
@@ -305,21 +322,12 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
     const StraightCorridor a(random, hub, trial % 2 == 0);
     const Area united = Area::UnionOf(a.buffers);
     // A piece moved sideways by about its width, or by about twice that, has its centre line or its border near one.
-    const auto nearBorder = [&](double widths) {
-      const Curve& piece = a.corridor.pieces[random.Below(a.corridor.pieces.size())]->geometry;
-      const WKSPoint along = piece.ToPoint() - piece.FromPoint();
-      const double off = kSettings.workingWidth * widths *
-                         (random.Below(3) == 0 ? 1 : 1 + random.Between(-1, 1) * (random.Below(2) ? 1e-3 : 1e-9));
-      const WKSPoint side = WKSPoint{-along.y, along.x} / along.Norm() * (random.Below(2) ? off : -off);
-      return Points{piece.FromPoint() + side, piece.ToPoint() + side};
-    };
-
     for (int other = 0; other < 3; ++other) {
       StraightCorridor b(random, other == 0 ? hub : hub + random.Within(20), random.Below(2) == 0);
       if (other == 2) {
         // One path of the other corridor runs beside one of the first.
         LinkPath& path = b.paths.emplace_back();
-        path.course = CurveOf(nearBorder(2));
+        path.course = CurveOf(a.Beside(random, 2));
         auto piece = std::make_unique<PathPiece>();
         piece->path = &path;
         piece->range = {0, 1};
@@ -336,7 +344,7 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
     }
 
     for (int line = 0; line < 20; ++line) {
-      Points points = line % 4 == 0   ? nearBorder(1)
+      Points points = line % 4 == 0   ? a.Beside(random, 1)
                       : line % 4 == 1 ? PointsOf(a.corridor.pieces[random.Below(a.corridor.pieces.size())]->geometry)
                                       : Points{hub + random.Within(8), hub + random.Within(8)};
       if (line % 2) points.push_back(hub + random.Within(line % 4 == 1 ? 1 : 8));
