@@ -67,6 +67,14 @@ TEST(Grid, ALinkWithOneEndLeftOutIsMadeStraightToo) {
   EXPECT_EQ(diagram.State().vertices, (std::vector<Points>{{}, {}, {{12, 12}}}));
 }
 
+TEST(Grid, ASelfLoopKeepsItsShapeAndFollowsItsNode_Mended) {
+  TestDiagram diagram({{"a", {0.9, 0.2}}, {"b", {20, 0}}}, "a>b");
+  diagram.AddLink("a", "a", {{2.9, 3.2}, {-1.1, 3.2}});
+  ASSERT_EQ(diagram.Run(MakeAlgorithm("Grid")), S_OK);
+  EXPECT_THAT(diagram.State().positions, ArePoints({{0, 0}, {20, 0}}));
+  EXPECT_THAT(diagram.Link(1).vertices, ArePoints({{2, 3}, {-2, 3}}));
+}
+
 TEST(Grid, RelativeStepsCountInLinkLengthsAndTheResultIsFitted) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {96, 28}}, {"c", {96, 96}}}, "a>b");
   Settings settings = Steps(1, 1);

@@ -40,7 +40,8 @@ HRESULT TevrinAlgoGrid::SnapToGrid(const NodeFeatures& nodes, const LinkFeatures
   return FitAndApply(graph, VertexCleanUp::Off);
 }
 
-// The nodes in gathering order, and every link with an end among them. No vertices are loaded.
+// The nodes in gathering order, and every link with an end among them. No vertices are loaded: every link is drawn
+// straight but a self loop.
 void TevrinAlgoGrid::ReadGraph(const NodeFeatures& nodes, const LinkFeatures& links, LayoutGraph& graph) {
   for (ITevrinInMemoryFeatureNode* feature : WhileRunning(nodes)) {
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
@@ -51,6 +52,8 @@ void TevrinAlgoGrid::ReadGraph(const NodeFeatures& nodes, const LinkFeatures& li
     AlgTevLink* link = graph.NewLink(feature);
     link->from = graph.NodeOf(FromNodeOf(feature).Get());
     link->to = graph.NodeOf(ToNodeOf(feature).Get());
+    // A straight line from a node to itself would draw a loop as a point: it keeps its shape, carried with its node.
+    if (link->IsSelfLoop()) link->state = mark::kNotWrittenBack;
     if (link->from || link->to) graph.links.push_back(link);
   }
 }
