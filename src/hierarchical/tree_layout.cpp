@@ -47,6 +47,10 @@ AlgTevNode* AddVirtualRoot(LayoutGraph& graph, vexoTevrinAlgoDirection direction
   return virtualRoot;
 }
 
+namespace {
+constexpr size_t kSiblingsSortedByInsertion = 16;
+}  // namespace
+
 void SortSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
   if (siblings.size() < 2) return;
   const auto isUnnamed = [](const AlgTevNode* node) { return node->name.IsEmpty(); };
@@ -56,8 +60,21 @@ void SortSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevN
   };
 
   if (std::ranges::none_of(siblings, lacksKey) || std::ranges::all_of(siblings, lacksKey)) {
-    std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), isUnnamed));
-    std::ranges::stable_sort(siblings, sortsBefore);
+    if (std::ranges::any_of(siblings, isUnnamed)) {
+      std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), isUnnamed));
+    }
+    // With every key there or none the order is a strict weak one, so a stable sort has one result. A few siblings
+    // reach it by insertion, which takes no buffer; many take the library's sort.
+    if (siblings.size() > kSiblingsSortedByInsertion) {
+      std::ranges::stable_sort(siblings, sortsBefore);
+      return;
+    }
+    for (auto next = siblings.begin() + 1; next != siblings.end(); ++next) {
+      AlgTevNode* const node = *next;
+      auto place = next;
+      for (; place != siblings.begin() && sortsBefore(node, *(place - 1)); --place) *place = *(place - 1);
+      *place = node;
+    }
     return;
   }
   // Missing keys among real ones make no order that a sort could use, so each node finds its place as it comes.

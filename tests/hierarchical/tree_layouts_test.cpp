@@ -1,6 +1,10 @@
 // What the four tree layouts have in common.
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <set>
 
+#include "hierarchical/tree_layout.h"
 #include "host/services/error_service.h"
 #include "support/matchers.h"
 #include "support/networks.h"
@@ -129,6 +133,36 @@ TEST(TreeDirections, UnknownCodesAndFormerNamesAreReadFromAPropertySet) {
   EXPECT_NE(valueAfter("CompactTree", {{"Orthogonam Display", true}}, 4), 0);
   EXPECT_EQ(valueAfter("CompactTree", {{"Absolute parameters", false}, {"Absolute", true}}, 5), 0);
   EXPECT_EQ(valueAfter("MainLineTree", {{"Page layout", -1}}, 4), 2);
+}
+
+TEST(SortSiblings, GivesTheOrderOfStableSortsOfUnnamedNodesThenKeysThenNames) {
+  std::mt19937 random(21);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    LayoutGraph graph;
+    // Few keys and names, so that ties are many; now and then every key is missing.
+    const int size = std::uniform_int_distribution(0, 40)(random);
+    const int keys = round % 4 == 0 ? 0 : std::uniform_int_distribution(1, 4)(random);
+    std::vector<AlgTevNode*> siblings;
+    for (int i = 0; i < size; ++i) {
+      AlgTevNode* node = graph.NewNode();
+      const int key = keys == 0 ? 0 : std::uniform_int_distribution(0, keys - 1)(random);
+      node->layerPosition = keys == 0 ? std::nan("") : key;
+      const int name = std::uniform_int_distribution(0, 5)(random);
+      if (name > 0) node->name = BString(String(1, static_cast<char16_t>(u'a' + name)));
+      siblings.push_back(node);
+    }
+    // The steps as they read: unnamed nodes first, in reverse, then a stable sort by falling key and rising name.
+    std::vector<AlgTevNode*> expected = siblings;
+    const auto keyOf = [](const AlgTevNode* node) { return node->layerPosition; };
+    std::reverse(expected.begin(), std::stable_partition(expected.begin(), expected.end(),
+                                                         [](const AlgTevNode* node) { return node->name.IsEmpty(); }));
+    std::ranges::stable_sort(expected, [&](const AlgTevNode* a, const AlgTevNode* b) {
+      return keyOf(a) > keyOf(b) || (!(keyOf(a) < keyOf(b)) && NameSortsBefore(a, b));
+    });
+    SortSiblings(siblings, keyOf);
+    EXPECT_EQ(siblings, expected);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,12 @@ LayerOrder::LayerOrder(const Layers& layers, ParallelLinks parallelLinks)
   ListNeighbours(Side::Upper, parallelLinks);
   ListNeighbours(Side::Lower, parallelLinks);
   bestIds_ = ids_;
-  RestoreBest();
+  // Each layer's nodes are numbered from its left end; no neighbour's positions have been listed yet.
+  for (int layer = 0; layer < layers.Count(); ++layer) {
+    const int start = layers.StartOf(layer);
+    for (int position = 0; position < std::ssize(layers[layer]); ++position) positions_[start + position] = position;
+  }
+  CountCrossings();
   fewestCrossings_ = crossings_;
 }
 
