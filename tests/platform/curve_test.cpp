@@ -187,7 +187,24 @@ TEST_F(CurveTest, AProjectedShapeIsWorkedOnWhereItNowLies) {
 
 // A dropped line is handed out again. Whatever the last use left in it, several parts, a measured and an area form, a
 // projection, it answers as a line made new from the same points and reference.
+// Earlier work on this thread may have left spares waiting, as many as are kept: these take them and hold them, so
+// that what a test drops is the only spare.
+struct SparesHeld {
+  static constexpr int kMostKept = 64;
+  SparesHeld() {
+    for (int i = 0; i < kMostKept; ++i) {
+      lines.push_back(host::NewPolyline({}, nullptr));
+      points.push_back(host::NewPoint({}, nullptr));
+      extents.push_back(host::NewExtent({}, nullptr));
+    }
+  }
+  std::vector<ComPtr<IShapeCurve>> lines;
+  std::vector<ComPtr<IShapePoint>> points;
+  std::vector<ComPtr<IExtentRect>> extents;
+};
+
 TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
+  const SparesHeld held;
   const auto halved = host::MakeSpatialReference({.scale = 2});
   const auto shifted = host::MakeSpatialReference({.shift = {3, -1}});
   const auto answers = [](IShapeCurve* line) {
@@ -231,6 +248,7 @@ TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
 
 // Points and extents are handed out again too, with nothing of their last use: not its place, nor its reference.
 TEST_F(CurveTest, PointsAndExtentsHandedOutAgainHoldOnlyWhatTheyAreMadeWith) {
+  const SparesHeld held;
   const auto halved = host::MakeSpatialReference({.scale = 2});
   const auto reference = [](IGeometry* shape) { return Fetch(shape, &IGeometry::GetSpatialReference).Get(); };
   const IShapePoint* droppedPoint = nullptr;
