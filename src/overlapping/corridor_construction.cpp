@@ -115,7 +115,7 @@ class ReplacementBuilder {
 
   void Complete(Corridor& corridor, std::vector<Corridor*>& list) {
     corridor.mark = mark_;
-    BuildCorridorArea(corridor, network_.settings);
+    BuildCorridorArea(corridor, network_.settings, &network_.lineBuffers);
     list.push_back(&corridor);
   }
 

@@ -74,7 +74,7 @@ void StartCorridor(CorridorNetwork& network, LinkPath& path) {
     if (!path.ends[side]->group) AddLinkEndToGroup(*network.NewGroup(), *path.ends[side]);
   }
   BuildCorridorArea(network.NewCorridorFromPath(path, {path.ends.start->group, path.ends.end->group}),
-                    network.settings);
+                    network.settings, &network.lineBuffers);
 }
 
 Curve WithoutClosedParts(const Curve& line, const std::vector<Curve>& parts) {

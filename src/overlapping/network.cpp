@@ -48,8 +48,12 @@ std::optional<size_t> TakeAreaOf(Corridor& corridor, const Corridor& source, Ran
   return corridor.takenAreas.size() - 1;
 }
 
-const Area& CourseBuffer(LinkPath& path, const Settings& settings) {
-  if (!path.buffer) path.buffer = path.course.Buffer(settings.workingWidth);
+Area BufferOf(const Curve& line, const Settings& settings, LineBuffers* known) {
+  return known ? known->Of(line, settings.workingWidth) : line.Buffer(settings.workingWidth);
+}
+
+const Area& CourseBuffer(LinkPath& path, const Settings& settings, LineBuffers* known) {
+  if (!path.buffer) path.buffer = BufferOf(path.course, settings, known);
   return path.buffer;
 }
 
@@ -60,13 +64,14 @@ bool IsCourse(const PathPiece& piece) {
 
 // The ring of the buffer of a piece that is a stretch of a straight path, long enough for its round ends to lie apart.
 // The buffer of the whole path is made once.
-std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece, const Settings& settings) {
+std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece, const Settings& settings,
+                                                         LineBuffers* known) {
   LinkPath& path = *piece.path;
   const std::span<const WKSPoint> line = path.course.Points();
   const std::span<const WKSPoint> stretch = piece.geometry.Points();
   if (line.size() != 2 || stretch.size() != 2 || !(piece.geometry.Length() > settings.tolerance)) return {};
   if (path.bufferRing.empty()) {
-    std::optional<std::vector<WKSPoint>> ring = CourseBuffer(path, settings).Ring();
+    std::optional<std::vector<WKSPoint>> ring = CourseBuffer(path, settings, known).Ring();
     if (!ring || ring->size() < 4) return {};
     path.bufferRing = std::move(*ring);
   }
@@ -80,6 +85,23 @@ EndGroup* Survivor(EndGroup* group) {
 }
 
 }  // namespace
+
+size_t LineBuffers::Bits::operator()(std::span<const WKSPoint> points) const {
+  // FNV-1a over the bytes of the coordinates.
+  size_t hash = 14695981039346656037ULL;
+  for (const auto byte : std::as_bytes(points)) hash = (hash ^ static_cast<size_t>(byte)) * 1099511628211ULL;
+  return hash;
+}
+
+const Area& LineBuffers::Of(const Curve& line, double width) {
+  if (width != width_) {
+    areas_.clear();
+    width_ = width;
+  }
+  const std::span<const WKSPoint> points = line.Points();
+  if (const auto known = areas_.find(points); known != areas_.end()) return known->second;
+  return areas_.emplace(std::vector<WKSPoint>(points.begin(), points.end()), line.Buffer(width)).first->second;
+}
 
 std::vector<LinkEnd*> CorridorNetwork::LinkEnds() {
   std::vector<LinkEnd*> sorted;
@@ -139,7 +161,7 @@ void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range)
   }
 }
 
-void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
+void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers* known) {
   // Links often lie on each other, and then add nothing.
   std::vector<std::span<const WKSPoint>> lines;
   const auto isNewLine = [&](const PathPiece& piece) {
@@ -153,7 +175,7 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
   std::vector<CorridorArea::Buffer> apart;
   const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {
     if (!isNewLine(*piece)) return true;
-    std::optional<std::vector<WKSPoint>> ring = RingOfStraightPiece(*piece, settings);
+    std::optional<std::vector<WKSPoint>> ring = RingOfStraightPiece(*piece, settings, known);
     if (!ring) return false;
     apart.push_back({piece->geometry, std::move(*ring), IsCourse(*piece) ? piece->path->buffer : Area()});
     return true;
@@ -169,7 +191,7 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings) {
   // A taken area stands for those of its pieces that are new lines, when there are several.
   lines.clear();
   const auto bufferOf = [&](const PathPiece& piece) {
-    return IsCourse(piece) ? CourseBuffer(*piece.path, settings) : piece.geometry.Buffer(settings.workingWidth);
+    return IsCourse(piece) ? CourseBuffer(*piece.path, settings, known) : BufferOf(piece.geometry, settings, known);
   };
   std::vector<Area> parts;
   const std::vector<CorridorArea> taken = std::exchange(corridor.takenAreas, {});

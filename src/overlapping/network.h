@@ -4,8 +4,11 @@
 // on to corridors while it replaces others, and only has to pass over the removed ones.
 #pragma once
 
+#include <cstring>
 #include <deque>
+#include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "framework/cancel_poller.h"
 #include "overlapping/records.h"
@@ -32,6 +35,26 @@ struct CompareByEnvelopeMax {
     };
     return key(a) < key(b);
   }
+};
+
+// The buffers at the working width of the lines that pieces have had, by their points bit for bit. Links often share a
+// stretch, such as a block of streets, and the pieces cut from each of them there are the same line: the host gives the
+// same area for each, so it is asked once.
+class LineBuffers {
+ public:
+  const Area& Of(const Curve& line, double width);
+
+ private:
+  struct Bits {
+    using is_transparent = void;
+    size_t operator()(std::span<const WKSPoint> points) const;
+    bool operator()(std::span<const WKSPoint> a, std::span<const WKSPoint> b) const {
+      return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+    }
+  };
+
+  double width_ = 0;
+  std::unordered_map<std::vector<WKSPoint>, Area, Bits, Bits> areas_;
 };
 
 class CorridorNetwork {
@@ -66,6 +89,7 @@ class CorridorNetwork {
   Corridor& NewCorridorFromRange(const Corridor& source, Range range, PerSide<EndGroup*> groups);
 
   const Settings settings;
+  LineBuffers lineBuffers;
   std::deque<LinkPath> paths;
   std::deque<LinkEnd> linkEnds;
 
@@ -79,7 +103,8 @@ class CorridorNetwork {
 
 // Gives the corridor a range of each piece of the source. A node at which one of them ends joins the group there.
 void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range);
-void BuildCorridorArea(Corridor& corridor, const Settings& settings);
+// The buffers of lines that the registry knows are taken from it, and those that it does not are added.
+void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers* known = nullptr);
 // Takes the corridor out of its groups and its pieces out of their paths.
 void RemoveCorridor(Corridor& corridor);
 

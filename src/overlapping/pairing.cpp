@@ -60,7 +60,7 @@ std::optional<PerSide<Corridor*>> SplitCorridorAtLinkEnd(CorridorNetwork& networ
   const PerSide<Corridor*> halves = {
       &network.NewCorridorFromRange(corridor, {0, place->ratio}, {corridor.groups.start, end.group}),
       &network.NewCorridorFromRange(corridor, {place->ratio, 1}, {end.group, corridor.groups.end})};
-  for (const Side side : kSides) BuildCorridorArea(*halves[side], settings);
+  for (const Side side : kSides) BuildCorridorArea(*halves[side], settings, &network.lineBuffers);
   return halves;
 }
 

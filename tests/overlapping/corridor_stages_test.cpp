@@ -358,6 +358,54 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
   EXPECT_GT(answers.end, 1'000);
 }
 
+// Corridors whose pieces are cut from a few streets, so that many pieces of different paths are the same line, or the
+// same line run the other way, or share only its ends with another. The buffers that one registry hands out again for
+// the whole run give each corridor the area that buffering every line anew gives, to the last bit.
+TEST(CorridorArea, LinesBufferedBeforeGiveTheAreaThatBufferingAnewGives) {
+  test::Random random(21);
+  const std::vector<Points> streets = {
+      {{0, 0}, {20, 0}, {40, 0}, {40, 20}}, {{0, 0}, {0, 20}, {20, 20}, {40, 20}}, {{40, 20}, {40, 0}, {20, 0}, {0, 0}},
+      {{0, 0}, {20, 0}, {20, 20}, {40, 20}}, {{-0.0, 0}, {20, 0}, {40, 0}, {40, 20}},
+  };
+  const Range ranges[] = {{0, 1}, {1, 0}, {0, 0.5}, {0.5, 1}, {1, 0.5}, {0.25, 0.75}, {0.5, 0}};
+  LineBuffers known;
+  std::deque<LinkPath> paths;
+  std::vector<Points> seen;
+  int again = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    PerSide<Corridor> corridors;  // made with the registry, and buffering anew
+    for (int i = random.Below(4); i >= 0; --i) {
+      LinkPath& path = paths.emplace_back();
+      path.course = CurveOf(streets[random.Below(std::size(streets))]);
+      const Range range = ranges[random.Below(std::size(ranges))];
+      for (const Side side : kSides) {
+        auto piece = std::make_unique<PathPiece>();
+        piece->path = &path;
+        piece->range = range;
+        piece->geometry = path.course.Subcurve(range.start, range.end);
+        const Points line = PointsOf(piece->geometry);
+        if (side == Side::Start && std::ranges::find(seen, line) != seen.end()) ++again;
+        if (side == Side::Start) seen.push_back(line);
+        corridors[side].pieces.push_back(std::move(piece));
+      }
+    }
+    BuildCorridorArea(corridors.start, kSettings, &known);
+    for (LinkPath& path : paths) path.buffer = {};
+    BuildCorridorArea(corridors.end, kSettings);
+    const PerSide<Area> united = {corridors.start.area.United(), corridors.end.area.United()};
+    ASSERT_TRUE(united.start && united.end);
+    EXPECT_EQ(united.start.Ring(), united.end.Ring());
+    EXPECT_EQ(united.start.Envelope(), united.end.Envelope());
+    for (int line = 0; line < 5; ++line) {
+      const Curve curve = CurveOf({random.Within(30) + WKSPoint{20, 10}, random.Within(30) + WKSPoint{20, 10}});
+      EXPECT_EQ(PointsOf(united.start.Clip(curve)), PointsOf(united.end.Clip(curve))) << line;
+    }
+    for (LinkPath& path : paths) path.buffer = {};
+  }
+  EXPECT_GT(again, 300);
+}
+
 // What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
 // right piece for each piece that lies left of the left one. Across more than one word of bits, with pairs that are
 // decided already, either way round, or left undecided.
