@@ -73,8 +73,8 @@ void StartCorridor(CorridorNetwork& network, LinkPath& path) {
   for (const Side side : kSides) {
     if (!path.ends[side]->group) AddLinkEndToGroup(*network.NewGroup(), *path.ends[side]);
   }
-  BuildCorridorArea(network.NewCorridorFromPath(path, {path.ends.start->group, path.ends.end->group}),
-                    network.settings, &network.lineBuffers);
+  BuildCorridorArea(network.NewCorridorFromPath(path, {path.ends.start->group, path.ends.end->group}), network.settings,
+                    &network.lineBuffers);
 }
 
 Curve WithoutClosedParts(const Curve& line, const std::vector<Curve>& parts) {

@@ -364,8 +364,9 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
 TEST(CorridorArea, LinesBufferedBeforeGiveTheAreaThatBufferingAnewGives) {
   test::Random random(21);
   const std::vector<Points> streets = {
-      {{0, 0}, {20, 0}, {40, 0}, {40, 20}}, {{0, 0}, {0, 20}, {20, 20}, {40, 20}}, {{40, 20}, {40, 0}, {20, 0}, {0, 0}},
-      {{0, 0}, {20, 0}, {20, 20}, {40, 20}}, {{-0.0, 0}, {20, 0}, {40, 0}, {40, 20}},
+      {{0, 0}, {20, 0}, {40, 0}, {40, 20}},    {{0, 0}, {0, 20}, {20, 20}, {40, 20}},
+      {{40, 20}, {40, 0}, {20, 0}, {0, 0}},    {{0, 0}, {20, 0}, {20, 20}, {40, 20}},
+      {{-0.0, 0}, {20, 0}, {40, 0}, {40, 20}},
   };
   const Range ranges[] = {{0, 1}, {1, 0}, {0, 0.5}, {0.5, 1}, {1, 0.5}, {0.25, 0.75}, {0.5, 0}};
   LineBuffers known;
