@@ -26,7 +26,7 @@ class Figure : public VertexShape<Interfaces..., IShapeTopology, IShapeRelations
   using VertexShape<Interfaces..., IShapeTopology, IShapeRelations, IFigure>::VertexShape;
 
   const MeasuredLine* Measured() override {
-    if (!measured_ && IsWorkable()) measured_.emplace(this->Parts());
+    if (!measured_ && IsWorkable()) measured_.emplace(this->points_, this->LaterParts());
     return measured_ ? &*measured_ : nullptr;
   }
 

@@ -48,7 +48,7 @@ std::optional<Return> FirstReturn(const MeasuredLine& line, const Segment& segme
 Path CutLoops(const Path& path, Paths& loops) {
   Path kept = WithoutSpikes(path);
   if (kept.size() < 4) return kept;
-  const MeasuredLine line({kept});
+  const MeasuredLine line(kept);
   kept.resize(1);
   double reached = 0;
   for (const Segment* segment = line.Segments().data(); segment <= &line.Segments().back();) {

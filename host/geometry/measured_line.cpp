@@ -58,18 +58,17 @@ std::optional<Stretch> Segment::Contact(const Segment& other) const {
   return Stretch{along, along};
 }
 
-MeasuredLine::MeasuredLine(const Paths& parts) {
-  size_t pointCount = 0;
-  for (const Path& path : parts) pointCount += path.size();
-  segments_.reserve(std::max<size_t>(pointCount, 1));
-  for (size_t part = 0; part < parts.size(); ++part) {
-    const Path& path = parts[part];
-    for (size_t i = 1; i < path.size(); ++i) {
-      const double length = path[i].Distance(path[i - 1]);
-      if (length != 0) segments_.push_back({path[i - 1], path[i], Length(), length, part});
+MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts) {
+  segments_.reserve(std::max<size_t>(points.size(), 1));
+  for (size_t part = 0, begin = 0; begin < points.size(); ++part) {
+    const size_t end = part < laterParts.size() ? laterParts[part] : points.size();
+    for (size_t i = begin + 1; i < end; ++i) {
+      const double length = points[i].Distance(points[i - 1]);
+      if (length != 0) segments_.push_back({points[i - 1], points[i], Length(), length, part});
     }
+    begin = end;
   }
-  if (IsEmpty() && !parts.empty() && !parts[0].empty()) segments_.push_back({parts[0][0], parts[0][0]});
+  if (IsEmpty() && !points.empty()) segments_.push_back({points[0], points[0]});
 
   firstLeaf_ = std::bit_ceil(segments_.size());
   boxes_.resize(2 * firstLeaf_);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "interfaces/geometry.h"
@@ -57,7 +58,8 @@ struct Foot {
 
 class MeasuredLine {
  public:
-  explicit MeasuredLine(const Paths& parts);
+  // The parts lie one after the other, and every later one starts at the point that its entry names.
+  explicit MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts = {});
 
   bool IsEmpty() const { return segments_.empty(); }
   double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }

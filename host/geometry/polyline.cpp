@@ -44,9 +44,13 @@ ComPtr<Polyline> Polyline::Of(const Paths& parts, ISpatialReference* reference) 
 }
 
 HRESULT Polyline::GetLength(double* length) {
+  // The parts lie one after the other, and no segment joins one to the next.
+  const std::span<const size_t> laterParts = LaterParts();
   double sum = 0;
-  for (const Path& part : Parts()) {
-    for (size_t i = 1; i < part.size(); ++i) sum += part[i].Distance(part[i - 1]);
+  for (size_t part = 0, begin = 0; begin < points_.size(); ++part) {
+    const size_t end = part < laterParts.size() ? laterParts[part] : points_.size();
+    for (size_t i = begin + 1; i < end; ++i) sum += points_[i].Distance(points_[i - 1]);
+    begin = end;
   }
   return HandOut(sum, length);
 }
@@ -164,7 +168,8 @@ HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
   WKSPoint high;
   RETURN_IF_FAILED(extent->QueryCorners(&low, &high));
   if (!std::isfinite(low.DistanceSquared(high))) return E_INVALIDARG;
-  const MeasuredLine border({{low, {low.x, high.y}, high, {high.x, low.y}, low}});
+  const WKSPoint corners[] = {low, {low.x, high.y}, high, {high.x, low.y}, low};
+  const MeasuredLine border(corners);
   return Of(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
 }
 

@@ -117,6 +117,9 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
             points_.begin() + (index < laterParts_.size() ? laterParts_[index] : points_.size())};
   }
 
+  // Where the second and every later part starts, as the points lie one part after the other.
+  std::span<const size_t> LaterParts() const { return laterParts_; }
+
   std::vector<Part> Parts() const {
     std::vector<Part> parts;
     for (size_t i = 0; i < PartCount(); ++i) parts.push_back(PartAt(i));

@@ -1,0 +1,111 @@
+// The measures of the stand-in host's polylines, worked out on their points where they lie, give what working them out
+// on a copy of each part gave: the same segments, lengths and sub-curves to the last bit. The copies are kept here as
+// the model.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/geometry/line_operations.h"
+#include "host/geometry/polyline.h"
+
+namespace tevrin::host {
+namespace {
+
+// Parts of one to six points, on a grid so that points repeat, segments of no length occur and lines double back.
+Paths RandomParts(std::mt19937& engine) {
+  std::uniform_int_distribution<int> parts(1, 3);
+  std::uniform_int_distribution<int> points(1, 6);
+  std::uniform_int_distribution<int> grid(-4, 4);
+  std::uniform_real_distribution<double> anywhere(-50, 50);
+  Paths lines(static_cast<size_t>(parts(engine)));
+  for (Path& line : lines) {
+    line.resize(static_cast<size_t>(points(engine)));
+    const bool onGrid = grid(engine) > 0;
+    for (WKSPoint& point : line) {
+      point = onGrid ? WKSPoint{5.0 * grid(engine), 5.0 * grid(engine)} : WKSPoint{anywhere(engine), anywhere(engine)};
+    }
+  }
+  return lines;
+}
+
+// The parts as the polyline keeps them: no empty part, and a single-point part stays.
+Paths PartsOf(IGeometry* shape) {
+  const auto line = Query<IShapeCollection>(shape);
+  int32_t count = 0;
+  EXPECT_TRUE(line && Succeeded(line->GetPartCount(&count)));
+  Paths parts;
+  for (int32_t i = 0; i < count; ++i) {
+    ComPtr<IGeometry> part;
+    EXPECT_TRUE(Succeeded(line->GetPart(i, part.Put())));
+    const auto vertices = Query<IShapeVertexList>(part);
+    int32_t size = 0;
+    EXPECT_TRUE(vertices && Succeeded(vertices->GetCount(&size)));
+    Path& points = parts.emplace_back(static_cast<size_t>(size));
+    EXPECT_TRUE(Succeeded(vertices->QueryPoints(0, size, points.data())));
+  }
+  return parts;
+}
+
+// The segments as they were made from a copy of each part.
+std::vector<Segment> ModelSegments(const Paths& parts) {
+  std::vector<Segment> segments;
+  const auto length = [&] { return segments.empty() ? 0 : segments.back().End(); };
+  for (size_t part = 0; part < parts.size(); ++part) {
+    const Path& path = parts[part];
+    for (size_t i = 1; i < path.size(); ++i) {
+      const double step = path[i].Distance(path[i - 1]);
+      if (step != 0) segments.push_back({path[i - 1], path[i], length(), step, part});
+    }
+  }
+  if (segments.empty() && !parts.empty() && !parts[0].empty()) segments.push_back({parts[0][0], parts[0][0]});
+  return segments;
+}
+
+double ModelLength(const Paths& parts) {
+  double sum = 0;
+  for (const Path& part : parts) {
+    for (size_t i = 1; i < part.size(); ++i) sum += part[i].Distance(part[i - 1]);
+  }
+  return sum;
+}
+
+bool SameSegments(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+  return std::ranges::equal(a, b, [](const Segment& x, const Segment& y) {
+    return x.from == y.from && x.to == y.to && x.start == y.start && x.length == y.length && x.part == y.part;
+  });
+}
+
+TEST(HostLineMeasures, AreThoseOfTheLinesPartsCopiedOut) {
+  std::mt19937 engine(5);
+  std::uniform_real_distribution<double> ratio(-0.2, 1.2);
+  size_t multipart = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const ComPtr<Polyline> line = Polyline::Of(RandomParts(engine), nullptr);
+    const Paths parts = PartsOf(line.Get());
+    multipart += parts.size() > 1;
+
+    double length = 0;
+    ASSERT_TRUE(Succeeded(line->GetLength(&length)));
+    EXPECT_EQ(length, ModelLength(parts));
+    const MeasuredLine* measured = line->Measured();
+    ASSERT_TRUE(measured);
+    EXPECT_TRUE(SameSegments(measured->Segments(), ModelSegments(parts)));
+    if (measured->IsEmpty()) continue;
+    const MeasuredLine copied(parts.front());
+    EXPECT_TRUE(SameSegments(copied.Segments(), ModelSegments({parts.front()})));
+
+    const double from = ratio(engine);
+    const double to = ratio(engine);
+    ComPtr<IShapeCurve> subcurve;
+    ASSERT_TRUE(Succeeded(line->GetSubcurve(from, to, VARIANT_TRUE, subcurve.Put())));
+    const auto along = [&](double place) { return std::clamp(place, 0.0, 1.0) * measured->Length(); };
+    Paths expected = measured->Extract({along(std::min(from, to)), along(std::max(from, to))});
+    if (from > to) Reverse(expected);
+    EXPECT_EQ(PartsOf(subcurve.Get()), expected);
+  }
+  EXPECT_GT(multipart, 1'000U);
+}
+
+}  // namespace
+}  // namespace tevrin::host
