@@ -1,5 +1,7 @@
 #include "host/geometry/line_operations.h"
 
+#include "host/geometry/recycled_memory.h"
+
 namespace tevrin::host {
 namespace {
 
@@ -83,7 +85,7 @@ double NoiseAlong(const MeasuredLine& line) {
 
 // Divides the line wherever it meets or leaves the other, and keeps the stretches whose middle passes the test.
 template <class Test>
-Paths SelectStretches(const MeasuredLine& line, const MeasuredLine& other, const Test& keeps) {
+FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, const Test& keeps) {
   if (line.IsEmpty()) return {};
   std::vector<double> cuts = {0, line.Length()};
   for (const Segment& segment : line.Segments()) {
@@ -106,9 +108,10 @@ Paths SelectStretches(const MeasuredLine& line, const MeasuredLine& other, const
     keptPrevious = keep;
   }
 
-  Paths paths;
-  for (const Stretch stretch : kept) std::ranges::move(line.Extract(stretch), std::back_inserter(paths));
-  return paths;
+  FlatParts parts;
+  parts.points = TakePointList();
+  for (const Stretch stretch : kept) line.Extract(stretch, parts);
+  return parts;
 }
 
 }  // namespace
@@ -173,7 +176,7 @@ std::optional<WKSPoint> TangentHit(const MeasuredLine& line, CurveEnd end, const
   return origin + heading * *nearest;
 }
 
-Paths StretchesInside(const MeasuredLine& line, const MeasuredLine& rings) {
+FlatParts StretchesInside(const MeasuredLine& line, const MeasuredLine& rings) {
   if (rings.IsEmpty()) return {};
   // A point counts as on an edge within the noise of that edge, which is below this. Most points lie far from every
   // edge, and that is quicker to see than the nearest edge.
@@ -191,7 +194,7 @@ Paths StretchesInside(const MeasuredLine& line, const MeasuredLine& rings) {
   });
 }
 
-Paths StretchesApartFrom(const MeasuredLine& line, const MeasuredLine& other) {
+FlatParts StretchesApartFrom(const MeasuredLine& line, const MeasuredLine& other) {
   const double noise = NoiseAlong(line);
   return SelectStretches(line, other, [&](WKSPoint point) {
     return other.IsEmpty() || other.Nearest(point, CurveExtension::None).distance > noise;

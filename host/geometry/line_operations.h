@@ -18,9 +18,9 @@ Path Offset(const Path& path, double distance);
 std::optional<WKSPoint> TangentHit(const MeasuredLine& line, CurveEnd end, const MeasuredLine& target);
 
 // The stretches of the line inside the area that the closed rings bound.
-Paths StretchesInside(const MeasuredLine& line, const MeasuredLine& rings);
+FlatParts StretchesInside(const MeasuredLine& line, const MeasuredLine& rings);
 
 // The stretches of the line along which the other does not run.
-Paths StretchesApartFrom(const MeasuredLine& line, const MeasuredLine& other);
+FlatParts StretchesApartFrom(const MeasuredLine& line, const MeasuredLine& other);
 
 }  // namespace tevrin::host

@@ -24,6 +24,23 @@ Foot MakeFoot(WKSPoint query, WKSPoint at, double along, WKSPoint heading, doubl
 
 }  // namespace
 
+void FlatParts::Reverse() {
+  std::ranges::reverse(points);
+  for (size_t& start : laterParts) start = points.size() - start;
+  std::ranges::reverse(laterParts);
+}
+
+Paths FlatParts::ToPaths() const {
+  Paths paths;
+  paths.reserve(laterParts.size() + 1);
+  for (size_t part = 0, begin = 0; begin < points.size(); ++part) {
+    const size_t end = part < laterParts.size() ? laterParts[part] : points.size();
+    paths.emplace_back(points.begin() + static_cast<ptrdiff_t>(begin), points.begin() + static_cast<ptrdiff_t>(end));
+    begin = end;
+  }
+  return paths;
+}
+
 WKSEnvelope Segment::Box() const {
   return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
       .Expanded(RoundingNoise({from, to}));
@@ -81,20 +98,29 @@ const Segment& MeasuredLine::SegmentAt(double along) const {
 }
 
 Paths MeasuredLine::Extract(Stretch stretch) const {
+  FlatParts parts;
+  Extract(stretch, parts);
+  return parts.ToPaths();
+}
+
+void MeasuredLine::Extract(Stretch stretch, FlatParts& parts) const {
   const Segment* first = &SegmentAt(stretch.from);
   const Segment* last = &SegmentAt(stretch.to);
-  Paths paths;
+  bool started = false;
   size_t part = 0;
   for (const Segment* segment = first; segment <= last; ++segment) {
     const WKSPoint from = segment == first ? segment->PointAt(stretch.from) : segment->from;
     const WKSPoint to = segment == last ? segment->PointAt(stretch.to) : segment->to;
     if (from == to) continue;
-    if (paths.empty() || segment->part != part) paths.push_back({from});
-    paths.back().push_back(to);
+    if (!started || segment->part != part) parts.StartPart(from);
+    parts.points.push_back(to);
+    started = true;
     part = segment->part;
   }
-  if (paths.empty()) paths.emplace_back(2, first->PointAt(stretch.from));
-  return paths;
+  if (started) return;
+  const WKSPoint at = first->PointAt(stretch.from);
+  parts.StartPart(at);
+  parts.points.push_back(at);
 }
 
 Foot MeasuredLine::Nearest(WKSPoint query, CurveExtension extension) const {

@@ -49,6 +49,20 @@ struct Segment {
   std::optional<Stretch> Contact(const Segment& other) const;
 };
 
+// Parts that lie one after the other in one list of points, as a polyline keeps them. No part is empty.
+struct FlatParts {
+  Path points;
+  std::vector<size_t> laterParts;  // where the second and every later part starts
+
+  void StartPart(WKSPoint first) {
+    if (!points.empty()) laterParts.push_back(points.size());
+    points.push_back(first);
+  }
+  // The parts in reverse order, each run backwards.
+  void Reverse();
+  Paths ToPaths() const;
+};
+
 struct Foot {
   WKSPoint at;
   double along = 0;
@@ -72,6 +86,8 @@ class MeasuredLine {
   const Segment& SegmentAt(double along) const;
   // The stretch must not run backwards. It has one path for each part of the line that it covers.
   Paths Extract(Stretch stretch) const;
+  // The same, added to the parts as further parts.
+  void Extract(Stretch stretch, FlatParts& parts) const;
   Foot Nearest(WKSPoint query, CurveExtension extension) const;
 
   // Visits, in line order, the segments that may meet the box.

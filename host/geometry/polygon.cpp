@@ -19,7 +19,7 @@ class Polygon final : public Figure<IGeometry> {
     if (dimension != ShapeDimension::Lines) return E_NOTIMPL;
     const MeasuredLine* line = MeasuredCurve(other);
     if (!line || !Measured()) return E_INVALIDARG;
-    return Polyline::Of(StretchesInside(*line, *Measured()), reference_.Get()).CopyTo(common);
+    return Polyline::FromFlat(StretchesInside(*line, *Measured()), reference_.Get()).CopyTo(common);
   }
 
   HRESULT Union(IGeometry* other, IGeometry** both) override {

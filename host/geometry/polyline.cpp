@@ -43,6 +43,12 @@ ComPtr<Polyline> Polyline::Of(const Paths& parts, ISpatialReference* reference) 
   return line;
 }
 
+ComPtr<Polyline> Polyline::FromFlat(FlatParts parts, ISpatialReference* reference) {
+  auto line = Make(std::move(parts.points), reference);
+  line->SetLaterParts(std::move(parts.laterParts));
+  return line;
+}
+
 HRESULT Polyline::GetLength(double* length) {
   // The parts lie one after the other, and no segment joins one to the next.
   const std::span<const size_t> laterParts = LaterParts();
@@ -68,13 +74,14 @@ HRESULT Polyline::ReverseOrientation() {
 HRESULT Polyline::GetSubcurve(double from, double to, VARIANT_BOOL asRatio, IShapeCurve** subcurve) {
   const MeasuredLine* line = Measured();
   if (!line || std::isnan(from) || std::isnan(to)) return E_INVALIDARG;
-  Paths parts;
+  FlatParts parts;
+  parts.points = TakePointList();
   if (!line->IsEmpty()) {
-    parts = line->Extract(
-        {DistanceAlong(*line, std::min(from, to), asRatio), DistanceAlong(*line, std::max(from, to), asRatio)});
+    line->Extract(
+        {DistanceAlong(*line, std::min(from, to), asRatio), DistanceAlong(*line, std::max(from, to), asRatio)}, parts);
   }
-  if (from > to) Reverse(parts);
-  return Of(parts, reference_.Get()).CopyTo(subcurve);
+  if (from > to) parts.Reverse();
+  return FromFlat(std::move(parts), reference_.Get()).CopyTo(subcurve);
 }
 
 HRESULT Polyline::QueryNearestPoint(CurveExtension extension, IShapePoint* query, VARIANT_BOOL asRatio,
@@ -159,7 +166,7 @@ HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometr
 HRESULT Polyline::Subtract(IGeometry* other, IGeometry** rest) {
   const MeasuredLine* taken = MeasuredCurve(other);
   if (!taken || !Measured()) return E_INVALIDARG;
-  return Of(StretchesApartFrom(*Measured(), *taken), reference_.Get()).CopyTo(rest);
+  return FromFlat(StretchesApartFrom(*Measured(), *taken), reference_.Get()).CopyTo(rest);
 }
 
 HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
@@ -170,7 +177,7 @@ HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
   if (!std::isfinite(low.DistanceSquared(high))) return E_INVALIDARG;
   const WKSPoint corners[] = {low, {low.x, high.y}, high, {high.x, low.y}, low};
   const MeasuredLine border(corners);
-  return Of(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
+  return FromFlat(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
 }
 
 HRESULT Polyline::Clone(IExtentSource** copy) { return Of(Parts(), reference_.Get()).CopyTo(copy); }

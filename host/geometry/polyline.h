@@ -10,6 +10,7 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   explicit Polyline(Path points = {}, ISpatialReference* reference = nullptr) : Figure(std::move(points), reference) {}
 
   static ComPtr<Polyline> Of(const Paths& parts, ISpatialReference* reference);
+  static ComPtr<Polyline> FromFlat(FlatParts parts, ISpatialReference* reference);
   // A polyline as the constructor makes it. A run makes and drops lines by the ten thousand, so a dropped one waits
   // on its thread, emptied, to be handed out again.
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);

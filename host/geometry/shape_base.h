@@ -126,6 +126,12 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
     return parts;
   }
 
+  // The points are set already; the parts are divided where the entries say.
+  void SetLaterParts(std::vector<size_t> laterParts) {
+    laterParts_ = std::move(laterParts);
+    this->ForgetDerived();
+  }
+
   HRESULT SetParts(const std::vector<Part>& parts) {
     SetEmpty();
     for (const Part& part : parts) {

@@ -61,6 +61,24 @@ std::vector<Segment> ModelSegments(const Paths& parts) {
   return segments;
 }
 
+// The stretch as the measured line cut it out into paths of their own.
+Paths ModelExtract(const MeasuredLine& line, Stretch stretch) {
+  const Segment* first = &line.SegmentAt(stretch.from);
+  const Segment* last = &line.SegmentAt(stretch.to);
+  Paths paths;
+  size_t part = 0;
+  for (const Segment* segment = first; segment <= last; ++segment) {
+    const WKSPoint from = segment == first ? segment->PointAt(stretch.from) : segment->from;
+    const WKSPoint to = segment == last ? segment->PointAt(stretch.to) : segment->to;
+    if (from == to) continue;
+    if (paths.empty() || segment->part != part) paths.push_back({from});
+    paths.back().push_back(to);
+    part = segment->part;
+  }
+  if (paths.empty()) paths.emplace_back(2, first->PointAt(stretch.from));
+  return paths;
+}
+
 double ModelLength(const Paths& parts) {
   double sum = 0;
   for (const Path& part : parts) {
@@ -100,11 +118,34 @@ TEST(HostLineMeasures, AreThoseOfTheLinesPartsCopiedOut) {
     ComPtr<IShapeCurve> subcurve;
     ASSERT_TRUE(Succeeded(line->GetSubcurve(from, to, VARIANT_TRUE, subcurve.Put())));
     const auto along = [&](double place) { return std::clamp(place, 0.0, 1.0) * measured->Length(); };
-    Paths expected = measured->Extract({along(std::min(from, to)), along(std::max(from, to))});
+    const Stretch stretch = {along(std::min(from, to)), along(std::max(from, to))};
+    Paths expected = ModelExtract(*measured, stretch);
+    EXPECT_EQ(measured->Extract(stretch), expected);
     if (from > to) Reverse(expected);
     EXPECT_EQ(PartsOf(subcurve.Get()), expected);
   }
   EXPECT_GT(multipart, 1'000U);
+}
+
+// Parts gathered one after the other in one list, turned round or not, make the polyline that the parts one by one make.
+TEST(HostLineMeasures, PartsGatheredInOneListMakeThePolylineOfThePartsOneByOne) {
+  std::mt19937 engine(6);
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    Paths paths = RandomParts(engine);
+    FlatParts flat;
+    for (const Path& path : paths) {
+      flat.StartPart(path.front());
+      flat.points.insert(flat.points.end(), path.begin() + 1, path.end());
+    }
+    EXPECT_EQ(flat.ToPaths(), paths);
+    if (trial % 2) {
+      flat.Reverse();
+      Reverse(paths);
+      EXPECT_EQ(flat.ToPaths(), paths);
+    }
+    EXPECT_EQ(PartsOf(Polyline::FromFlat(flat, nullptr).Get()), PartsOf(Polyline::Of(paths, nullptr).Get()));
+  }
 }
 
 }  // namespace
