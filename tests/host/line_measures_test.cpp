@@ -127,7 +127,8 @@ TEST(HostLineMeasures, AreThoseOfTheLinesPartsCopiedOut) {
   EXPECT_GT(multipart, 1'000U);
 }
 
-// Parts gathered one after the other in one list, turned round or not, make the polyline that the parts one by one make.
+// Parts gathered one after the other in one list, turned round or not, make the polyline that the parts make one by
+// one.
 TEST(HostLineMeasures, PartsGatheredInOneListMakeThePolylineOfThePartsOneByOne) {
   std::mt19937 engine(6);
   for (int trial = 0; trial < 1'000; ++trial) {
