@@ -16,6 +16,8 @@ struct IFigure : Interface<"IFigure"> {
 
 // Makes the area that GEOS has worked out; E_FAIL when it could not.
 HRESULT HandOutArea(GeosGeometry geometry, ISpatialReference* reference, IGeometry** area);
+// Makes the area inside a closed ring that does not cross itself, as GEOS would have worked it out.
+HRESULT HandOutArea(Path ring, ISpatialReference* reference, IGeometry** area);
 
 // The measured form of a polyline, which lives as long as that stays unchanged. Null for any other shape.
 const MeasuredLine* MeasuredCurve(IGeometry* shape);

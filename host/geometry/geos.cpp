@@ -70,6 +70,12 @@ GeosGeometry GeosGeometry::Bounded(const Paths& rings) {
   return GeosGeometry(lines ? GEOSBuildArea_r(Context(), lines.geometry_.get()) : nullptr);
 }
 
+GeosGeometry GeosGeometry::Inside(const Path& ring) {
+  GEOSCoordSequence* sequence = NewSequence(ring);
+  GEOSGeometry* shell = sequence ? GEOSGeom_createLinearRing_r(Context(), sequence) : nullptr;
+  return GeosGeometry(shell ? GEOSGeom_createPolygon_r(Context(), shell, nullptr, 0) : nullptr);
+}
+
 GeosGeometry GeosGeometry::Buffer(double distance) const {
   if (!*this || !std::isfinite(distance * distance)) return {};
   return GeosGeometry(GEOSBuffer_r(Context(), geometry_.get(), distance, kSegmentsPerQuarterCircle));

@@ -19,6 +19,8 @@ class GeosGeometry {
   static GeosGeometry Lines(const Paths& parts);
   // The area inside an odd number of the rings, which do not cross.
   static GeosGeometry Bounded(const Paths& rings);
+  // The area inside a closed ring that does not cross itself, kept as the ring runs.
+  static GeosGeometry Inside(const Path& ring);
 
   explicit operator bool() const { return geometry_ != nullptr; }
 

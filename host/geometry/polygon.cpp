@@ -37,6 +37,11 @@ class Polygon final : public Figure<IGeometry> {
 
 }  // namespace
 
+HRESULT HandOutArea(Path ring, ISpatialReference* reference, IGeometry** area) {
+  GeosGeometry inside = GeosGeometry::Inside(ring);
+  return inside ? MakeObject<Polygon>(Paths{std::move(ring)}, std::move(inside), reference).CopyTo(area) : E_FAIL;
+}
+
 HRESULT HandOutArea(GeosGeometry geometry, ISpatialReference* reference, IGeometry** area) {
   const std::optional<Paths> rings = geometry.Rings();
   return rings ? MakeObject<Polygon>(*rings, std::move(geometry), reference).CopyTo(area) : E_FAIL;

@@ -1,6 +1,7 @@
 #include "host/geometry/polyline.h"
 
 #include "host/geometry/line_operations.h"
+#include "host/geometry/round_buffer.h"
 
 namespace tevrin::host {
 namespace {
@@ -145,6 +146,15 @@ HRESULT Polyline::BuildExtension(IShapeCurve* source, IShapeCurve* target, Curve
     SetParts(parts);
   }
   return HandOut(ToVariantBool(hit.has_value()), done);
+}
+
+HRESULT Polyline::Buffer(double distance, IGeometry** area) {
+  if (points_.size() == 2 && LaterParts().empty() && IsWorkable()) {
+    if (std::optional<Path> ring = RoundBufferOfSegment(points_[0], points_[1], distance)) {
+      return HandOutArea(std::move(*ring), reference_.Get(), area);
+    }
+  }
+  return Figure::Buffer(distance, area);
 }
 
 HRESULT Polyline::Simplify() { return IsWorkable() ? SetParts(Untangle(Parts())) : E_FAIL; }

@@ -30,6 +30,7 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   HRESULT BuildOffset(IShapeCurve* source, double distance) override;
   HRESULT BuildExtension(IShapeCurve* source, IShapeCurve* target, CurveEnd end, VARIANT_BOOL* done) override;
 
+  HRESULT Buffer(double distance, IGeometry** area) override;
   HRESULT Simplify() override;
   HRESULT Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) override;
   HRESULT Union(IGeometry* /*other*/, IGeometry** /*both*/) override { return E_NOTIMPL; }
