@@ -11,7 +11,10 @@ constexpr double kNearestVertex = 1e-6;
 
 class Outline {
  public:
-  explicit Outline(double distance) : distance_(distance), nearest_(distance * kNearestVertex) {}
+  explicit Outline(double distance) : distance_(distance), nearest_(distance * kNearestVertex) {
+    // Two half circles and their ends, and the first point again.
+    points_.reserve(4 * kSegmentsPerQuarterCircle + 4);
+  }
 
   void Add(WKSPoint point) {
     if (!points_.empty()) {
