@@ -149,8 +149,8 @@ HRESULT Polyline::BuildExtension(IShapeCurve* source, IShapeCurve* target, Curve
 }
 
 HRESULT Polyline::Buffer(double distance, IGeometry** area) {
-  if (points_.size() == 2 && LaterParts().empty() && IsWorkable()) {
-    if (std::optional<Path> ring = RoundBufferOfSegment(points_[0], points_[1], distance)) {
+  if (LaterParts().empty() && IsWorkable()) {
+    if (std::optional<Path> ring = RoundBufferOfLine(points_, distance)) {
       return HandOutArea(std::move(*ring), reference_.Get(), area);
     }
   }
