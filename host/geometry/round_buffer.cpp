@@ -181,10 +181,19 @@ bool IsKeptWhole(std::span<const WKSPoint> line, double distance) {
 bool IsSimple(const Path& ring, double margin) {
   const size_t edges = ring.size() - 1;
   std::vector<WKSEnvelope> boxes(edges);
-  for (size_t i = 0; i < edges; ++i) boxes[i] = WKSEnvelope::Of(std::span(ring).subspan(i, 2)).Expanded(margin);
+  std::vector<size_t> byLeft(edges);
   for (size_t i = 0; i < edges; ++i) {
-    for (size_t j = i + 2; j < edges; ++j) {
-      if ((i == 0 && j + 1 == edges) || !boxes[i].Intersects(boxes[j])) continue;
+    boxes[i] = WKSEnvelope::Of(std::span(ring).subspan(i, 2)).Expanded(margin);
+    byLeft[i] = i;
+  }
+  // Only edges whose boxes meet can come near each other: from left to right, each is held against those that start
+  // before it ends.
+  std::ranges::sort(byLeft, {}, [&](size_t i) { return boxes[i].xMin; });
+  for (size_t k = 0; k < edges; ++k) {
+    for (size_t l = k + 1; l < edges && boxes[byLeft[l]].xMin <= boxes[byLeft[k]].xMax; ++l) {
+      const size_t i = std::min(byLeft[k], byLeft[l]);
+      const size_t j = std::max(byLeft[k], byLeft[l]);
+      if (j < i + 2 || (i == 0 && j + 1 == edges) || !boxes[i].Intersects(boxes[j])) continue;
       const double apart = std::min(
           {ring[i].DistanceToSegment(ring[j], ring[j + 1]), ring[i + 1].DistanceToSegment(ring[j], ring[j + 1]),
            ring[j].DistanceToSegment(ring[i], ring[i + 1]), ring[j + 1].DistanceToSegment(ring[i], ring[i + 1])});
