@@ -11,6 +11,9 @@ class Polygon final : public Figure<IGeometry> {
     SetParts(rings);
     geos_.emplace(std::move(geometry));
   }
+  // Inside a closed ring that does not cross itself. Many areas are only clipped by, which the host does along the ring
+  // itself, so the engine is handed the ring when it is first asked for something.
+  Polygon(Path ring, ISpatialReference* reference) : Figure(std::move(ring), reference), isOneRing_(true) {}
 
   // What GEOS builds is valid already.
   HRESULT Simplify() override { return S_OK; }
@@ -32,14 +35,17 @@ class Polygon final : public Figure<IGeometry> {
   HRESULT ClipToExtent(IExtentRect* /*extent*/, IGeometry** /*inside*/) override { return E_NOTIMPL; }
 
  private:
-  GeosGeometry ToGeos() const override { return GeosGeometry::Bounded(Parts()); }
+  GeosGeometry ToGeos() const override {
+    return isOneRing_ ? GeosGeometry::Inside(points_) : GeosGeometry::Bounded(Parts());
+  }
+
+  bool isOneRing_ = false;
 };
 
 }  // namespace
 
 HRESULT HandOutArea(Path ring, ISpatialReference* reference, IGeometry** area) {
-  GeosGeometry inside = GeosGeometry::Inside(ring);
-  return inside ? MakeObject<Polygon>(Paths{std::move(ring)}, std::move(inside), reference).CopyTo(area) : E_FAIL;
+  return MakeObject<Polygon>(std::move(ring), reference).CopyTo(area);
 }
 
 HRESULT HandOutArea(GeosGeometry geometry, ISpatialReference* reference, IGeometry** area) {
