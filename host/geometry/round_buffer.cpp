@@ -17,8 +17,8 @@ constexpr double kNearCorner = 1e-3;
 // Of the distance: the engine first drops a vertex that lies less than this from the line between its neighbours, on
 // the side where the outline is cut short.
 constexpr double kShallowCorner = 0.01;
-// The most points of a line that is outlined here; the check that the outline does not cross itself takes every pair
-// of its edges.
+// The most points of a line that is outlined here, which covers the pieces of a few blocks; longer lines go to the
+// engine.
 constexpr size_t kMostPoints = 6;
 
 enum class Turn { Left, Right, Straight, Unsure };
@@ -132,14 +132,13 @@ class Outline {
       if (crossing) Add(*crossing);
       return crossing.has_value();
     }
+    // Round the outer corner, clockwise from the end of one side to the start of the next.
     Add(in.to);
     if (Distance(in.to, out.from) < distance_ * kNearCorner) return true;
     double start = std::atan2(in.to.y - corner.y, in.to.x - corner.x);
     const double end = std::atan2(out.from.y - corner.y, out.from.x - corner.x);
     if (start <= end) start += 2.0 * kPi;
-    Add(in.to);
     AddArc(corner, start, end, -1);
-    Add(out.from);
     Add(out.from);
     return true;
   }
