@@ -125,6 +125,7 @@ class FlatLayers {
       for (const AlgTevLink* link : node->outLinks) neighbours_.push_back(link->to->order);
       starts_[id + 1] = neighbours_.size();
     }
+    GroupByDegree();
   }
 
   int Count() const { return layers_.Count(); }
@@ -138,24 +139,29 @@ class FlatLayers {
     return sum;
   }
   int UpperCount(int id) const { return upperCounts_[id]; }
-  // Gives each node of the layer the mean key of all its neighbours, summed upper ones first. No node has a neighbour
-  // in its own layer, so the nodes can take their turns in the order of their ids, which are those of the layer's
-  // places when the work began.
+  // Gives each node of the layer the mean key of all its neighbours, summed upper ones first from 0. No node has a
+  // neighbour in its own layer, so the nodes can take their turns in any order: those with one or two neighbours, most
+  // of a tree's, come first in groups of their own that need no loop over their neighbours.
   void Barycenters(int layer) {
-    const int* const neighbours = neighbours_.data();
     double* const keys = keys_.data();
-    const auto lastId = static_cast<size_t>(layers_.StartOf(layer) + std::ssize(layers_[layer]));
-    size_t first = starts_[layers_.StartOf(layer)];
-    for (auto id = static_cast<size_t>(layers_.StartOf(layer)); id < lastId; ++id) {
+    const Groups& from = groups_[layer];
+    const Groups& to = groups_[layer + 1];
+    for (size_t i = from.ones; i < to.ones; ++i) keys[ones_[i].id] = 0.0 + keys[ones_[i].neighbour];
+    for (size_t i = from.twos; i < to.twos; ++i) {
+      keys[twos_[i].id] = (0.0 + keys[twos_[i].first] + keys[twos_[i].second]) / 2;
+    }
+    const int* const neighbours = neighbours_.data();
+    for (size_t i = from.others; i < to.others; ++i) {
+      const int id = others_[i];
+      const size_t first = starts_[id];
       const size_t end = starts_[id + 1];
       if (first == end) {
         keys[id] = kKeyWithoutLinks;
         continue;
       }
       double sum = 0;
-      for (size_t i = first; i < end; ++i) sum += keys[neighbours[i]];
+      for (size_t n = first; n < end; ++n) sum += keys[neighbours[n]];
       keys[id] = sum / static_cast<double>(end - first);
-      first = end;
     }
   }
 
@@ -179,6 +185,8 @@ class FlatLayers {
   }
 
  private:
+  void GroupByDegree();
+
   const Layers& layers_;
   std::vector<AlgTevNode*> nodes_;
   // The ids of all layers, each from left to right.
@@ -188,7 +196,46 @@ class FlatLayers {
   std::vector<int> upperCounts_;
   std::vector<size_t> starts_;
   std::vector<int> neighbours_;
+
+  // Where each layer's nodes begin in the three groups.
+  struct Groups {
+    size_t ones = 0;
+    size_t twos = 0;
+    size_t others = 0;
+  };
+  struct One {
+    int id;
+    int neighbour;
+  };
+  struct Two {
+    int id;
+    int first;
+    int second;
+  };
+  std::vector<Groups> groups_;
+  std::vector<One> ones_;
+  std::vector<Two> twos_;
+  std::vector<int> others_;
 };
+
+void FlatLayers::GroupByDegree() {
+  groups_.reserve(layers_.Count() + 1);
+  groups_.emplace_back();
+  for (int layer = 0; layer < layers_.Count(); ++layer) {
+    for (const int id : (*this)[layer]) {
+      const int* const neighbours = &neighbours_[starts_[id]];
+      const size_t degree = starts_[id + 1] - starts_[id];
+      if (degree == 1) {
+        ones_.push_back({id, neighbours[0]});
+      } else if (degree == 2) {
+        twos_.push_back({id, neighbours[0], neighbours[1]});
+      } else {
+        others_.push_back(id);
+      }
+    }
+    groups_.push_back({ones_.size(), twos_.size(), others_.size()});
+  }
+}
 
 void AssignFirstKeys(FlatLayers& layers) {
   for (int layer = 0; layer < layers.Count(); ++layer) {
