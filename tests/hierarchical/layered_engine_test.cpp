@@ -1,3 +1,4 @@
+#include <deque>
 #include <map>
 #include <numeric>
 #include <set>
@@ -227,6 +228,59 @@ TEST(LayeredEngine, AKeyThatIsNoNumberEndsTheSortWithEveryNode_Mended) {
   for (size_t i = 0; i < keys.size(); ++i) nodes[i]->layerPosition = keys[i];
   layered::SortByKeys(nodes);
   EXPECT_THAT(nodes, testing::UnorderedElementsAreArray(given));
+}
+
+// The sort of the first order written out plainly: the items by key and then by place, and each run of equal keys
+// (a key that is no number stands alone) turned as a queue, once for each item of an earlier run met on the way.
+void SortByKeysPlainly(NodeList& nodes) {
+  const auto keyOf = [](const AlgTevNode* node) { return node->layerPosition; };
+  if (std::ranges::is_sorted(nodes, {}, keyOf)) return;
+  struct Entry {
+    double key;
+    int place;
+    AlgTevNode* node;
+  };
+  std::vector<Entry> entries;
+  for (AlgTevNode* node : nodes) entries.push_back({node->layerPosition, static_cast<int>(entries.size()), node});
+  std::ranges::sort(
+      entries, [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.place < b.place); });
+  for (size_t first = 0, end = 0; first < entries.size(); first = end) {
+    for (end = first + 1; end < entries.size() && entries[end].key == entries[first].key;) ++end;
+    std::deque<AlgTevNode*> queue;
+    for (size_t i = first; i < end; ++i) {
+      queue.push_back(entries[i].node);
+      const int next = i + 1 < end ? entries[i + 1].place : std::ssize(nodes);
+      const auto isPassed = [&](const Entry& earlier) {
+        return earlier.place > entries[i].place && earlier.place < next;
+      };
+      for (auto turns = std::count_if(entries.begin(), entries.begin() + first, isPassed); turns > 0; --turns) {
+        queue.push_back(queue.front());
+        queue.pop_front();
+      }
+    }
+    for (size_t i = first; i < end; ++i) nodes[i] = queue[i - first];
+  }
+}
+
+TEST(LayeredEngine, TheSortOfTheFirstOrderIsThatOfItsStepsWrittenPlainly) {
+  Random random(3);
+  constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+  for (int round = 0; round < 400; ++round) {
+    // Wide enough now and then for the places to span several blocks of 64.
+    const int size = 2 + random.Below(round % 4 == 0 ? 400 : 40);
+    const int values = 1 + random.Below(round % 3 == 0 ? 4 * size : 1 + size / 3);
+    Drawing drawing(size);
+    NodeList& nodes = drawing.engine.nodes;
+    for (AlgTevNode* node : nodes) {
+      const int value = random.Below(values);
+      node->layerPosition = round % 5 == 1 && random.Below(8) == 0 ? kNoNumber : value == 0 ? -0.0 : value;
+    }
+    if (round % 7 == 2 && round % 5 != 1) std::ranges::sort(nodes, {}, &AlgTevNode::layerPosition);
+    NodeList expected = nodes;
+    SortByKeysPlainly(expected);
+    layered::SortByKeys(nodes);
+    ASSERT_THAT(nodes, testing::ElementsAreArray(expected)) << "round " << round;
+  }
 }
 
 // The first order written out plainly: keys read through each node's links, and an exchange sort.

@@ -23,7 +23,11 @@ constexpr int kRoundsPerSort = 3;
 // which suits many additions and few counts on short lists.
 class MarkedPositions {
  public:
-  explicit MarkedPositions(size_t size) : words_(size / 64 + 1), blockCounts_(words_.size()) {}
+  // Forgets what was added, keeping the memory.
+  void Reset(size_t size) {
+    words_.assign(size / 64 + 1, 0);
+    blockCounts_.assign(words_.size(), 0);
+  }
 
   void Add(size_t position) {
     words_[position / 64] |= uint64_t{1} << (position % 64);
@@ -33,26 +37,45 @@ class MarkedPositions {
   size_t CountBelow(size_t position) const {
     size_t count = 0;
     for (size_t block = 0; block < position / 64; ++block) count += blockCounts_[block];
-    const uint64_t below = (uint64_t{1} << (position % 64)) - 1;
-    return count + std::popcount(words_[position / 64] & below);
+    return count + std::popcount(words_[position / 64] & BitsBelow(position));
+  }
+
+  // Those from one position up to a later one, which two counts from the start would give as well.
+  size_t CountBetween(size_t from, size_t to) const {
+    if (to == from + 1 && (words_[from / 64] & (uint64_t{1} << (from % 64))) == 0) return 0;
+    if (from / 64 != to / 64) return CountBelow(to) - CountBelow(from);
+    return std::popcount(words_[from / 64] & BitsBelow(to) & ~BitsBelow(from));
   }
 
  private:
+  static uint64_t BitsBelow(size_t position) { return (uint64_t{1} << (position % 64)) - 1; }
+
   std::vector<uint64_t> words_;
   std::vector<uint32_t> blockCounts_;
 };
 
-// An exchange sort compares each place with all later ones. What it does to the items of one key can be had without
-// that: read from the left they join a queue, and each smaller key sends the head of the queue to its tail.
-template <class Item, class KeyOf>
-void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
-  if (std::ranges::is_sorted(items, {}, keyOf)) return;
+// What a sort of items by keys works in, kept from one sort to the next.
+template <class Item>
+struct SortScratch {
   struct Entry {
     double key;
     uint32_t position;
     Item item;
   };
-  std::vector<Entry> entries(items.size());
+  std::vector<Entry> entries;
+  MarkedPositions smaller;
+  // The queue of one key, in a ring that holds all the items of that key.
+  std::vector<Item> ring;
+};
+
+// An exchange sort compares each place with all later ones. What it does to the items of one key can be had without
+// that: read from the left they join a queue, and each smaller key sends the head of the queue to its tail.
+template <class Item, class KeyOf>
+void SortItemsByKeys(std::span<Item> items, KeyOf keyOf, SortScratch<Item>& scratch) {
+  if (std::ranges::is_sorted(items, {}, keyOf)) return;
+  using Entry = SortScratch<Item>::Entry;
+  std::vector<Entry>& entries = scratch.entries;
+  entries.resize(items.size());
   for (size_t i = 0; i < items.size(); ++i) entries[i] = {keyOf(items[i]), static_cast<uint32_t>(i), items[i]};
   // The positions differ, so this is the stable order of the keys.
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
@@ -67,9 +90,9 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
   // Past the last key that several items share no count is asked for.
   const size_t countedEnd = entries.rend() - lastTie - 1;
 
-  MarkedPositions smaller(items.size());
-  // The queue of one key, in a ring that holds all the items of that key.
-  std::vector<Item> ring;
+  MarkedPositions& smaller = scratch.smaller;
+  smaller.Reset(items.size());
+  std::vector<Item>& ring = scratch.ring;
   for (size_t first = 0, end = 0; first < entries.size(); first = end) {
     const double key = entries[first].key;
     for (end = first + 1; end < entries.size() && entries[end].key == key;) ++end;
@@ -82,14 +105,16 @@ void SortItemsByKeys(std::span<Item> items, KeyOf keyOf) {
     size_t head = 0;
     size_t queued = 0;
     const auto at = [&](size_t place) -> Item& { return ring[(head + place) % ring.size()]; };
-    // Each count below the next place is the count below this one for the next item; below the end of the list lie
-    // all the items of the earlier keys.
+    // The smaller keys between this place and the next send the queue round; past the last place lie all the items of
+    // the earlier keys that are not below it.
     size_t below = smaller.CountBelow(entries[first].position);
     for (size_t i = first; i < end; ++i) {
       at(queued++) = entries[i].item;
-      const size_t belowNext = i + 1 < end ? smaller.CountBelow(entries[i + 1].position) : first;
-      const size_t passed = belowNext - below;
-      below = belowNext;
+      size_t passed = first - below;
+      if (i + 1 < end) {
+        passed = smaller.CountBetween(entries[i].position, entries[i + 1].position);
+        below += passed;
+      }
       // The head goes to the tail, so many times.
       for (size_t turns = passed % queued; turns > 0; --turns) {
         at(queued) = at(0);
@@ -170,7 +195,8 @@ class FlatLayers {
   }
 
   void SortByKeys(std::span<int> layer) {
-    SortItemsByKeys(layer, [this](int id) { return keys_[id]; });
+    SortItemsByKeys(
+        layer, [this](int id) { return keys_[id]; }, sortScratch_);
   }
 
   // Puts the nodes in the order of the ids, with their keys, and gives back what was borrowed.
@@ -196,6 +222,7 @@ class FlatLayers {
   std::vector<int> upperCounts_;
   std::vector<size_t> starts_;
   std::vector<int> neighbours_;
+  SortScratch<int> sortScratch_;
 
   // Where each layer's nodes begin in the three groups.
   struct Groups {
@@ -261,7 +288,9 @@ void SortAndSpace(FlatLayers& layers, double step) {
 }  // namespace
 
 void SortByKeys(Layer layer) {
-  SortItemsByKeys(layer, [](const AlgTevNode* node) { return node->layerPosition; });
+  SortScratch<AlgTevNode*> scratch;
+  SortItemsByKeys(
+      layer, [](const AlgTevNode* node) { return node->layerPosition; }, scratch);
 }
 
 void InitialOrder(const Layers& layers) {
