@@ -3,6 +3,7 @@
 // The rounds read each key many times, so they work on flat arrays: a node is known by its index among all nodes, its
 // neighbours are listed once by index, upper ones first, and the keys lie in one array. The nodes and their
 // `layerPosition` get the result at the end; `order` is borrowed meanwhile and given back.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <ranges>
@@ -165,16 +166,15 @@ class FlatLayers {
   }
   int UpperCount(int id) const { return upperCounts_[id]; }
   // Gives each node of the layer the mean key of all its neighbours, summed upper ones first from 0. No node has a
-  // neighbour in its own layer, so the nodes can take their turns in any order: those with one or two neighbours, most
-  // of a tree's, come first in groups of their own that need no loop over their neighbours.
+  // neighbour in its own layer, so the nodes can take their turns in any order: those with one to three neighbours,
+  // most of a tree's, come first in groups of their own, each with a loop of fixed length.
   void Barycenters(int layer) {
     double* const keys = keys_.data();
     const Groups& from = groups_[layer];
     const Groups& to = groups_[layer + 1];
-    for (size_t i = from.ones; i < to.ones; ++i) keys[ones_[i].id] = 0.0 + keys[ones_[i].neighbour];
-    for (size_t i = from.twos; i < to.twos; ++i) {
-      keys[twos_[i].id] = (0.0 + keys[twos_[i].first] + keys[twos_[i].second]) / 2;
-    }
+    MeansOf(std::span<const WithNeighbours<1>>(ones_).subspan(from.ones, to.ones - from.ones), keys);
+    MeansOf(std::span<const WithNeighbours<2>>(twos_).subspan(from.twos, to.twos - from.twos), keys);
+    MeansOf(std::span<const WithNeighbours<3>>(threes_).subspan(from.threes, to.threes - from.threes), keys);
     const int* const neighbours = neighbours_.data();
     for (size_t i = from.others; i < to.others; ++i) {
       const int id = others_[i];
@@ -224,24 +224,30 @@ class FlatLayers {
   std::vector<int> neighbours_;
   SortScratch<int> sortScratch_;
 
-  // Where each layer's nodes begin in the three groups.
+  // Where each layer's nodes begin in the groups.
   struct Groups {
     size_t ones = 0;
     size_t twos = 0;
+    size_t threes = 0;
     size_t others = 0;
   };
-  struct One {
+  template <size_t N>
+  struct WithNeighbours {
     int id;
-    int neighbour;
+    std::array<int, N> neighbours;
   };
-  struct Two {
-    int id;
-    int first;
-    int second;
-  };
+  template <size_t N>
+  static void MeansOf(std::span<const WithNeighbours<N>> nodes, double* keys) {
+    for (const WithNeighbours<N>& node : nodes) {
+      double sum = 0;
+      for (const int neighbour : node.neighbours) sum += keys[neighbour];
+      keys[node.id] = sum / N;
+    }
+  }
   std::vector<Groups> groups_;
-  std::vector<One> ones_;
-  std::vector<Two> twos_;
+  std::vector<WithNeighbours<1>> ones_;
+  std::vector<WithNeighbours<2>> twos_;
+  std::vector<WithNeighbours<3>> threes_;
   std::vector<int> others_;
 };
 
@@ -253,14 +259,16 @@ void FlatLayers::GroupByDegree() {
       const int* const neighbours = &neighbours_[starts_[id]];
       const size_t degree = starts_[id + 1] - starts_[id];
       if (degree == 1) {
-        ones_.push_back({id, neighbours[0]});
+        ones_.push_back({id, {neighbours[0]}});
       } else if (degree == 2) {
-        twos_.push_back({id, neighbours[0], neighbours[1]});
+        twos_.push_back({id, {neighbours[0], neighbours[1]}});
+      } else if (degree == 3) {
+        threes_.push_back({id, {neighbours[0], neighbours[1], neighbours[2]}});
       } else {
         others_.push_back(id);
       }
     }
-    groups_.push_back({ones_.size(), twos_.size(), others_.size()});
+    groups_.push_back({ones_.size(), twos_.size(), threes_.size(), others_.size()});
   }
 }
 
