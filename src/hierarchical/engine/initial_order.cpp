@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "hierarchical/engine/layered_steps.h"
@@ -166,17 +167,13 @@ class FlatLayers {
   }
   int UpperCount(int id) const { return upperCounts_[id]; }
   // Gives each node of the layer the mean key of all its neighbours, summed upper ones first from 0. No node has a
-  // neighbour in its own layer, so the nodes can take their turns in any order: those with one to three neighbours,
-  // most of a tree's, come first in groups of their own, each with a loop of fixed length.
+  // neighbour in its own layer, so the nodes can take their turns in any order: those with few neighbours, most of a
+  // tree's, come first in lists of their own, one for each number of neighbours, with a loop of fixed length.
   void Barycenters(int layer) {
+    MeansOfFixed(layer, std::make_index_sequence<kFixedDegrees>());
     double* const keys = keys_.data();
-    const Groups& from = groups_[layer];
-    const Groups& to = groups_[layer + 1];
-    MeansOf(std::span<const WithNeighbours<1>>(ones_).subspan(from.ones, to.ones - from.ones), keys);
-    MeansOf(std::span<const WithNeighbours<2>>(twos_).subspan(from.twos, to.twos - from.twos), keys);
-    MeansOf(std::span<const WithNeighbours<3>>(threes_).subspan(from.threes, to.threes - from.threes), keys);
     const int* const neighbours = neighbours_.data();
-    for (size_t i = from.others; i < to.others; ++i) {
+    for (size_t i = groups_[layer][kFixedDegrees]; i < groups_[layer + 1][kFixedDegrees]; ++i) {
       const int id = others_[i];
       const size_t first = starts_[id];
       const size_t end = starts_[id + 1];
@@ -224,30 +221,26 @@ class FlatLayers {
   std::vector<int> neighbours_;
   SortScratch<int> sortScratch_;
 
-  // Where each layer's nodes begin in the groups.
-  struct Groups {
-    size_t ones = 0;
-    size_t twos = 0;
-    size_t threes = 0;
-    size_t others = 0;
-  };
-  template <size_t N>
-  struct WithNeighbours {
-    int id;
-    std::array<int, N> neighbours;
-  };
-  template <size_t N>
-  static void MeansOf(std::span<const WithNeighbours<N>> nodes, double* keys) {
-    for (const WithNeighbours<N>& node : nodes) {
+  // The nodes with one neighbour up to those with kFixedDegrees, each one as its id followed by its neighbours.
+  static constexpr size_t kFixedDegrees = 6;
+  std::array<std::vector<int>, kFixedDegrees> fixed_;
+  // Where each layer's nodes begin in those lists, and in the list of the others.
+  std::vector<std::array<size_t, kFixedDegrees + 1>> groups_;
+
+  template <size_t... Degree>
+  void MeansOfFixed(int layer, std::index_sequence<Degree...> /*unused*/) {
+    (MeansOf<Degree + 1>(layer), ...);
+  }
+  template <size_t Degree>
+  void MeansOf(int layer) {
+    double* const keys = keys_.data();
+    const int* const list = fixed_[Degree - 1].data();
+    for (size_t i = groups_[layer][Degree - 1]; i < groups_[layer + 1][Degree - 1]; i += Degree + 1) {
       double sum = 0;
-      for (const int neighbour : node.neighbours) sum += keys[neighbour];
-      keys[node.id] = sum / N;
+      for (size_t n = 1; n <= Degree; ++n) sum += keys[list[i + n]];
+      keys[list[i]] = sum / Degree;
     }
   }
-  std::vector<Groups> groups_;
-  std::vector<WithNeighbours<1>> ones_;
-  std::vector<WithNeighbours<2>> twos_;
-  std::vector<WithNeighbours<3>> threes_;
   std::vector<int> others_;
 };
 
@@ -256,19 +249,18 @@ void FlatLayers::GroupByDegree() {
   groups_.emplace_back();
   for (int layer = 0; layer < layers_.Count(); ++layer) {
     for (const int id : (*this)[layer]) {
-      const int* const neighbours = &neighbours_[starts_[id]];
       const size_t degree = starts_[id + 1] - starts_[id];
-      if (degree == 1) {
-        ones_.push_back({id, {neighbours[0]}});
-      } else if (degree == 2) {
-        twos_.push_back({id, {neighbours[0], neighbours[1]}});
-      } else if (degree == 3) {
-        threes_.push_back({id, {neighbours[0], neighbours[1], neighbours[2]}});
-      } else {
+      if (degree == 0 || degree > kFixedDegrees) {
         others_.push_back(id);
+        continue;
       }
+      std::vector<int>& list = fixed_[degree - 1];
+      list.push_back(id);
+      for (size_t i = starts_[id]; i < starts_[id + 1]; ++i) list.push_back(neighbours_[i]);
     }
-    groups_.push_back({ones_.size(), twos_.size(), threes_.size(), others_.size()});
+    groups_.emplace_back();
+    for (size_t degree = 0; degree < kFixedDegrees; ++degree) groups_.back()[degree] = fixed_[degree].size();
+    groups_.back()[kFixedDegrees] = others_.size();
   }
 }
 
