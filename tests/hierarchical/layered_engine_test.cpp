@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "hierarchical/engine/dummy_chains.h"
+#include "hierarchical/engine/layer_order.h"
 #include "hierarchical/engine/layered_steps.h"
 #include "hierarchical/engine/position_counter.h"
 #include "hierarchical/engine/tree_layout_engine.h"
@@ -388,6 +389,89 @@ TEST(LayeredEngine, TheFirstOrderIsThatOfKeysReadThroughTheLinks) {
       EXPECT_EQ(got->layerPosition, expected->layerPosition) << i;
       EXPECT_EQ(got->order, expected->order) << i;
     }
+  }
+}
+
+// The median sweeps as they were first written: every key taken as the weighted median of the list of its neighbours'
+// keys, however short.
+void SweepsByMediansOfLists(const layered::Layers& layers, int maxPasses) {
+  using layered::Side;
+  using layered::Sweep;
+  layered::LayerOrder order(layers, layered::ParallelLinks::CountEach);
+  std::vector<double> keys;
+  for (const AlgTevNode* node : layers.AllNodes()) keys.push_back(node->layerPosition);
+  const auto sweepLayers = [&](Sweep sweep) {
+    for (const int layer : layers.SweptBy(sweep)) {
+      for (const int id : order[layer]) {
+        std::vector<double> values;
+        for (const int neighbour : order.Neighbours(id, layered::SideBehind(sweep))) values.push_back(keys[neighbour]);
+        if (!values.empty()) keys[id] = layered::WeightedMedian(values);
+      }
+      order.Rearrange(layer,
+                      [&](std::span<int> ids) { std::ranges::stable_sort(ids, {}, [&](int id) { return keys[id]; }); });
+      double shift = 0;
+      double previous = 0;
+      for (const int id : order[layer]) {
+        keys[id] += shift;
+        if (keys[id] == previous) {
+          ++keys[id];
+          ++shift;
+        }
+        previous = keys[id];
+      }
+    }
+    order.CountCrossings();
+  };
+  const auto exchangeInLayer = [&](int layer) {
+    const std::span<const int> ids = order[layer];
+    bool changed = false;
+    for (int position = 0; position + 1 < std::ssize(ids) && order.CrossingsAt(layer) > 0; ++position) {
+      if (order.CostOfPassing(ids[position], ids[position + 1]) >= 0) continue;
+      order.SwapWithNext(layer, position);
+      keys[ids[position]] = position + 1;
+      keys[ids[position + 1]] = position + 2;
+      changed = true;
+    }
+    return changed;
+  };
+  for (int pass = 0; pass < maxPasses && order.FewestCrossings() > 0; ++pass) {
+    sweepLayers(pass % 2 == 0 ? Sweep::Downward : Sweep::Upward);
+    order.KeepIfBest();
+    std::vector<char> isUnsettled(layers.Count(), true);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int layer = 0; layer < layers.Count(); ++layer) {
+        if (!std::exchange(isUnsettled[layer], false) || !exchangeInLayer(layer)) continue;
+        changed = true;
+        for (int near = std::max(layer - 1, 0); near <= std::min(layer + 1, layers.Count() - 1); ++near) {
+          isUnsettled[near] = true;
+        }
+      }
+    }
+    order.KeepIfBest();
+  }
+  order.ApplyBest();
+}
+
+TEST(LayeredEngine, TheSweepsOrderAsMediansOfEveryListOfNeighboursWould) {
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const int nodeCount = 2 + static_cast<int>(seed % 50) * (seed % 5 == 0 ? 8 : 1);
+    const auto orderAfter = [&](const auto& sweeps) {
+      Drawing drawing(nodeCount);
+      layered::DummyChains chains;
+      const layered::Layers layers = RandomLayers(drawing, chains, seed);
+      // Places from the order of the list, so that the sweeps have crossings to work on.
+      for (int layer = 0; layer < layers.Count(); ++layer) layered::SpaceEvenly(layers[layer], 1.0);
+      // Each node, dummies too, by its index before the sweeps.
+      std::map<const AlgTevNode*, int> indices;
+      for (const AlgTevNode* node : layers.AllNodes()) indices.emplace(node, indices.size());
+      sweeps(layers, 1 + static_cast<int>(seed % 4));
+      std::vector<std::pair<int, double>> order;
+      for (const AlgTevNode* node : layers.AllNodes()) order.emplace_back(indices.at(node), node->layerPosition);
+      return order;
+    };
+    EXPECT_EQ(orderAfter(layered::ReduceCrossingsBySweeps), orderAfter(SweepsByMediansOfLists));
   }
 }
 
