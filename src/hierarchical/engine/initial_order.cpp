@@ -222,7 +222,7 @@ class FlatLayers {
   SortScratch<int> sortScratch_;
 
   // The nodes with one neighbour up to those with kFixedDegrees, each one as its id followed by its neighbours.
-  static constexpr size_t kFixedDegrees = 6;
+  static constexpr size_t kFixedDegrees = 10;
   std::array<std::vector<int>, kFixedDegrees> fixed_;
   // Where each layer's nodes begin in those lists, and in the list of the others.
   std::vector<std::array<size_t, kFixedDegrees + 1>> groups_;
@@ -236,10 +236,15 @@ class FlatLayers {
     double* const keys = keys_.data();
     const int* const list = fixed_[Degree - 1].data();
     for (size_t i = groups_[layer][Degree - 1]; i < groups_[layer + 1][Degree - 1]; i += Degree + 1) {
-      double sum = 0;
-      for (size_t n = 1; n <= Degree; ++n) sum += keys[list[i + n]];
-      keys[list[i]] = sum / Degree;
+      keys[list[i]] = SumOf(keys, &list[i + 1], std::make_index_sequence<Degree>()) / Degree;
     }
+  }
+  // From 0, in the order of the list, written out with no loop.
+  template <size_t... N>
+  static double SumOf(const double* keys, const int* neighbours, std::index_sequence<N...> /*unused*/) {
+    double sum = 0;
+    ((sum += keys[neighbours[N]]), ...);
+    return sum;
   }
   std::vector<int> others_;
 };
