@@ -51,8 +51,7 @@ namespace {
 constexpr size_t kSiblingsSortedByInsertion = 16;
 }  // namespace
 
-void SortSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
-  if (siblings.size() < 2) return;
+void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
   const auto isUnnamed = [](const AlgTevNode* node) { return node->name.IsEmpty(); };
   const auto lacksKey = [&](const AlgTevNode* node) { return std::isnan(keyOf(node)); };
   const auto sortsBefore = [&](const AlgTevNode* a, const AlgTevNode* b) {

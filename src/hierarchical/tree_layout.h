@@ -44,7 +44,11 @@ AlgTevNode* AddVirtualRoot(LayoutGraph& graph, vexoTevrinAlgoDirection direction
 
 // Sorts newly reached siblings by a key, the largest first. Among equal keys the unnamed come first, the latest ahead,
 // and then the others by name. A key that is no number is equal to every other.
-void SortSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*));
+void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*));
+// Most nodes of a tree have one child or none, which need no sort and no call.
+inline void SortSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
+  if (siblings.size() >= 2) SortSeveralSiblings(siblings, keyOf);
+}
 
 // The base of the three layouts whose trees grow in a direction, with the parameters that they have in common.
 template <class Accessor>

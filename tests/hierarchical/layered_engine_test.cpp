@@ -1,9 +1,11 @@
+#include <deque>
 #include <map>
 #include <numeric>
 #include <set>
 #include <sstream>
 
 #include "hierarchical/engine/dummy_chains.h"
+#include "hierarchical/engine/layer_order.h"
 #include "hierarchical/engine/layered_steps.h"
 #include "hierarchical/engine/position_counter.h"
 #include "hierarchical/engine/tree_layout_engine.h"
@@ -229,6 +231,59 @@ TEST(LayeredEngine, AKeyThatIsNoNumberEndsTheSortWithEveryNode_Mended) {
   EXPECT_THAT(nodes, testing::UnorderedElementsAreArray(given));
 }
 
+// The sort of the first order written out plainly: the items by key and then by place, and each run of equal keys
+// (a key that is no number stands alone) turned as a queue, once for each item of an earlier run met on the way.
+void SortByKeysPlainly(NodeList& nodes) {
+  const auto keyOf = [](const AlgTevNode* node) { return node->layerPosition; };
+  if (std::ranges::is_sorted(nodes, {}, keyOf)) return;
+  struct Entry {
+    double key;
+    int place;
+    AlgTevNode* node;
+  };
+  std::vector<Entry> entries;
+  for (AlgTevNode* node : nodes) entries.push_back({node->layerPosition, static_cast<int>(entries.size()), node});
+  std::ranges::sort(
+      entries, [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.place < b.place); });
+  for (size_t first = 0, end = 0; first < entries.size(); first = end) {
+    for (end = first + 1; end < entries.size() && entries[end].key == entries[first].key;) ++end;
+    std::deque<AlgTevNode*> queue;
+    for (size_t i = first; i < end; ++i) {
+      queue.push_back(entries[i].node);
+      const int next = i + 1 < end ? entries[i + 1].place : std::ssize(nodes);
+      const auto isPassed = [&](const Entry& earlier) {
+        return earlier.place > entries[i].place && earlier.place < next;
+      };
+      for (auto turns = std::count_if(entries.begin(), entries.begin() + first, isPassed); turns > 0; --turns) {
+        queue.push_back(queue.front());
+        queue.pop_front();
+      }
+    }
+    for (size_t i = first; i < end; ++i) nodes[i] = queue[i - first];
+  }
+}
+
+TEST(LayeredEngine, TheSortOfTheFirstOrderIsThatOfItsStepsWrittenPlainly) {
+  Random random(3);
+  constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+  for (int round = 0; round < 400; ++round) {
+    // Wide enough now and then for the places to span several blocks of 64.
+    const int size = 2 + random.Below(round % 4 == 0 ? 400 : 40);
+    const int values = 1 + random.Below(round % 3 == 0 ? 4 * size : 1 + size / 3);
+    Drawing drawing(size);
+    NodeList& nodes = drawing.engine.nodes;
+    for (AlgTevNode* node : nodes) {
+      const int value = random.Below(values);
+      node->layerPosition = round % 5 == 1 && random.Below(8) == 0 ? kNoNumber : value == 0 ? -0.0 : value;
+    }
+    if (round % 7 == 2 && round % 5 != 1) std::ranges::sort(nodes, {}, &AlgTevNode::layerPosition);
+    NodeList expected = nodes;
+    SortByKeysPlainly(expected);
+    layered::SortByKeys(nodes);
+    ASSERT_THAT(nodes, testing::ElementsAreArray(expected)) << "round " << round;
+  }
+}
+
 // The first order written out plainly: keys read through each node's links, and an exchange sort.
 void InitialOrderThroughLinks(const layered::Layers& layers) {
   constexpr double kSpacing = 1e6;
@@ -334,6 +389,89 @@ TEST(LayeredEngine, TheFirstOrderIsThatOfKeysReadThroughTheLinks) {
       EXPECT_EQ(got->layerPosition, expected->layerPosition) << i;
       EXPECT_EQ(got->order, expected->order) << i;
     }
+  }
+}
+
+// The median sweeps as they were first written: every key taken as the weighted median of the list of its neighbours'
+// keys, however short.
+void SweepsByMediansOfLists(const layered::Layers& layers, int maxPasses) {
+  using layered::Side;
+  using layered::Sweep;
+  layered::LayerOrder order(layers, layered::ParallelLinks::CountEach);
+  std::vector<double> keys;
+  for (const AlgTevNode* node : layers.AllNodes()) keys.push_back(node->layerPosition);
+  const auto sweepLayers = [&](Sweep sweep) {
+    for (const int layer : layers.SweptBy(sweep)) {
+      for (const int id : order[layer]) {
+        std::vector<double> values;
+        for (const int neighbour : order.Neighbours(id, layered::SideBehind(sweep))) values.push_back(keys[neighbour]);
+        if (!values.empty()) keys[id] = layered::WeightedMedian(values);
+      }
+      order.Rearrange(layer,
+                      [&](std::span<int> ids) { std::ranges::stable_sort(ids, {}, [&](int id) { return keys[id]; }); });
+      double shift = 0;
+      double previous = 0;
+      for (const int id : order[layer]) {
+        keys[id] += shift;
+        if (keys[id] == previous) {
+          ++keys[id];
+          ++shift;
+        }
+        previous = keys[id];
+      }
+    }
+    order.CountCrossings();
+  };
+  const auto exchangeInLayer = [&](int layer) {
+    const std::span<const int> ids = order[layer];
+    bool changed = false;
+    for (int position = 0; position + 1 < std::ssize(ids) && order.CrossingsAt(layer) > 0; ++position) {
+      if (order.CostOfPassing(ids[position], ids[position + 1]) >= 0) continue;
+      order.SwapWithNext(layer, position);
+      keys[ids[position]] = position + 1;
+      keys[ids[position + 1]] = position + 2;
+      changed = true;
+    }
+    return changed;
+  };
+  for (int pass = 0; pass < maxPasses && order.FewestCrossings() > 0; ++pass) {
+    sweepLayers(pass % 2 == 0 ? Sweep::Downward : Sweep::Upward);
+    order.KeepIfBest();
+    std::vector<char> isUnsettled(layers.Count(), true);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (int layer = 0; layer < layers.Count(); ++layer) {
+        if (!std::exchange(isUnsettled[layer], false) || !exchangeInLayer(layer)) continue;
+        changed = true;
+        for (int near = std::max(layer - 1, 0); near <= std::min(layer + 1, layers.Count() - 1); ++near) {
+          isUnsettled[near] = true;
+        }
+      }
+    }
+    order.KeepIfBest();
+  }
+  order.ApplyBest();
+}
+
+TEST(LayeredEngine, TheSweepsOrderAsMediansOfEveryListOfNeighboursWould) {
+  for (uint32_t seed = 0; seed < 150; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const int nodeCount = 2 + static_cast<int>(seed % 50) * (seed % 5 == 0 ? 8 : 1);
+    const auto orderAfter = [&](const auto& sweeps) {
+      Drawing drawing(nodeCount);
+      layered::DummyChains chains;
+      const layered::Layers layers = RandomLayers(drawing, chains, seed);
+      // Places from the order of the list, so that the sweeps have crossings to work on.
+      for (int layer = 0; layer < layers.Count(); ++layer) layered::SpaceEvenly(layers[layer], 1.0);
+      // Each node, dummies too, by its index before the sweeps.
+      std::map<const AlgTevNode*, int> indices;
+      for (const AlgTevNode* node : layers.AllNodes()) indices.emplace(node, indices.size());
+      sweeps(layers, 1 + static_cast<int>(seed % 4));
+      std::vector<std::pair<int, double>> order;
+      for (const AlgTevNode* node : layers.AllNodes()) order.emplace_back(indices.at(node), node->layerPosition);
+      return order;
+    };
+    EXPECT_EQ(orderAfter(layered::ReduceCrossingsBySweeps), orderAfter(SweepsByMediansOfLists));
   }
 }
 

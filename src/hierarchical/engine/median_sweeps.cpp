@@ -42,10 +42,16 @@ class MedianSweeps {
     order_.CountCrossings();
   }
 
-  // A node without neighbours on that side keeps its key.
+  // A node without neighbours on that side keeps its key. The median of a single key, which a tree's nodes have on
+  // their upper side, is that key.
   void TakeMedianOfNeighbours(int id, Side side) {
+    const std::span<const int> neighbours = order_.Neighbours(id, side);
+    if (neighbours.size() == 1) {
+      keys_[id] = keys_[neighbours.front()];
+      return;
+    }
     neighbourKeys_.clear();
-    for (const int neighbour : order_.Neighbours(id, side)) neighbourKeys_.push_back(keys_[neighbour]);
+    for (const int neighbour : neighbours) neighbourKeys_.push_back(keys_[neighbour]);
     if (!neighbourKeys_.empty()) keys_[id] = WeightedMedian(neighbourKeys_);
   }
 

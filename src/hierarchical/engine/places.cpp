@@ -32,19 +32,23 @@ std::vector<int> TurnsOf(const Layers& layers, int layer, Side side, const Placi
   std::vector<int> turns(nodes.size());
   std::iota(turns.begin(), turns.end(), 0);
   if (rules.rightmostFirst) std::ranges::reverse(turns);
+  std::vector<size_t> priorities(nodes.size());
   size_t highest = 0;
-  for (size_t index = 0; index < nodes.size(); ++index) highest = std::max(highest, priorityOf(index));
+  for (size_t index = 0; index < nodes.size(); ++index) {
+    priorities[index] = priorityOf(index);
+    highest = std::max(highest, priorities[index]);
+  }
   // A node with very many parallel links would make the count long.
   if (highest > 2 * nodes.size() + kShortCount) {
-    std::ranges::stable_sort(turns, std::greater(), priorityOf);
+    std::ranges::stable_sort(turns, std::greater(), [&](int index) { return priorities[index]; });
     return turns;
   }
   // Where the turns of each priority begin.
   std::vector<size_t> starts(highest + 2);
-  for (const int index : turns) ++starts[highest - priorityOf(index) + 1];
+  for (const size_t priority : priorities) ++starts[highest - priority + 1];
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
   std::vector<int> sorted(turns.size());
-  for (const int index : turns) sorted[starts[highest - priorityOf(index)]++] = index;
+  for (const int index : turns) sorted[starts[highest - priorities[index]]++] = index;
   return sorted;
 }
 
