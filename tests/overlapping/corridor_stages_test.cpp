@@ -358,6 +358,40 @@ TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
   EXPECT_GT(answers.end, 1'000);
 }
 
+// One walk over a ring's edges clips a segment with the border drawn in, as it is and pushed out, exactly as three
+// walks do: for rings that turn either way or repeat a corner, and for segments anywhere, along an edge, through a
+// corner, within next to nothing of the border or of no length at all.
+TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
+  test::Random random(31);
+  int inside = 0;
+  int differ = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = random.Within(10);
+    Points ring = CurveOf({start, start + random.Within(15)}).Buffer(random.Between(0.1, 3)).Ring().value();
+    if (trial % 3 == 1) std::ranges::reverse(ring);
+    if (trial % 5 == 2) ring.insert(ring.begin() + random.Below(ring.size() - 1), ring[random.Below(ring.size())]);
+    for (int line = 0; line < 20; ++line) {
+      const size_t corner = random.Below(ring.size() - 1);
+      const WKSPoint tiny = random.Within(random.Below(2) ? 1e-9 : 1e-3);
+      Points segment = {start + random.Within(12), start + random.Within(12)};
+      if (line % 5 == 1) segment = {ring[corner] + tiny, ring[corner + 1] - tiny};
+      if (line % 5 == 2) segment = {ring[corner] * 2 - ring[corner + 1], ring[corner + 1] * 2 - ring[corner]};
+      if (line % 5 == 3) segment = {ring[corner] + tiny, start + random.Within(12)};
+      if (line % 10 == 4) segment.back() = segment.front();
+      const double margin = random.Below(2) ? 1e-7 * random.Between(0.5, 2) : random.Between(0, 0.5);
+      const auto [outer, plain, inner] = ClipSegmentToConvexRingBands(ring, segment[0], segment[1], margin);
+      EXPECT_EQ(outer, ClipSegmentToConvexRing(ring, segment[0], segment[1], -margin)) << line;
+      EXPECT_EQ(plain, ClipSegmentToConvexRing(ring, segment[0], segment[1])) << line;
+      EXPECT_EQ(inner, ClipSegmentToConvexRing(ring, segment[0], segment[1], margin)) << line;
+      inside += plain.has_value();
+      differ += outer.has_value() != inner.has_value();
+    }
+  }
+  EXPECT_GT(inside, 10'000);
+  EXPECT_GT(differ, 3'000);
+}
+
 // What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
 // right piece for each piece that lies left of the left one. Across more than one word of bits, with pairs that are
 // decided already, either way round, or left undecided.
