@@ -2,6 +2,7 @@
 #include <deque>
 
 #include "overlapping/curve_ends.h"
+#include "overlapping/distinct_lines.h"
 #include "overlapping/group_angles.h"
 #include "overlapping/left_relations.h"
 #include "overlapping/link_geometry.h"
@@ -390,6 +391,45 @@ TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
   }
   EXPECT_GT(inside, 10'000);
   EXPECT_GT(differ, 3'000);
+}
+
+// Which lines count as new is what holding each against every new one before it gives: for lines that lie on each
+// other within the tolerance or just beyond it, far from the origin where the tolerance is near the rounding, with
+// empty points and without points, and for a tolerance of zero.
+TEST(DistinctLines, NewAreThoseThatLieOnNoEarlierNewOne) {
+  test::Random random(41);
+  PerSide<int> answers;  // not new, new
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const double tolerance = trial % 7 == 0 ? 0 : 1e-4;
+    const double far = trial % 3 == 0 ? 1e12 : 0;
+    std::vector<Points> lines;
+    for (int i = random.Below(60); i >= 0; --i) {
+      Points line;
+      if (!lines.empty() && random.Below(2)) {
+        line = lines[random.Below(lines.size())];
+        for (WKSPoint& point : line) point = point + random.Within(tolerance * random.Between(0, 2));
+      } else {
+        for (int n = random.Below(4); n > 0; --n) {
+          line.push_back(WKSPoint{far + random.Below(3), far + random.Below(3)} + random.Within(tolerance * 2));
+        }
+      }
+      if (!line.empty() && random.Below(20) == 0) line[random.Below(line.size())] = WKSPoint::Empty();
+      lines.push_back(line);
+    }
+    DistinctLines distinct(tolerance);
+    std::vector<const Points*> kept;
+    for (const Points& line : lines) {
+      const auto coincide = [&](WKSPoint a, WKSPoint b) { return EqualPoints(a, b, tolerance); };
+      const bool isNew =
+          std::ranges::none_of(kept, [&](const Points* other) { return std::ranges::equal(*other, line, coincide); });
+      if (isNew) kept.push_back(&line);
+      EXPECT_EQ(distinct.Add(line), isNew);
+      ++(isNew ? answers.end : answers.start);
+    }
+  }
+  EXPECT_GT(answers.start, 2'000);
+  EXPECT_GT(answers.end, 2'000);
 }
 
 // What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
