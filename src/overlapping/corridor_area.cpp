@@ -47,25 +47,33 @@ std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ri
   return std::pair(low, high);
 }
 
+// The edges of some length of a ring that turns the given way, as ClipToRingBands walks them.
+void AddEdges(std::span<const WKSPoint> ring, double turn, std::vector<RingEdge>& edges) {
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const WKSPoint edge = ring[i + 1] - ring[i];
+    if (edge.x == 0 && edge.y == 0) continue;
+    edges.push_back({ring[i], edge * turn, edge.Norm()});
+  }
+}
+
 // What ClipToRing finds with the insets -margin, 0 and +margin, in one walk over the edges: each edge's sums are taken
 // once for the three. ClipToRing stops where its low end passes its high end; as the one only grows and the other only
 // shrinks, the walk to the last edge ends with them passed as well, so that nothing else need stop it.
-ConvexRingBands ClipToRingBands(std::span<const WKSPoint> ring, double turn, WKSPoint from, WKSPoint to,
-                                double margin) {
+// The edges are those of AddEdges: turning an edge first gives its sums exactly as ClipToRing turns them after, as a
+// turn is only a sign, but for the sign of a zero, which leaves the answer as it is.
+ConvexRingBands ClipToRingBands(std::span<const RingEdge> edges, WKSPoint from, WKSPoint to, double margin) {
   const WKSPoint along = to - from;
   double lowOuter = 0, lowPlain = 0, lowInner = 0;
   double highOuter = 1, highPlain = 1, highInner = 1;
   bool isOuterOut = false, isPlainOut = false, isInnerOut = false;
-  for (size_t i = 0; i + 1 < ring.size(); ++i) {
-    const WKSPoint edge = ring[i + 1] - ring[i];
-    if (edge.x == 0 && edge.y == 0) continue;
-    const double side = turn * edge.Cross(from - ring[i]);
-    const double band = margin * edge.Norm();
+  for (const RingEdge& edge : edges) {
+    const double side = edge.turned.Cross(from - edge.start);
+    const double band = margin * edge.length;
     // As ClipToRing takes them: less the inset times the edge's length, and nothing taken off for no inset.
     const double atOuter = side - (-band);
     const double atPlain = side - 0;
     const double atInner = side - band;
-    const double rate = turn * edge.Cross(along);
+    const double rate = edge.turned.Cross(along);
     if (rate == 0) {
       isOuterOut = isOuterOut || atOuter < 0;
       isPlainOut = isPlainOut || atPlain < 0;
@@ -127,10 +135,11 @@ CorridorArea::CorridorArea(Area united) {
 
 CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   auto state = std::make_shared<State>();
-  for (const Buffer& buffer : buffers) {
+  for (Buffer& buffer : buffers) {
     const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
     state->envelope.Unite(box);
-    state->rings.push_back({buffer.ring, box, TurnOf(buffer.ring)});
+    const double turn = TurnOf(buffer.ring);
+    state->rings.push_back({std::move(buffer.ring), box, turn, {}});
   }
   state->buffers = std::move(buffers);
   state->width = width;
@@ -161,6 +170,18 @@ Area CorridorArea::UnionNear(std::span<const WKSPoint> points, double margin) co
     }
   }
   return near.size() == state_->rings.size() ? United() : Area::UnionOf(std::move(near));
+}
+
+std::span<const RingEdge> CorridorArea::EdgesOf(const Ring& ring) const {
+  std::vector<RingEdge>& edges = state_->edges;
+  if (!ring.firstEdge) {
+    // Rings of one area are alike, and most are clipped once they are.
+    if (edges.empty()) edges.reserve(state_->rings.size() * ring.points.size());
+    ring.firstEdge = edges.size();
+    AddEdges(ring.points, ring.turn, edges);
+    ring.edgeCount = edges.size() - *ring.firstEdge;
+  }
+  return {edges.data() + *ring.firstEdge, ring.edgeCount};
 }
 
 const Area& CorridorArea::BufferArea(size_t ring) const {
@@ -237,7 +258,7 @@ std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesO
     for (size_t r = 0; r < state_->rings.size(); ++r) {
       const Ring& ring = state_->rings[r];
       if (ring.points.size() < 4 || !ring.box.Intersects(near)) continue;
-      const auto [outer, plain, inner] = ClipToRingBands(ring.points, ring.turn, from, to, margin);
+      const auto [outer, plain, inner] = ClipToRingBands(EdgesOf(ring), from, to, margin);
       // A segment that ends on the border, or touches a corner, leaves the band soon.
       if (outer && (!inner ? outer->second - outer->first > reach
                            : inner->first - outer->first > reach || outer->second - inner->second > reach)) {
@@ -353,7 +374,9 @@ std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const
 ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKSPoint from, WKSPoint to,
                                              double margin) {
   if (ring.size() < 4) return {};
-  return ClipToRingBands(ring, TurnOf(ring), from, to, margin);
+  std::vector<RingEdge> edges;
+  AddEdges(ring, TurnOf(ring), edges);
+  return ClipToRingBands(edges, from, to, margin);
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

@@ -64,6 +64,14 @@ class Stretches {
   mutable std::function<Stretches()> cut_;
 };
 
+// An edge of a convex ring as a clip walks it: where it starts, which way it runs, turned so that the ring lies on its
+// left, and how long it is.
+struct RingEdge {
+  WKSPoint start;
+  WKSPoint turned;
+  double length = 0;
+};
+
 class CorridorArea {
  public:
   // Missing.
@@ -130,14 +138,21 @@ class CorridorArea {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
     double turn = 0;  // +1 anticlockwise
+    // Where its edges of some length lie in the edges of the area, in the order of the ring, once a clip asked for
+    // them.
+    mutable std::optional<size_t> firstEdge;
+    mutable size_t edgeCount = 0;
   };
   struct State {
     mutable std::vector<Buffer> buffers;
     std::vector<Ring> rings;
+    mutable std::vector<RingEdge> edges;
     double width = 0;
     WKSEnvelope envelope;
     mutable std::optional<Area> united;
   };
+
+  std::span<const RingEdge> EdgesOf(const Ring& ring) const;
 
   std::shared_ptr<const State> state_;
 };
