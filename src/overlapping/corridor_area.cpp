@@ -1,6 +1,7 @@
 #include "overlapping/corridor_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -258,6 +259,8 @@ std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesO
     for (size_t r = 0; r < state_->rings.size(); ++r) {
       const Ring& ring = state_->rings[r];
       if (ring.points.size() < 4 || !ring.box.Intersects(near)) continue;
+      const std::span<const WKSPoint> line = state_->buffers[r].line.Points();
+      if (line.size() == 2 && LiesBeyondBuffer(line[0], line[1], from, to, state_->width, margin)) continue;
       const auto [outer, plain, inner] = ClipToRingBands(EdgesOf(ring), from, to, margin);
       // A segment that ends on the border, or touches a corner, leaves the band soon.
       if (outer && (!inner ? outer->second - outer->first > reach
@@ -369,6 +372,30 @@ std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const
                                                                  WKSPoint to, double inset) {
   if (ring.size() < 4) return {};
   return ClipToRing(ring, TurnOf(ring), from, to, inset);
+}
+
+bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, double width, double margin) {
+  // Far above the rounding of these sums and of the walk over a ring's edges, which both grow with the coordinates, and
+  // far below any width.
+  constexpr double kSlack = 1e-5;
+  constexpr double kRounding = 1e-9;
+  const double largest = std::max({std::abs(start.x), std::abs(start.y), std::abs(end.x), std::abs(end.y),
+                                   std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)});
+  // The corners of the ring lie on the circles of the width, and an edge pushed out by the margin moves its corners
+  // out by less than twice that.
+  const double reach = width + 2 * margin + kSlack * width + kRounding * largest;
+  const auto squaredToSegment = [](WKSPoint point, WKSPoint a, WKSPoint b) {
+    const WKSPoint along = b - a;
+    const double lengthSquared = along.NormSquared();
+    const double fraction = lengthSquared > 0 ? std::clamp((point - a).Dot(along) / lengthSquared, 0.0, 1.0) : 0.0;
+    return (point - a - along * fraction).NormSquared();
+  };
+  const double nearest = std::min({squaredToSegment(from, start, end), squaredToSegment(to, start, end),
+                                   squaredToSegment(start, from, to), squaredToSegment(end, from, to)});
+  if (!(nearest > reach * reach)) return false;
+  // Segments that cross, or next to do so, are not apart, however far their ends lie.
+  const auto isLeft = [](WKSPoint a, WKSPoint b, WKSPoint c) { return (b - a).Cross(c - a) > 0; };
+  return isLeft(start, end, from) == isLeft(start, end, to) || isLeft(from, to, start) == isLeft(from, to, end);
 }
 
 ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKSPoint from, WKSPoint to,

@@ -170,6 +170,10 @@ struct ConvexRingBands {
 };
 ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKSPoint from, WKSPoint to, double margin);
 
+// Whether a segment lies so far from the line from start to end that the ring of the line's buffer at the width, with
+// its edges pushed out by the margin, holds none of it, beyond doubt. Clips by the ring need not be asked then.
+bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, double width, double margin);
+
 // The ring of the buffer of a stretch of a straight line, made from the ring of the whole line: the round ends are
 // carried along the line to the ends of the stretch, wherever these lie on it.
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

@@ -393,6 +393,48 @@ TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
   EXPECT_GT(differ, 3'000);
 }
 
+// A segment that lies beyond the buffer of a straight line or of a stretch of it, by as little as the test allows, has
+// nothing inside its ring in any band: for segments beside the line, beyond its ends, or past a corner, and for lines
+// far from the origin.
+TEST(CorridorArea, WhatLiesBeyondABufferMeetsNoneOfItsBands) {
+  test::Random random(57);
+  int beyond = 0;
+  int barely = 0;
+  for (int trial = 0; trial < 2'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const double width = random.Between(0.1, 3);
+    const WKSPoint start = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const Points whole = course.Buffer(width).Ring().value();
+    const Curve line = trial % 2 ? course : course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1));
+    const Points ring = RingOfStretch(whole, course.Points(), line.Points());
+    const WKSPoint from = line.FromPoint();
+    const WKSPoint to = line.ToPoint();
+    for (int probe = 0; probe < 30; ++probe) {
+      // A point at about the width from the line, beside it or beyond an end, and a segment from there that keeps as
+      // far or leans away.
+      const WKSPoint axis = (to - from) / from.Distance(to);
+      const int base = random.Below(3);
+      const double turn = random.Between(-1.5, 1.5);
+      const WKSPoint out = base == 1 ? axis.Perp(random.Below(2))
+                                     : (base == 0 ? -axis : axis) * std::cos(turn) + axis.Perp(true) * std::sin(turn);
+      const WKSPoint onLine = base == 0 ? from : base == 2 ? to : from + (to - from) * random.Between(0, 1);
+      const double off = width * (1 + (random.Below(2) ? random.Between(0, 1e-4) : random.Between(0, 0.5)));
+      const WKSPoint touch = onLine + out * off;
+      const WKSPoint step = out.Perp(random.Below(2)) * random.Between(0, 5) + out * random.Between(0, 2);
+      const Points segment = {touch, touch + step};
+      const double margin = 1e-7 * width;
+      if (!LiesBeyondBuffer(from, to, segment[0], segment[1], width, margin)) continue;
+      ++beyond;
+      barely += off < width * (1 + 1e-4);
+      const auto [outer, plain, inner] = ClipSegmentToConvexRingBands(ring, segment[0], segment[1], margin);
+      EXPECT_FALSE(outer || plain || inner) << probe;
+    }
+  }
+  EXPECT_GT(beyond, 10'000);
+  EXPECT_GT(barely, 3'000);
+}
+
 // Which lines count as new is what holding each against every new one before it gives: for lines that lie on each
 // other within the tolerance or just beyond it, far from the origin where the tolerance is near the rounding, with
 // empty points and without points, and for a tolerance of zero.
