@@ -390,9 +390,12 @@ bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, 
     const double fraction = lengthSquared > 0 ? std::clamp((point - a).Dot(along) / lengthSquared, 0.0, 1.0) : 0.0;
     return (point - a - along * fraction).NormSquared();
   };
-  const double nearest = std::min({squaredToSegment(from, start, end), squaredToSegment(to, start, end),
-                                   squaredToSegment(start, from, to), squaredToSegment(end, from, to)});
-  if (!(nearest > reach * reach)) return false;
+  // Most often an end of the segment lies near the line, and that settles it.
+  const double reachSquared = reach * reach;
+  if (!(squaredToSegment(from, start, end) > reachSquared) || !(squaredToSegment(to, start, end) > reachSquared) ||
+      !(squaredToSegment(start, from, to) > reachSquared) || !(squaredToSegment(end, from, to) > reachSquared)) {
+    return false;
+  }
   // Segments that cross, or next to do so, are not apart, however far their ends lie.
   const auto isLeft = [](WKSPoint a, WKSPoint b, WKSPoint c) { return (b - a).Cross(c - a) > 0; };
   return isLeft(start, end, from) == isLeft(start, end, to) || isLeft(from, to, start) == isLeft(from, to, end);
