@@ -136,11 +136,14 @@ CorridorArea::CorridorArea(Area united) {
 
 CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   auto state = std::make_shared<State>();
+  state->rings.reserve(buffers.size());
+  state->boxes.reserve(buffers.size());
   for (Buffer& buffer : buffers) {
     const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
     state->envelope.Unite(box);
     const double turn = TurnOf(buffer.ring);
     state->rings.push_back({std::move(buffer.ring), box, turn, {}});
+    state->boxes.push_back(box);
   }
   state->buffers = std::move(buffers);
   state->width = width;
@@ -257,8 +260,9 @@ std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesO
     const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2));
     const WKSEnvelope near = box.Expanded(margin);
     for (size_t r = 0; r < state_->rings.size(); ++r) {
+      if (!state_->boxes[r].Intersects(near)) continue;
       const Ring& ring = state_->rings[r];
-      if (ring.points.size() < 4 || !ring.box.Intersects(near)) continue;
+      if (ring.points.size() < 4) continue;
       const std::span<const WKSPoint> line = state_->buffers[r].line.Points();
       if (line.size() == 2 && LiesBeyondBuffer(line[0], line[1], from, to, state_->width, margin)) continue;
       const auto [outer, plain, inner] = ClipToRingBands(EdgesOf(ring), from, to, margin);

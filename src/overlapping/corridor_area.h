@@ -146,6 +146,8 @@ class CorridorArea {
   struct State {
     mutable std::vector<Buffer> buffers;
     std::vector<Ring> rings;
+    // Those of the rings once more, in a row of their own, for the scans that pass over most rings.
+    std::vector<WKSEnvelope> boxes;
     mutable std::vector<RingEdge> edges;
     double width = 0;
     WKSEnvelope envelope;
