@@ -1,6 +1,7 @@
 #include "overlapping/corridor_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -47,6 +48,55 @@ std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ri
   return std::pair(low, high);
 }
 
+// The edges of some length of a ring that turns the given way, as ClipToRingBands walks them.
+void AddEdges(std::span<const WKSPoint> ring, double turn, std::vector<RingEdge>& edges) {
+  for (size_t i = 0; i + 1 < ring.size(); ++i) {
+    const WKSPoint edge = ring[i + 1] - ring[i];
+    if (edge.x == 0 && edge.y == 0) continue;
+    edges.push_back({ring[i], edge * turn, edge.Norm()});
+  }
+}
+
+// What ClipToRing finds with the insets -margin, 0 and +margin, in one walk over the edges: each edge's sums are taken
+// once for the three. ClipToRing stops where its low end passes its high end; as the one only grows and the other only
+// shrinks, the walk to the last edge ends with them passed as well, so that nothing else need stop it.
+// The edges are those of AddEdges: turning an edge first gives its sums exactly as ClipToRing turns them after, as a
+// turn is only a sign, but for the sign of a zero, which leaves the answer as it is.
+ConvexRingBands ClipToRingBands(std::span<const RingEdge> edges, WKSPoint from, WKSPoint to, double margin) {
+  const WKSPoint along = to - from;
+  double lowOuter = 0, lowPlain = 0, lowInner = 0;
+  double highOuter = 1, highPlain = 1, highInner = 1;
+  bool isOuterOut = false, isPlainOut = false, isInnerOut = false;
+  for (const RingEdge& edge : edges) {
+    const double side = edge.turned.Cross(from - edge.start);
+    const double band = margin * edge.length;
+    // As ClipToRing takes them: less the inset times the edge's length, and nothing taken off for no inset.
+    const double atOuter = side - (-band);
+    const double atPlain = side - 0;
+    const double atInner = side - band;
+    const double rate = edge.turned.Cross(along);
+    if (rate == 0) {
+      isOuterOut = isOuterOut || atOuter < 0;
+      isPlainOut = isPlainOut || atPlain < 0;
+      isInnerOut = isInnerOut || atInner < 0;
+    } else if (rate > 0) {
+      lowOuter = std::max(lowOuter, -atOuter / rate);
+      lowPlain = std::max(lowPlain, -atPlain / rate);
+      lowInner = std::max(lowInner, -atInner / rate);
+    } else {
+      highOuter = std::min(highOuter, -atOuter / rate);
+      highPlain = std::min(highPlain, -atPlain / rate);
+      highInner = std::min(highInner, -atInner / rate);
+    }
+  }
+  const auto stretch = [](bool isOut, double low, double high) -> std::optional<std::pair<double, double>> {
+    if (isOut || !(low < high)) return {};
+    return std::pair(low, high);
+  };
+  return {stretch(isOuterOut, lowOuter, highOuter), stretch(isPlainOut, lowPlain, highPlain),
+          stretch(isInnerOut, lowInner, highInner)};
+}
+
 // The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
 // zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart.
 double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB) {
@@ -86,10 +136,14 @@ CorridorArea::CorridorArea(Area united) {
 
 CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   auto state = std::make_shared<State>();
-  for (const Buffer& buffer : buffers) {
+  state->rings.reserve(buffers.size());
+  state->boxes.reserve(buffers.size());
+  for (Buffer& buffer : buffers) {
     const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
     state->envelope.Unite(box);
-    state->rings.push_back({buffer.ring, box, TurnOf(buffer.ring)});
+    const double turn = TurnOf(buffer.ring);
+    state->rings.push_back({std::move(buffer.ring), box, turn, {}});
+    state->boxes.push_back(box);
   }
   state->buffers = std::move(buffers);
   state->width = width;
@@ -122,25 +176,16 @@ Area CorridorArea::UnionNear(std::span<const WKSPoint> points, double margin) co
   return near.size() == state_->rings.size() ? United() : Area::UnionOf(std::move(near));
 }
 
-bool CorridorArea::RunsAlongABorder(std::span<const WKSPoint> points, double margin) const {
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const WKSPoint from = points[i];
-    const WKSPoint to = points[i + 1];
-    const double reach = kSlant * margin / from.Distance(to);
-    const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2)).Expanded(margin);
-    for (const Ring& ring : state_->rings) {
-      if (ring.points.size() < 4 || !ring.box.Intersects(box)) continue;
-      const auto outer = ClipToRing(ring.points, ring.turn, from, to, -margin);
-      if (!outer) continue;
-      const auto inner = ClipToRing(ring.points, ring.turn, from, to, margin);
-      // A segment that ends on the border, or touches a corner, leaves the band soon.
-      if (!inner ? outer->second - outer->first > reach
-                 : inner->first - outer->first > reach || outer->second - inner->second > reach) {
-        return true;
-      }
-    }
+std::span<const RingEdge> CorridorArea::EdgesOf(const Ring& ring) const {
+  std::vector<RingEdge>& edges = state_->edges;
+  if (!ring.firstEdge) {
+    // Rings of one area are alike, and most are clipped once they are.
+    if (edges.empty()) edges.reserve(state_->rings.size() * ring.points.size());
+    ring.firstEdge = edges.size();
+    AddEdges(ring.points, ring.turn, edges);
+    ring.edgeCount = edges.size() - *ring.firstEdge;
   }
-  return false;
+  return {edges.data() + *ring.firstEdge, ring.edgeCount};
 }
 
 const Area& CorridorArea::BufferArea(size_t ring) const {
@@ -154,15 +199,16 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   if (!IsKeptApart()) return Stretches(state_->united->Clip(curve));
 
   const std::span<const WKSPoint> points = curve.Points();
-  const std::vector<Stretch> inside = JoinedStretches(points);
   // What only grazes the rings, a gap between them that is next to nothing, and an end next to one of the curve's own
   // are the host's to judge. Only the rings that come that near the curve can shape what their union holds of it; most
   // often the curve ends on the border of one, where a cut was placed before.
   const double graze = kGrazing * state_->width;
-  const double length = inside.empty() ? 0 : inside.back().length;
   // Along a border the host's union may hold the curve where no single buffer does, as its noding of them all decides:
   // only the union of them all gives what it gives.
-  if (RunsAlongABorder(points, graze)) return Stretches(United().Clip(curve));
+  const std::optional<std::vector<Stretch>> offBorders = JoinedStretchesOffBorders(points, graze);
+  if (!offBorders) return Stretches(United().Clip(curve));
+  const std::vector<Stretch>& inside = *offBorders;
+  const double length = inside.empty() ? 0 : inside.back().length;
   for (size_t i = 0; i < inside.size(); ++i) {
     const auto& [from, to, _] = inside[i];
     if (to.along - from.along < graze || (i > 0 && from.along - inside[i - 1].to.along < graze) ||
@@ -184,10 +230,6 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
 }
 
 std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {
-  const auto placeAt = [&](size_t segment, double fraction, double along, size_t ring) {
-    if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, along, ring};
-    return Place{segment, fraction, along, ring};
-  };
   std::vector<Stretch> inside;
   double along = 0;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
@@ -198,12 +240,55 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
       if (!ring.box.Expanded(std::max(-inset, 0.0)).Intersects(box)) continue;
       if (ring.points.size() < 4) continue;
       if (const auto stretch = ClipToRing(ring.points, ring.turn, points[i], points[i + 1], inset)) {
-        inside.push_back({placeAt(i, stretch->first, along + stretch->first * length, r),
-                          placeAt(i, stretch->second, along + stretch->second * length, r)});
+        inside.push_back(StretchOf(points, i, along, length, *stretch, r));
       }
     }
     along += length;
   }
+  return Joined(std::move(inside), along);
+}
+
+std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesOffBorders(
+    std::span<const WKSPoint> points, double margin) const {
+  std::vector<Stretch> inside;
+  double along = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const WKSPoint from = points[i];
+    const WKSPoint to = points[i + 1];
+    const double length = from.Distance(to);
+    const double reach = kSlant * margin / length;
+    const WKSEnvelope box = WKSEnvelope::Of(points.subspan(i, 2));
+    const WKSEnvelope near = box.Expanded(margin);
+    for (size_t r = 0; r < state_->rings.size(); ++r) {
+      if (!state_->boxes[r].Intersects(near)) continue;
+      const Ring& ring = state_->rings[r];
+      if (ring.points.size() < 4) continue;
+      const std::span<const WKSPoint> line = state_->buffers[r].line.Points();
+      if (line.size() == 2 && LiesBeyondBuffer(line[0], line[1], from, to, state_->width, margin)) continue;
+      const auto [outer, plain, inner] = ClipToRingBands(EdgesOf(ring), from, to, margin);
+      // A segment that ends on the border, or touches a corner, leaves the band soon.
+      if (outer && (!inner ? outer->second - outer->first > reach
+                           : inner->first - outer->first > reach || outer->second - inner->second > reach)) {
+        return {};
+      }
+      if (plain && ring.box.Intersects(box)) inside.push_back(StretchOf(points, i, along, length, *plain, r));
+    }
+    along += length;
+  }
+  return Joined(std::move(inside), along);
+}
+
+CorridorArea::Stretch CorridorArea::StretchOf(std::span<const WKSPoint> points, size_t segment, double along,
+                                              double length, std::pair<double, double> fractions, size_t ring) {
+  const auto placeAt = [&](double fraction) {
+    const double at = along + fraction * length;
+    if (fraction == 1 && segment + 2 < points.size()) return Place{segment + 1, 0, at, ring};
+    return Place{segment, fraction, at, ring};
+  };
+  return {placeAt(fractions.first), placeAt(fractions.second)};
+}
+
+std::vector<CorridorArea::Stretch> CorridorArea::Joined(std::vector<Stretch> inside, double along) {
   std::ranges::sort(inside, {}, [](const Stretch& stretch) { return std::pair(stretch.from.along, stretch.to.along); });
 
   std::vector<Stretch> joined;
@@ -291,6 +376,41 @@ std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const
                                                                  WKSPoint to, double inset) {
   if (ring.size() < 4) return {};
   return ClipToRing(ring, TurnOf(ring), from, to, inset);
+}
+
+bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, double width, double margin) {
+  // Far above the rounding of these sums and of the walk over a ring's edges, which both grow with the coordinates, and
+  // far below any width.
+  constexpr double kSlack = 1e-5;
+  constexpr double kRounding = 1e-9;
+  const double largest = std::max({std::abs(start.x), std::abs(start.y), std::abs(end.x), std::abs(end.y),
+                                   std::abs(from.x), std::abs(from.y), std::abs(to.x), std::abs(to.y)});
+  // The corners of the ring lie on the circles of the width, and an edge pushed out by the margin moves its corners
+  // out by less than twice that.
+  const double reach = width + 2 * margin + kSlack * width + kRounding * largest;
+  const auto squaredToSegment = [](WKSPoint point, WKSPoint a, WKSPoint b) {
+    const WKSPoint along = b - a;
+    const double lengthSquared = along.NormSquared();
+    const double fraction = lengthSquared > 0 ? std::clamp((point - a).Dot(along) / lengthSquared, 0.0, 1.0) : 0.0;
+    return (point - a - along * fraction).NormSquared();
+  };
+  // Most often an end of the segment lies near the line, and that settles it.
+  const double reachSquared = reach * reach;
+  if (!(squaredToSegment(from, start, end) > reachSquared) || !(squaredToSegment(to, start, end) > reachSquared) ||
+      !(squaredToSegment(start, from, to) > reachSquared) || !(squaredToSegment(end, from, to) > reachSquared)) {
+    return false;
+  }
+  // Segments that cross, or next to do so, are not apart, however far their ends lie.
+  const auto isLeft = [](WKSPoint a, WKSPoint b, WKSPoint c) { return (b - a).Cross(c - a) > 0; };
+  return isLeft(start, end, from) == isLeft(start, end, to) || isLeft(from, to, start) == isLeft(from, to, end);
+}
+
+ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKSPoint from, WKSPoint to,
+                                             double margin) {
+  if (ring.size() < 4) return {};
+  std::vector<RingEdge> edges;
+  AddEdges(ring, TurnOf(ring), edges);
+  return ClipToRingBands(edges, from, to, margin);
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

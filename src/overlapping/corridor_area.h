@@ -64,6 +64,14 @@ class Stretches {
   mutable std::function<Stretches()> cut_;
 };
 
+// An edge of a convex ring as a clip walks it: where it starts, which way it runs, turned so that the ring lies on its
+// left, and how long it is.
+struct RingEdge {
+  WKSPoint start;
+  WKSPoint turned;
+  double length = 0;
+};
+
 class CorridorArea {
  public:
   // Missing.
@@ -108,10 +116,15 @@ class CorridorArea {
   // What lies inside the rings, in the order of the curve, overlapping stretches joined. An inset draws every edge of
   // the rings in by so much, or pushes it out when below zero.
   std::vector<Stretch> JoinedStretches(std::span<const WKSPoint> points, double inset = 0) const;
-  // Whether a segment of the curve stays within the margin of a ring's border for more than a short way: running along
-  // the border, or crossing it so slantwise that rounding alone decides where the cut lies, or whether the segment is
-  // inside at all. A segment that only touches the border, or ends on it, leaves that band soon.
-  bool RunsAlongABorder(std::span<const WKSPoint> points, double margin) const;
+  // The same with no inset, unless a segment of the curve stays within the margin of a ring's border for more than a
+  // short way: running along the border, or crossing it so slantwise that rounding alone decides where the cut lies, or
+  // whether the segment is inside at all. A segment that only touches the border, or ends on it, leaves that band soon.
+  std::optional<std::vector<Stretch>> JoinedStretchesOffBorders(std::span<const WKSPoint> points, double margin) const;
+  // The stretch of a segment that lies so far along the curve and is so long, between two fractions of it.
+  static Stretch StretchOf(std::span<const WKSPoint> points, size_t segment, double along, double length,
+                           std::pair<double, double> fractions, size_t ring);
+  // Sorted along the curve, which is so long, and overlapping ones joined.
+  static std::vector<Stretch> Joined(std::vector<Stretch> inside, double along);
   // The host's clips of one curve by the buffers of single rings, each made once.
   using RingClips = std::vector<std::pair<size_t, std::optional<std::vector<Curve>>>>;
   Curve Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const;
@@ -125,14 +138,23 @@ class CorridorArea {
     std::vector<WKSPoint> points;
     WKSEnvelope box;
     double turn = 0;  // +1 anticlockwise
+    // Where its edges of some length lie in the edges of the area, in the order of the ring, once a clip asked for
+    // them.
+    mutable std::optional<size_t> firstEdge;
+    mutable size_t edgeCount = 0;
   };
   struct State {
     mutable std::vector<Buffer> buffers;
     std::vector<Ring> rings;
+    // Those of the rings once more, in a row of their own, for the scans that pass over most rings.
+    std::vector<WKSEnvelope> boxes;
+    mutable std::vector<RingEdge> edges;
     double width = 0;
     WKSEnvelope envelope;
     mutable std::optional<Area> united;
   };
+
+  std::span<const RingEdge> EdgesOf(const Ring& ring) const;
 
   std::shared_ptr<const State> state_;
 };
@@ -141,6 +163,18 @@ class CorridorArea {
 // answer when nothing does or only a single point. An inset draws every edge of the ring in by so much first.
 std::optional<std::pair<double, double>> ClipSegmentToConvexRing(std::span<const WKSPoint> ring, WKSPoint from,
                                                                  WKSPoint to, double inset = 0);
+
+// What ClipSegmentToConvexRing finds with the insets -margin, 0 and +margin, found at once.
+struct ConvexRingBands {
+  std::optional<std::pair<double, double>> outer;
+  std::optional<std::pair<double, double>> plain;
+  std::optional<std::pair<double, double>> inner;
+};
+ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKSPoint from, WKSPoint to, double margin);
+
+// Whether a segment lies so far from the line from start to end that the ring of the line's buffer at the width, with
+// its edges pushed out by the margin, holds none of it, beyond doubt. Clips by the ring need not be asked then.
+bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, double width, double margin);
 
 // The ring of the buffer of a stretch of a straight line, made from the ring of the whole line: the round ends are
 // carried along the line to the ends of the stretch, wherever these lie on it.

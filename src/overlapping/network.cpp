@@ -1,6 +1,7 @@
 #include "overlapping/network.h"
 
 #include "overlapping/centre_line.h"
+#include "overlapping/distinct_lines.h"
 #include "tevrinlib/tolerance.h"
 
 namespace tevrin::corridors {
@@ -163,14 +164,8 @@ void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range)
 
 void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers* known) {
   // Links often lie on each other, and then add nothing.
-  std::vector<std::span<const WKSPoint>> lines;
-  const auto isNewLine = [&](const PathPiece& piece) {
-    const auto coincide = [&](WKSPoint a, WKSPoint b) { return EqualPoints(a, b, settings.tolerance); };
-    const std::span<const WKSPoint> line = piece.geometry.Points();
-    if (std::ranges::any_of(lines, [&](auto other) { return std::ranges::equal(other, line, coincide); })) return false;
-    lines.push_back(line);
-    return true;
-  };
+  DistinctLines lines(settings.tolerance);
+  const auto isNewLine = [&](const PathPiece& piece) { return lines.Add(piece.geometry.Points()); };
 
   std::vector<CorridorArea::Buffer> apart;
   const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {
@@ -189,7 +184,7 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers
   }
 
   // A taken area stands for those of its pieces that are new lines, when there are several.
-  lines.clear();
+  lines.Clear();
   const auto bufferOf = [&](const PathPiece& piece) {
     return IsCourse(piece) ? CourseBuffer(*piece.path, settings, known) : BufferOf(piece.geometry, settings, known);
   };

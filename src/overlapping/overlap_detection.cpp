@@ -10,6 +10,19 @@ namespace tevrin::corridors {
 // start; the part out along the other is the same for every piece, so it is summed once, and each point's offset from
 // the start is taken once, for both triangles it belongs to. The pieces' points are read from the corridor's own
 // array of them.
+namespace {
+
+// The ring's sum over a piece of one segment, given by the offsets of its ends from the start, added to what the way
+// out along the other piece summed, taken from the end that lies farther from the start as the loop over the points
+// does.
+double TwiceAreaBackAlong(double twice, WKSPoint outEnd, WKSPoint first, WKSPoint second) {
+  // An offset's square is that of the point's distance from the start, which is how the loop tells the ends apart.
+  if (first.NormSquared() > second.NormSquared()) return twice + first.Cross(outEnd) + second.Cross(first);
+  return twice + second.Cross(outEnd) + first.Cross(second);
+}
+
+}  // namespace
+
 const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) {
   if (corridor.pieces.size() == 1) return corridor.pieces.front().get();
   const std::span<const WKSPoint> out = other.geometry.Points();
@@ -29,18 +42,22 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
     const WKSPoint* last = points.data() + starts[i + 1];
     if (last - first < 2) return nullptr;
     double twice = outward;
-    WKSPoint previous = outEnd;
-    const auto add = [&](WKSPoint point) {
-      const WKSPoint offset = point - start;
-      twice += offset.Cross(previous);
-      previous = offset;
-    };
-    if (start.DistanceSquared(*first) > start.DistanceSquared(last[-1])) {
-      for (const WKSPoint* point = first; point != last; ++point) add(*point);
+    if (last - first == 2) {
+      twice = TwiceAreaBackAlong(twice, outEnd, first[0] - start, first[1] - start);
     } else {
-      for (const WKSPoint* point = last; point != first;) add(*--point);
+      WKSPoint previous = outEnd;
+      const auto add = [&](WKSPoint point) {
+        const WKSPoint offset = point - start;
+        twice += offset.Cross(previous);
+        previous = offset;
+      };
+      if (start.DistanceSquared(*first) > start.DistanceSquared(last[-1])) {
+        for (const WKSPoint* point = first; point != last; ++point) add(*point);
+      } else {
+        for (const WKSPoint* point = last; point != first;) add(*--point);
+      }
+      // The triangle of the last point and the start back to itself adds a zero, which leaves the area as it is.
     }
-    add(start);
     const double area = std::abs(twice / 2);
     if (area < smallest) {
       smallest = area;

@@ -2,6 +2,7 @@
 #include <deque>
 
 #include "overlapping/curve_ends.h"
+#include "overlapping/distinct_lines.h"
 #include "overlapping/group_angles.h"
 #include "overlapping/left_relations.h"
 #include "overlapping/link_geometry.h"
@@ -405,6 +406,121 @@ TEST(CorridorArea, LinesBufferedBeforeGiveTheAreaThatBufferingAnewGives) {
     for (LinkPath& path : paths) path.buffer = {};
   }
   EXPECT_GT(again, 300);
+}
+
+// One walk over a ring's edges clips a segment with the border drawn in, as it is and pushed out, exactly as three
+// walks do: for rings that turn either way or repeat a corner, and for segments anywhere, along an edge, through a
+// corner, within next to nothing of the border or of no length at all.
+TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
+  test::Random random(31);
+  int inside = 0;
+  int differ = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = random.Within(10);
+    Points ring = CurveOf({start, start + random.Within(15)}).Buffer(random.Between(0.1, 3)).Ring().value();
+    if (trial % 3 == 1) std::ranges::reverse(ring);
+    if (trial % 5 == 2) ring.insert(ring.begin() + random.Below(ring.size() - 1), ring[random.Below(ring.size())]);
+    for (int line = 0; line < 20; ++line) {
+      const size_t corner = random.Below(ring.size() - 1);
+      const WKSPoint tiny = random.Within(random.Below(2) ? 1e-9 : 1e-3);
+      Points segment = {start + random.Within(12), start + random.Within(12)};
+      if (line % 5 == 1) segment = {ring[corner] + tiny, ring[corner + 1] - tiny};
+      if (line % 5 == 2) segment = {ring[corner] * 2 - ring[corner + 1], ring[corner + 1] * 2 - ring[corner]};
+      if (line % 5 == 3) segment = {ring[corner] + tiny, start + random.Within(12)};
+      if (line % 10 == 4) segment.back() = segment.front();
+      const double margin = random.Below(2) ? 1e-7 * random.Between(0.5, 2) : random.Between(0, 0.5);
+      const auto [outer, plain, inner] = ClipSegmentToConvexRingBands(ring, segment[0], segment[1], margin);
+      EXPECT_EQ(outer, ClipSegmentToConvexRing(ring, segment[0], segment[1], -margin)) << line;
+      EXPECT_EQ(plain, ClipSegmentToConvexRing(ring, segment[0], segment[1])) << line;
+      EXPECT_EQ(inner, ClipSegmentToConvexRing(ring, segment[0], segment[1], margin)) << line;
+      inside += plain.has_value();
+      differ += outer.has_value() != inner.has_value();
+    }
+  }
+  EXPECT_GT(inside, 10'000);
+  EXPECT_GT(differ, 3'000);
+}
+
+// A segment that lies beyond the buffer of a straight line or of a stretch of it, by as little as the test allows, has
+// nothing inside its ring in any band: for segments beside the line, beyond its ends, or past a corner, and for lines
+// far from the origin.
+TEST(CorridorArea, WhatLiesBeyondABufferMeetsNoneOfItsBands) {
+  test::Random random(57);
+  int beyond = 0;
+  int barely = 0;
+  for (int trial = 0; trial < 2'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const double width = random.Between(0.1, 3);
+    const WKSPoint start = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const Points whole = course.Buffer(width).Ring().value();
+    const Curve line = trial % 2 ? course : course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1));
+    const Points ring = RingOfStretch(whole, course.Points(), line.Points());
+    const WKSPoint from = line.FromPoint();
+    const WKSPoint to = line.ToPoint();
+    for (int probe = 0; probe < 30; ++probe) {
+      // A point at about the width from the line, beside it or beyond an end, and a segment from there that keeps as
+      // far or leans away.
+      const WKSPoint axis = (to - from) / from.Distance(to);
+      const int base = random.Below(3);
+      const double turn = random.Between(-1.5, 1.5);
+      const WKSPoint out = base == 1 ? axis.Perp(random.Below(2))
+                                     : (base == 0 ? -axis : axis) * std::cos(turn) + axis.Perp(true) * std::sin(turn);
+      const WKSPoint onLine = base == 0 ? from : base == 2 ? to : from + (to - from) * random.Between(0, 1);
+      const double off = width * (1 + (random.Below(2) ? random.Between(0, 1e-4) : random.Between(0, 0.5)));
+      const WKSPoint touch = onLine + out * off;
+      const WKSPoint step = out.Perp(random.Below(2)) * random.Between(0, 5) + out * random.Between(0, 2);
+      const Points segment = {touch, touch + step};
+      const double margin = 1e-7 * width;
+      if (!LiesBeyondBuffer(from, to, segment[0], segment[1], width, margin)) continue;
+      ++beyond;
+      barely += off < width * (1 + 1e-4);
+      const auto [outer, plain, inner] = ClipSegmentToConvexRingBands(ring, segment[0], segment[1], margin);
+      EXPECT_FALSE(outer || plain || inner) << probe;
+    }
+  }
+  EXPECT_GT(beyond, 10'000);
+  EXPECT_GT(barely, 3'000);
+}
+
+// Which lines count as new is what holding each against every new one before it gives: for lines that lie on each
+// other within the tolerance or just beyond it, far from the origin where the tolerance is near the rounding, with
+// empty points and without points, and for a tolerance of zero.
+TEST(DistinctLines, NewAreThoseThatLieOnNoEarlierNewOne) {
+  test::Random random(41);
+  PerSide<int> answers;  // not new, new
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const double tolerance = trial % 7 == 0 ? 0 : 1e-4;
+    const double far = trial % 3 == 0 ? 1e12 : 0;
+    std::vector<Points> lines;
+    for (int i = random.Below(60); i >= 0; --i) {
+      Points line;
+      if (!lines.empty() && random.Below(2)) {
+        line = lines[random.Below(lines.size())];
+        for (WKSPoint& point : line) point = point + random.Within(tolerance * random.Between(0, 2));
+      } else {
+        for (int n = random.Below(4); n > 0; --n) {
+          line.push_back(WKSPoint{far + random.Below(3), far + random.Below(3)} + random.Within(tolerance * 2));
+        }
+      }
+      if (!line.empty() && random.Below(20) == 0) line[random.Below(line.size())] = WKSPoint::Empty();
+      lines.push_back(line);
+    }
+    DistinctLines distinct(tolerance);
+    std::vector<const Points*> kept;
+    for (const Points& line : lines) {
+      const auto coincide = [&](WKSPoint a, WKSPoint b) { return EqualPoints(a, b, tolerance); };
+      const bool isNew =
+          std::ranges::none_of(kept, [&](const Points* other) { return std::ranges::equal(*other, line, coincide); });
+      if (isNew) kept.push_back(&line);
+      EXPECT_EQ(distinct.Add(line), isNew);
+      ++(isNew ? answers.end : answers.start);
+    }
+  }
+  EXPECT_GT(answers.start, 2'000);
+  EXPECT_GT(answers.end, 2'000);
 }
 
 // What is recorded of the pieces, and all that follows from it, as a table of every pair that takes in the rows of the
