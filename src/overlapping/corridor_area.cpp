@@ -126,6 +126,21 @@ Stretches Stretches::OfParts(std::vector<Curve> parts) {
   return stretches;
 }
 
+Stretches::Stretches(std::function<Curve(size_t)> cut, std::vector<Placed> placed, double margin)
+    : margin_(margin), placed_(std::move(placed)), cut_(std::move(cut)) {
+  for (const Placed& stretch : placed_) length_ += stretch.length;
+}
+
+void Stretches::Cut() const {
+  if (!IsUncut()) return;
+  isCut_ = true;
+  std::vector<Curve> parts;
+  for (size_t i = 0; i < placed_.size(); ++i) parts.push_back(cut_(i));
+  Stretches made = OfParts(std::move(parts));
+  length_ = made.length_;
+  parts_ = std::move(made.parts_);
+}
+
 CorridorArea::CorridorArea(Area united) {
   if (!united) return;
   auto state = std::make_shared<State>();
@@ -218,15 +233,33 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   }
   if (inside.empty()) return Stretches::OfParts({});
   // Many clips are only measured, and the rings measure them to far less than the grazing margin at each cut.
-  double estimate = 0;
-  for (const auto& [from, to, _] : inside) estimate += to.along - from.along;
-  const auto cut = [area = *this, curve, inside] {
-    std::vector<Curve> parts;
-    RingClips clips;
-    for (const Stretch& stretch : inside) parts.push_back(area.Cut(curve, stretch, clips));
-    return Stretches::OfParts(std::move(parts));
+  std::vector<Stretches::Placed> placed;
+  for (const Stretch& stretch : inside) placed.push_back(Placing(points, stretch, graze));
+  auto cut = [area = *this, curve, inside, clips = std::make_shared<RingClips>()](size_t stretch) {
+    return area.Cut(curve, inside[stretch], *clips);
   };
-  return Stretches(cut, estimate, 2 * graze * static_cast<double>(inside.size()));
+  return Stretches(std::move(cut), std::move(placed), 2 * graze * static_cast<double>(inside.size()));
+}
+
+Stretches::Placed CorridorArea::Placing(std::span<const WKSPoint> points, const Stretch& stretch, double margin) {
+  // As Cut and CutPoint take the points, with the host's cuts where the rings place them.
+  const auto placedAt = [&](const Place& place) {
+    const WKSPoint from = points[place.segment];
+    if (place.fraction == 0) return from;
+    const WKSPoint to = points[place.segment + 1];
+    return place.fraction == 1 ? to : from + (to - from) * place.fraction;
+  };
+  Stretches::Placed placed = {{}, stretch.to.along - stretch.from.along, margin};
+  if (stretch.from.along == 0 && stretch.to.IsEnd(points)) {
+    placed.points.assign(points.begin(), points.end());
+    return placed;
+  }
+  placed.points.push_back(placedAt(stretch.from));
+  for (size_t vertex = stretch.from.segment + 1; vertex <= stretch.to.segment; ++vertex) {
+    placed.points.push_back(points[vertex]);
+  }
+  if (stretch.to.fraction > 0) placed.points.push_back(placedAt(stretch.to));
+  return placed;
 }
 
 std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const WKSPoint> points, double inset) const {

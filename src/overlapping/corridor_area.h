@@ -22,23 +22,30 @@ namespace tevrin::corridors {
 // What lies of a line inside an area: its stretches, in the line's own order and direction, touching ones joined.
 class Stretches {
  public:
+  // A stretch before it is cut: its points as the rings place them, and their length. Each end that the host is to
+  // place lies within the margin of that place, along the line.
+  struct Placed {
+    std::vector<WKSPoint> points;
+    double length = 0;
+    double margin = 0;
+  };
+
   Stretches() = default;
   // As the host clipped them.
   explicit Stretches(Curve clipped) : length_(clipped.Length()), clipped_(std::move(clipped)) {}
   // Missing when one of them is.
   static Stretches OfParts(std::vector<Curve> parts);
-  // Cut only when their length or parts are asked for. Until then their length is known to lie within a margin of an
-  // estimate.
-  Stretches(std::function<Stretches()> cut, double estimate, double margin)
-      : length_(estimate), margin_(margin), cut_(std::move(cut)) {}
+  // Cut only when their length or parts are asked for, or one by one. Until then their length is known to lie within a
+  // margin of the sum of the placed ones.
+  Stretches(std::function<Curve(size_t)> cut, std::vector<Placed> placed, double margin);
 
   double Length() const {
     Cut();
     return length_;
   }
   // Bounds of Length that need no cut.
-  double LeastLength() const { return cut_ ? length_ - margin_ : length_; }
-  double MostLength() const { return cut_ ? length_ + margin_ : length_; }
+  double LeastLength() const { return IsUncut() ? length_ - margin_ : length_; }
+  double MostLength() const { return IsUncut() ? length_ + margin_ : length_; }
   bool IsEmpty() const {
     Cut();
     return clipped_ ? clipped_.IsEmpty() : parts_.empty();
@@ -48,20 +55,22 @@ class Stretches {
     return clipped_ ? clipped_.Parts().value_or(std::vector<Curve>()) : parts_;
   }
 
+  // The stretches as placed while none is cut; none where they are cut or the host clipped them.
+  std::span<const Placed> Uncut() const { return IsUncut() ? std::span<const Placed>(placed_) : std::span<const Placed>(); }
+  // One of those, cut alone as all of them are cut; missing when the host fails.
+  Curve CutOne(size_t stretch) const { return cut_(stretch); }
+
  private:
-  void Cut() const {
-    if (!cut_) return;
-    Stretches made = std::exchange(cut_, nullptr)();
-    length_ = made.length_;
-    clipped_ = std::move(made.clipped_);
-    parts_ = std::move(made.parts_);
-  }
+  bool IsUncut() const { return cut_ && !isCut_; }
+  void Cut() const;
 
   mutable double length_ = 0;
-  mutable double margin_ = 0;
+  double margin_ = 0;
   mutable Curve clipped_;
   mutable std::vector<Curve> parts_;
-  mutable std::function<Stretches()> cut_;
+  std::vector<Placed> placed_;
+  std::function<Curve(size_t)> cut_;
+  mutable bool isCut_ = false;
 };
 
 // An edge of a convex ring as a clip walks it: where it starts, which way it runs, turned so that the ring lies on its
@@ -128,6 +137,8 @@ class CorridorArea {
   // The host's clips of one curve by the buffers of single rings, each made once.
   using RingClips = std::vector<std::pair<size_t, std::optional<std::vector<Curve>>>>;
   Curve Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const;
+  // The stretch as Cut makes it, but for the cuts, which it takes where the rings place them.
+  static Stretches::Placed Placing(std::span<const WKSPoint> points, const Stretch& stretch, double margin);
   // Where the host's clip by the ring's buffer ends, at the end of it nearest to the place.
   std::optional<WKSPoint> CutPoint(const Curve& curve, const Place& place, bool atStart, RingClips& clips) const;
   const Area& BufferArea(size_t ring) const;

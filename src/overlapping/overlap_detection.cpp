@@ -146,7 +146,36 @@ bool CannotRunSideBySide(const Curve& a, const Curve& b, const Settings& setting
   return shorter <= settings.LongLimit() * kMargin && CrossEachOther(a, b) == true;
 }
 
+// The side of c as seen from a towards b, as ClearSide tells it, where it tells the same of any three points each
+// within the reach of these: 0 where it might not.
+int SureSide(WKSPoint a, WKSPoint b, WKSPoint c, double reach) {
+  if (ClearSide(a, b, c) == 0) return 0;
+  const double left = (a.x - c.x) * (b.y - c.y);
+  const double right = (a.y - c.y) * (b.x - c.x);
+  // Each difference of two points may change by twice the reach, and so each product and the sum.
+  const double shift = 2 * reach;
+  const double change = 2 * shift * (a.Distance(c) + b.Distance(c) + shift);
+  const double bound = 2e-9 * (std::abs(left) + std::abs(right) + change) + 2 * change;
+  return std::abs(left - right) > bound ? ClearSide(a, b, c) : 0;
+}
+
+// Whether two single segments cross as SegmentsCross is sure of it, whichever points within the reach of their ends
+// they end at.
+bool SurelyCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b, double reach) {
+  if (a.size() != 2 || b.size() != 2) return false;
+  return SureSide(a[0], a[1], b[0], reach) * SureSide(a[0], a[1], b[1], reach) == -1 &&
+         SureSide(b[0], b[1], a[0], reach) * SureSide(b[0], b[1], a[1], reach) == -1;
+}
+
 }  // namespace
+
+bool CannotRunSideBySideAsPlaced(const Stretches::Placed& a, const Stretches::Placed& b, const Settings& settings) {
+  // As CannotRunSideBySide, with the longest that the shorter cut may be.
+  constexpr double kMargin = 1 - 1e-9;
+  const double shorter = std::min(a.length + 2 * a.margin, b.length + 2 * b.margin);
+  if (shorter <= settings.ShortLimit() * kMargin) return true;
+  return shorter <= settings.LongLimit() * kMargin && SurelyCross(a.points, b.points, 4 * std::max(a.margin, b.margin));
+}
 
 std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
   if (a.size() != 2 || b.size() != 2) return {};
@@ -203,17 +232,49 @@ std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b
 
 namespace {
 
+// The parts of the stretches, each cut when it is first held against a part with which it may run side by side.
+class PartsWhenNeeded {
+ public:
+  explicit PartsWhenNeeded(const Stretches& stretches) : stretches_(stretches) {
+    const std::span<const Stretches::Placed> uncut = stretches.Uncut();
+    placed_.assign(uncut.begin(), uncut.end());
+    if (placed_.empty()) {
+      for (Curve& part : stretches.Parts()) {
+        placed_.push_back({{part.Points().begin(), part.Points().end()}, part.Length(), 0});
+        parts_.emplace_back(std::move(part));
+      }
+    }
+    parts_.resize(placed_.size());
+  }
+
+  size_t Count() const { return placed_.size(); }
+  const Stretches::Placed& PlacedPart(size_t part) const { return placed_[part]; }
+  const Curve& Part(size_t part) {
+    if (!parts_[part]) parts_[part] = stretches_.CutOne(part);
+    return *parts_[part];
+  }
+
+ private:
+  const Stretches& stretches_;
+  std::vector<Stretches::Placed> placed_;
+  std::vector<std::optional<Curve>> parts_;
+};
+
 // Every part of A that lies inside B is held against every part of B that lies inside A.
 std::vector<OverlapInterval> FindPartialOverlaps(const PiecePair& pair, const Stretches& insideB,
                                                  const Stretches& insideA, const Settings& settings) {
   const size_t widest = std::max(pair.a.corridor->pieces.size(), pair.b.corridor->pieces.size());
   const double reach = static_cast<double>(widest) * settings.workingWidth;
-  const std::vector<Curve> partsOfA = insideB.Parts();
-  const std::vector<Curve> partsOfB = insideA.Parts();
+  PartsWhenNeeded partsOfA(insideB);
+  PartsWhenNeeded partsOfB(insideA);
 
   std::vector<OverlapInterval> intervals;
-  for (const Curve& a : partsOfA) {
-    for (const Curve& b : partsOfB) {
+  for (size_t i = 0; i < partsOfA.Count(); ++i) {
+    for (size_t j = 0; j < partsOfB.Count(); ++j) {
+      if (CannotRunSideBySideAsPlaced(partsOfA.PlacedPart(i), partsOfB.PlacedPart(j), settings)) continue;
+      const Curve& a = partsOfA.Part(i);
+      const Curve& b = partsOfB.Part(j);
+      if (!a || !b) return {};
       const auto stretches = SideBySideStretches(a, b, reach, settings);
       if (!stretches) return {};
       const auto& [onA, onB] = *stretches;

@@ -32,6 +32,11 @@ bool MerelyMeet(const Curve& a, const Curve& b, const Settings& settings);
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,
                                                   const Settings& settings);
 
+// Whether two stretches, the one of A and the one of B, are sure not to run side by side whatever their cuts, as
+// SideBySideStretches would find once they are cut: one is too short, or they are short and cross. False where the
+// stretches as placed cannot tell.
+bool CannotRunSideBySideAsPlaced(const Stretches::Placed& a, const Stretches::Placed& b, const Settings& settings);
+
 // Both take the intervals in their order along A.
 
 // Two corridors can be replaced only along intervals that follow one another on both, in one direction. Keeps the one

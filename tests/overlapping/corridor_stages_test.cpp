@@ -311,6 +311,58 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
   EXPECT_GT(grazing, 100);
 }
 
+// Stretches of two lines inside a corridor are told apart before they are cut only where their cuts do not run side by
+// side: for lines anywhere, lines that cross, and lines that run beside each other, short or long. Each cut end lies
+// within the margin of where the rings placed it.
+TEST(OverlapIntervals, StretchesToldApartBeforeTheyAreCutDoNotRunSideBySideOnceCut) {
+  test::Random random(5);
+  int toldApart = 0;
+  int sideBySide = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint hub = random.Within(5);
+    const StraightCorridor made(random, hub, trial % 2 == 0);
+    for (int line = 0; line < 10; ++line) {
+      Points a = {hub + random.Within(12), hub + random.Within(12)};
+      Points b = {hub + random.Within(12), hub + random.Within(12)};
+      // Beside each other, a little over a width apart or less, and longer or shorter.
+      if (line % 2) {
+        const WKSPoint shift = random.Within(1.2);
+        b = {a[0] + shift + (a[0] - a[1]) * random.Between(-0.5, 0.5), a[1] + shift};
+      }
+      if (line % 5 == 4) a.push_back(hub + random.Within(12));
+      const Stretches insideOfA = made.corridor.area.Clip(CurveOf(a));
+      const Stretches insideOfB = made.corridor.area.Clip(CurveOf(b));
+      const auto cutsOf = [](const Stretches& stretches) {
+        std::vector<Curve> cuts;
+        for (size_t i = 0; i < stretches.Uncut().size(); ++i) {
+          const Stretches::Placed& placed = stretches.Uncut()[i];
+          cuts.push_back(stretches.CutOne(i));
+          EXPECT_EQ(cuts.back().Points().size(), placed.points.size());
+          EXPECT_LE(cuts.back().FromPoint().Distance(placed.points.front()), placed.margin);
+          EXPECT_LE(cuts.back().ToPoint().Distance(placed.points.back()), placed.margin);
+          EXPECT_NEAR(cuts.back().Length(), placed.length, 2 * placed.margin);
+        }
+        return cuts;
+      };
+      const std::vector<Curve> cutsOfA = cutsOf(insideOfA);
+      const std::vector<Curve> cutsOfB = cutsOf(insideOfB);
+      for (size_t i = 0; i < cutsOfA.size(); ++i) {
+        for (size_t j = 0; j < cutsOfB.size(); ++j) {
+          const auto stretches = SideBySideStretches(cutsOfA[i], cutsOfB[j], kSettings.workingWidth, kSettings);
+          ASSERT_TRUE(stretches);
+          sideBySide += static_cast<bool>(stretches->start);
+          if (!CannotRunSideBySideAsPlaced(insideOfA.Uncut()[i], insideOfB.Uncut()[j], kSettings)) continue;
+          ++toldApart;
+          EXPECT_FALSE(stretches->start) << line;
+        }
+      }
+    }
+  }
+  EXPECT_GT(toldApart, 1'000);
+  EXPECT_GT(sideBySide, 300);
+}
+
 // Whether the area of a corridor of straight pieces meets another such area, and whether it holds a line, comes out as
 // from the unions of their buffers, also where borders lie on each other or next to nothing apart.
 TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
