@@ -98,8 +98,10 @@ ConvexRingBands ClipToRingBands(std::span<const RingEdge> edges, WKSPoint from, 
 }
 
 // The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
-// zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart.
-double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB) {
+// zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart. Once
+// a gap wider than enough is found, that one is given.
+double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB,
+                  double enough) {
   double widest = -std::numeric_limits<double>::infinity();
   for (const auto& [own, turn, far] : {std::tuple(a, turnOfA, b), std::tuple(b, turnOfB, a)}) {
     for (size_t i = 0; i + 1 < own.size(); ++i) {
@@ -107,11 +109,21 @@ double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const W
       const double length = edge.Norm();
       if (length == 0) continue;
       double gap = std::numeric_limits<double>::infinity();
-      for (const WKSPoint point : far) gap = std::min(gap, -turn * edge.Cross(point - own[i]) / length);
+      // A gap no wider than the widest cannot widen it.
+      for (size_t j = 0; j < far.size() && !(gap <= widest); ++j) {
+        gap = std::min(gap, -turn * edge.Cross(far[j] - own[i]) / length);
+      }
       widest = std::max(widest, gap);
+      if (widest > enough) return widest;
     }
   }
   return widest;
+}
+
+RingsLie HowRingsLie(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB,
+                     double margin) {
+  const double separation = Separation(a, turnOfA, b, turnOfB, margin);
+  return separation < -margin ? RingsLie::Overlapping : separation <= margin ? RingsLie::Close : RingsLie::Apart;
 }
 
 }  // namespace
@@ -378,9 +390,9 @@ bool CorridorArea::Intersects(const CorridorArea& other) const {
       const WKSEnvelope box = ring.box.Expanded(margin);
       for (const Ring& far : other.state_->rings) {
         if (!box.Intersects(far.box)) continue;
-        const double separation = Separation(ring.points, ring.turn, far.points, far.turn);
-        if (separation < -margin) return true;
-        isClose = isClose || separation <= margin;
+        const RingsLie lie = HowRingsLie(ring.points, ring.turn, far.points, far.turn, margin);
+        if (lie == RingsLie::Overlapping) return true;
+        isClose = isClose || lie == RingsLie::Close;
       }
     }
     if (!isClose) return false;
@@ -444,6 +456,10 @@ ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKS
   std::vector<RingEdge> edges;
   AddEdges(ring, TurnOf(ring), edges);
   return ClipToRingBands(edges, from, to, margin);
+}
+
+RingsLie HowConvexRingsLie(std::span<const WKSPoint> a, std::span<const WKSPoint> b, double margin) {
+  return HowRingsLie(a, TurnOf(a), b, TurnOf(b), margin);
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

@@ -187,6 +187,11 @@ ConvexRingBands ClipSegmentToConvexRingBands(std::span<const WKSPoint> ring, WKS
 // its edges pushed out by the margin, holds none of it, beyond doubt. Clips by the ring need not be asked then.
 bool LiesBeyondBuffer(WKSPoint start, WKSPoint end, WKSPoint from, WKSPoint to, double width, double margin);
 
+// How two convex rings lie, as the widest gap between them across the line of an edge of either tells it: apart by
+// more than the margin, overlapping by more than it, or close.
+enum class RingsLie { Apart, Close, Overlapping };
+RingsLie HowConvexRingsLie(std::span<const WKSPoint> a, std::span<const WKSPoint> b, double margin);
+
 // The ring of the buffer of a stretch of a straight line, made from the ring of the whole line: the round ends are
 // carried along the line to the ends of the stretch, wherever these lie on it.
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

@@ -363,6 +363,53 @@ TEST(OverlapIntervals, StretchesToldApartBeforeTheyAreCutDoNotRunSideBySideOnceC
   EXPECT_GT(sideBySide, 300);
 }
 
+// How two rings lie comes out as from the widest gap across every edge of both, measured to every corner of the other,
+// for rings that turn either way, far apart, overlapping, or side by side next to nothing apart.
+TEST(CorridorArea, TwoRingsLieAsTheWidestGapBetweenThemTells) {
+  const auto widestGap = [](std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
+    double widest = -std::numeric_limits<double>::infinity();
+    for (const auto& [own, far] : {std::pair(a, b), std::pair(b, a)}) {
+      double twiceArea = 0;
+      for (size_t i = 0; i + 1 < own.size(); ++i) twiceArea += own[i].Cross(own[i + 1]);
+      const double turn = twiceArea > 0 ? 1 : -1;
+      for (size_t i = 0; i + 1 < own.size(); ++i) {
+        const WKSPoint edge = own[i + 1] - own[i];
+        if (edge.Norm() == 0) continue;
+        double gap = std::numeric_limits<double>::infinity();
+        for (const WKSPoint point : far) gap = std::min(gap, -turn * edge.Cross(point - own[i]) / edge.Norm());
+        widest = std::max(widest, gap);
+      }
+    }
+    return widest;
+  };
+  test::Random random(17);
+  std::array<int, 3> lies = {};
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = random.Within(10);
+    const WKSPoint end = start + random.Within(15);
+    WKSPoint shift = random.Within(trial % 2 ? 4 : 20);
+    // Beside the first, two widths away or next to nothing more or less.
+    if (trial % 3 == 0) {
+      const WKSPoint side = WKSPoint{start.y - end.y, end.x - start.x} / start.Distance(end);
+      shift = side * (2 + (random.Below(3) == 0 ? 0 : random.Between(-1, 1) * 1e-6));
+    }
+    std::vector<WKSPoint> a = CurveOf({start, end}).Buffer(1).Ring().value();
+    std::vector<WKSPoint> b = CurveOf({start + shift, end + shift + random.Within(1)}).Buffer(1).Ring().value();
+    if (random.Below(2)) std::ranges::reverse(b);
+    const double margin = std::array{1e-7, 1e-5, 0.5}[random.Below(3)];
+    const double widest = widestGap(a, b);
+    const RingsLie expected = widest < -margin   ? RingsLie::Overlapping
+                              : widest <= margin ? RingsLie::Close
+                                                 : RingsLie::Apart;
+    EXPECT_EQ(HowConvexRingsLie(a, b, margin), expected);
+    ++lies[static_cast<size_t>(expected)];
+  }
+  EXPECT_GT(lies[0], 300);
+  EXPECT_GT(lies[1], 100);
+  EXPECT_GT(lies[2], 300);
+}
+
 // Whether the area of a corridor of straight pieces meets another such area, and whether it holds a line, comes out as
 // from the unions of their buffers, also where borders lie on each other or next to nothing apart.
 TEST(CorridorArea, BuffersKeptApartMeetAndHoldAsTheirUnionDoes) {
