@@ -56,7 +56,9 @@ class Stretches {
   }
 
   // The stretches as placed while none is cut; none where they are cut or the host clipped them.
-  std::span<const Placed> Uncut() const { return IsUncut() ? std::span<const Placed>(placed_) : std::span<const Placed>(); }
+  std::span<const Placed> Uncut() const {
+    return IsUncut() ? std::span<const Placed>(placed_) : std::span<const Placed>();
+  }
   // One of those, cut alone as all of them are cut; missing when the host fails.
   Curve CutOne(size_t stretch) const { return cut_(stretch); }
 
