@@ -1,5 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <map>
 #include <random>
+#include <thread>
+#include <vector>
+
+#include "component/bstr.h"
+#include "component/small_blocks.h"
 
 #include "component/creation.h"
 #include "component/object.h"
@@ -91,6 +98,84 @@ TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {
   EXPECT_EQ(Narrow(u"aé€🚋"), "aé€🚋");
   EXPECT_EQ(Widen("\xC0\xAF|\xE2\x82|\xFF"), u"\uFFFD|\uFFFD|\uFFFD");
   EXPECT_EQ(Narrow(std::u16string{0xD800, u'x'}), "\uFFFDx");
+}
+
+// Small blocks share slabs and reuse freed ones. However blocks of every size come and go, each one stays as it was
+// written, aligned as the heap aligns, as a block of its own from the heap would.
+TEST(SmallBlocks, EveryBlockKeepsWhatWasWrittenWhileOthersComeAndGo) {
+  struct Live {
+    unsigned char* block;
+    size_t bytes;
+    unsigned char fill;
+  };
+  std::mt19937 random(4);
+  std::vector<Live> live;
+  size_t made = 0;
+  size_t kept = 0;
+  const auto check = [&](const Live& entry) {
+    kept += std::all_of(entry.block, entry.block + entry.bytes, [&](unsigned char byte) { return byte == entry.fill; });
+    GiveSmallBlock(entry.block, entry.bytes);
+  };
+  for (int step = 0; step < 50000; ++step) {
+    if (!live.empty() && random() % 5 < 2) {
+      const size_t at = random() % live.size();
+      check(live[at]);
+      live[at] = live.back();
+      live.pop_back();
+      continue;
+    }
+    const size_t bytes = random() % (kLargestSmallBlock + 40);
+    auto* const block = static_cast<unsigned char*>(TakeSmallBlock(bytes));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0U);
+    const auto fill = static_cast<unsigned char>(random());
+    std::fill_n(block, bytes, fill);
+    live.push_back({block, bytes, fill});
+    ++made;
+  }
+  for (const Live& entry : live) check(entry);
+  EXPECT_EQ(kept, made);
+}
+
+// Short texts share slabs and reuse freed blocks. However texts of every length come and go, in any order and on
+// several threads, each one keeps what it was given, as a block of its own from the heap would.
+TEST(Text, EveryTextKeepsItsOwnUnitsWhileOthersComeAndGo) {
+  const auto churn = [](unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::pair<BSTR, std::u16string>> live;
+    size_t made = 0;
+    size_t kept = 0;
+    for (int step = 0; step < 20000; ++step) {
+      if (!live.empty() && random() % 5 < 2) {
+        const size_t at = random() % live.size();
+        kept += TextOf(live[at].first) == live[at].second;
+        SysFreeString(live[at].first);
+        live[at] = live.back();
+        live.pop_back();
+        continue;
+      }
+      std::u16string text(random() % 90, u' ');
+      for (char16_t& unit : text) unit = static_cast<char16_t>(random());
+      const BSTR copy = SysAllocString(text);
+      if (!copy) return false;
+      live.emplace_back(copy, std::move(text));
+      ++made;
+    }
+    for (const auto& [copy, text] : live) {
+      kept += TextOf(copy) == text && copy[text.size()] == u'\0';
+      SysFreeString(copy);
+    }
+    return kept == made;
+  };
+  std::array<bool, 3> kept{};
+  {
+    std::jthread second([&] { kept[1] = churn(2); });
+    std::jthread third([&] { kept[2] = churn(3); });
+    kept[0] = churn(1);
+  }
+  EXPECT_THAT(kept, ::testing::Each(true));
+  SysFreeString(nullptr);
+  EXPECT_EQ(TextOf(nullptr), u"");
 }
 
 TEST(Variant, AMissingValueEqualsNothing) {
