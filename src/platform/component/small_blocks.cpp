@@ -35,8 +35,10 @@ struct Shelves {
   char* unused;  // the rest of the thread's newest slab
   char* end;
 };
-// Plain data, so that a thread reaches its shelves without a guarded set-up and leaves nothing to tidy at its end.
-constinit thread_local Shelves shelves = {};
+// Plain data, so that a thread reaches its shelves without a guarded set-up and leaves nothing to tidy at its end. They
+// lie in the memory that the threads get at their start, which a library loaded later gets a little of too, so that
+// a use reaches them without a call.
+[[gnu::tls_model("initial-exec")]] constinit thread_local Shelves shelves = {};
 
 size_t ShelfOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
 
