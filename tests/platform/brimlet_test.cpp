@@ -2,6 +2,7 @@
 #include <array>
 #include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,11 +44,14 @@ void* ModelFind(T* object, const GUID& iid) {
   return found;
 }
 
-// IUnknown is compared once, before the chains, in place of at the end of each; the answers stay those of the walk.
+// IUnknown is compared once, before the chains, in place of at the end of each, and most absent interfaces are turned
+// away by a set of bits before any comparison; the answers stay those of the walk, for thousands of absent ones too.
 TEST(Object, AnswersEveryInterfaceAsAWalkThroughEachChainWould) {
   const auto object = MakeObject<TestObject>();
-  for (const GUID& iid :
-       {IUnknown::kIid, ITestFirst::kIid, ITestBase::kIid, ITestMiddle::kIid, ITestLast::kIid, ITestAbsent::kIid}) {
+  std::vector<GUID> iids = {IUnknown::kIid,    ITestFirst::kIid, ITestBase::kIid,
+                            ITestMiddle::kIid, ITestLast::kIid,  ITestAbsent::kIid};
+  for (int i = 0; i < 5000; ++i) iids.push_back(GuidFromName("IAbsent" + std::to_string(i)));
+  for (const GUID& iid : iids) {
     void* found = nullptr;
     const HRESULT status = object->QueryInterface(iid, &found);
     EXPECT_EQ(found, (ModelFind<ITestFirst, ITestLast, ITestOther>(object.Get(), iid)));
