@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -139,6 +140,59 @@ TEST(SmallBlocks, EveryBlockKeepsWhatWasWrittenWhileOthersComeAndGo) {
   }
   for (const Live& entry : live) check(entry);
   EXPECT_EQ(kept, made);
+}
+
+// Threads that run one after another reuse the slabs of those before them, so that the number of slabs stops growing
+// after the first thread or two. A few blocks of each thread stay taken until the main thread gives them back, and
+// keep what was written in them.
+TEST(SmallBlocks, ThreadsThatFollowOneAnotherReuseTheSameSlabs) {
+  struct Live {
+    unsigned char* block;
+    size_t bytes;
+    unsigned char fill;
+  };
+  const auto churn = [](std::vector<Live>& keep) {
+    std::mt19937 random(7);
+    std::vector<Live> live;
+    for (int step = 0; step < 6000; ++step) {
+      if (!live.empty() && random() % 3 == 0) {
+        const size_t at = random() % live.size();
+        GiveSmallBlock(live[at].block, live[at].bytes);
+        live[at] = live.back();
+        live.pop_back();
+        continue;
+      }
+      const size_t bytes = 1 + random() % kLargestSmallBlock;
+      auto* const block = static_cast<unsigned char*>(TakeSmallBlock(bytes));
+      if (!block) return;
+      const auto fill = static_cast<unsigned char>(random());
+      std::fill_n(block, bytes, fill);
+      live.push_back({block, bytes, fill});
+    }
+    for (size_t at = 0; at < live.size(); ++at) {
+      if (at % 400 == 0) {
+        keep.push_back(live[at]);
+      } else {
+        GiveSmallBlock(live[at].block, live[at].bytes);
+      }
+    }
+  };
+  std::vector<Live> kept;
+  std::vector<size_t> slabs;
+  for (int thread = 0; thread < 20; ++thread) {
+    std::jthread(churn, std::ref(kept)).join();
+    slabs.push_back(SmallBlockSlabCount());
+  }
+  // The blocks that stay taken need less than one slab of their own over all threads.
+  ASSERT_LT(kept.size() * kLargestSmallBlock, size_t{64} << 10U);
+  EXPECT_LE(slabs.back(), slabs[1] + 1) << ::testing::PrintToString(slabs);
+  size_t intact = 0;
+  for (const Live& entry : kept) {
+    intact +=
+        std::all_of(entry.block, entry.block + entry.bytes, [&](unsigned char byte) { return byte == entry.fill; });
+    GiveSmallBlock(entry.block, entry.bytes);
+  }
+  EXPECT_EQ(intact, kept.size());
 }
 
 // Short texts share slabs and reuse freed blocks. However texts of every length come and go, in any order and on

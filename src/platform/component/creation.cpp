@@ -85,8 +85,8 @@ class RecentClasses {
   uint64_t changes_ = 0;
 };
 
-// Plain data that the thread reaches without a call or a guarded set-up, as the small blocks do.
-[[gnu::tls_model("initial-exec")]] constinit thread_local RecentClasses recentClasses;
+// Plain data, so that the thread reaches it without a guarded set-up.
+constinit thread_local RecentClasses recentClasses;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "component/small_blocks.h"
 
 #include <array>
-#include <atomic>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -19,39 +19,154 @@ namespace {
 
 constexpr size_t kGrain = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr size_t kSlabBytes = size_t{64} << 10U;
+constexpr size_t kSizes = kLargestSmallBlock / kGrain;
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
+// The unused rest of a slab, described in its own first bytes. A rest longer than the largest block becomes one; a
+// shorter one is a block of its own length.
+struct Rest {
+  Rest* next;
+  char* end;
+};
+static_assert(sizeof(Rest) <= kGrain);
+
 // The first grain of every slab links it to the one made before, so that every slab stays reachable.
 struct SlabHead {
   SlabHead* older;
 };
-std::atomic<SlabHead*> newestSlab = nullptr;
+
+// What threads that have ended left, for the threads that come after. Touched only at a thread's end and when a
+// thread has no block of a size left, so that one lock for all is enough.
+struct Depot {
+  std::mutex lock;
+  std::array<FreeBlock*, kSizes> freed{};
+  Rest* rests = nullptr;
+  SlabHead* newestSlab = nullptr;
+  size_t slabs = 0;
+};
+constinit Depot depot;
 
 struct Shelves {
-  std::array<FreeBlock*, kLargestSmallBlock / kGrain> freed;
+  std::array<FreeBlock*, kSizes> freed;
   char* unused;  // the rest of the thread's newest slab
   char* end;
+  bool handedBack;  // the thread is ending, and what it gives back goes straight to the depot
 };
-// Plain data, so that a thread reaches its shelves without a guarded set-up and leaves nothing to tidy at its end. They
-// lie in the memory that the threads get at their start, which a library loaded later gets a little of too, so that
-// a use reaches them without a call.
-[[gnu::tls_model("initial-exec")]] constinit thread_local Shelves shelves = {};
+// Plain data, so that a thread reaches its shelves without a guarded set-up.
+constinit thread_local Shelves shelves = {};
+
+// Hands the thread's shelves to the depot when the thread ends. It is set up on the first visit to the depot, which
+// comes before a thread has any block, so that the common path never asks for it.
+struct ThreadEnd {
+  bool armed = false;
+  ThreadEnd() = default;
+  ThreadEnd(const ThreadEnd&) = delete;
+  ThreadEnd& operator=(const ThreadEnd&) = delete;
+  ~ThreadEnd();
+};
+thread_local ThreadEnd threadEnd;
 
 size_t ShelfOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
+
+FreeBlock* Pop(FreeBlock*& top) {
+  FreeBlock* const block = top;
+  TEVRIN_SHOW_BLOCK(block, sizeof(FreeBlock));
+  top = block->next;
+  return block;
+}
+
+void Push(FreeBlock*& top, void* block) {
+  TEVRIN_SHOW_BLOCK(block, sizeof(FreeBlock));
+  top = new (block) FreeBlock{top};
+  TEVRIN_HIDE_BLOCK(block, sizeof(FreeBlock));
+}
+
+char* Carve(Shelves& own, size_t size) {
+  char* const block = own.unused;
+  own.unused += size;
+  return block;
+}
+
+// The depot's lock is held by the callers of these.
+void StoreRest(Shelves& own) {
+  const size_t left = own.end - own.unused;
+  if (left > kLargestSmallBlock) {
+    TEVRIN_SHOW_BLOCK(own.unused, sizeof(Rest));
+    depot.rests = new (own.unused) Rest{depot.rests, own.end};
+    TEVRIN_HIDE_BLOCK(own.unused, sizeof(Rest));
+  } else if (left > 0) {
+    Push(depot.freed[ShelfOf(left)], own.unused);
+  }
+  own.unused = own.end = nullptr;
+}
+
+void HandBack(Shelves& own) {
+  for (size_t shelf = 0; shelf < kSizes; ++shelf) {
+    FreeBlock* const first = own.freed[shelf];
+    if (!first) continue;
+    FreeBlock* last = first;
+    for (;;) {
+      TEVRIN_SHOW_BLOCK(last, sizeof(FreeBlock));
+      FreeBlock* const next = last->next;
+      if (!next) break;
+      TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
+      last = next;
+    }
+    last->next = depot.freed[shelf];
+    TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
+    depot.freed[shelf] = first;
+    own.freed[shelf] = nullptr;
+  }
+  StoreRest(own);
+}
 
 bool OpenSlab(Shelves& own) {
   char* const slab = static_cast<char*>(::operator new(kSlabBytes, std::nothrow));
   if (!slab) return false;
-  auto* const head = new (slab) SlabHead{newestSlab.load(std::memory_order_relaxed)};
-  while (!newestSlab.compare_exchange_weak(head->older, head, std::memory_order_release, std::memory_order_relaxed)) {
-  }
+  depot.newestSlab = new (slab) SlabHead{depot.newestSlab};
+  ++depot.slabs;
   own.unused = slab + kGrain;
   own.end = slab + kSlabBytes;
   TEVRIN_HIDE_BLOCK(own.unused, own.end - own.unused);
   return true;
+}
+
+// The thread has no block of the size on its shelf and too little left of its slab: it takes the depot's blocks of
+// the size, or else a rest of a slab, or else a new slab.
+[[gnu::noinline]] void* Restock(Shelves& own, size_t shelf) {
+  if (!own.handedBack) threadEnd.armed = true;
+  const std::scoped_lock guard(depot.lock);
+  void* block = nullptr;
+  if (depot.freed[shelf]) {
+    own.freed[shelf] = std::exchange(depot.freed[shelf], nullptr);
+    block = Pop(own.freed[shelf]);
+  } else {
+    StoreRest(own);
+    if (depot.rests) {
+      Rest* const rest = depot.rests;
+      TEVRIN_SHOW_BLOCK(rest, sizeof(Rest));
+      depot.rests = rest->next;
+      own.unused = reinterpret_cast<char*>(rest);
+      own.end = rest->end;
+      TEVRIN_HIDE_BLOCK(rest, sizeof(Rest));
+    } else if (!OpenSlab(own)) {
+      return nullptr;
+    }
+    block = Carve(own, (shelf + 1) * kGrain);
+  }
+  // A thread that takes a block after its end keeps nothing more.
+  if (own.handedBack) HandBack(own);
+  return block;
+}
+
+ThreadEnd::~ThreadEnd() {
+  if (!armed) return;
+  const std::scoped_lock guard(depot.lock);
+  HandBack(shelves);
+  shelves.handedBack = true;
 }
 
 }  // namespace
@@ -61,15 +176,15 @@ void* TakeSmallBlock(size_t bytes) noexcept {
   if (TevrinRefusesSmallBlock && TevrinRefusesSmallBlock()) return nullptr;
   Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
-  void* block = own.freed[shelf];
-  if (block) {
-    TEVRIN_SHOW_BLOCK(block, sizeof(FreeBlock));
-    own.freed[shelf] = own.freed[shelf]->next;
+  const size_t size = (shelf + 1) * kGrain;
+  void* block = nullptr;
+  if (own.freed[shelf]) {
+    block = Pop(own.freed[shelf]);
+  } else if (std::cmp_greater_equal(own.end - own.unused, size)) {
+    block = Carve(own, size);
   } else {
-    const size_t size = (shelf + 1) * kGrain;
-    if (std::cmp_less(own.end - own.unused, size) && !OpenSlab(own)) return nullptr;
-    block = own.unused;
-    own.unused += size;
+    block = Restock(own, shelf);
+    if (!block) return nullptr;
   }
   TEVRIN_SHOW_BLOCK(block, bytes);
   return block;
@@ -81,9 +196,16 @@ void GiveSmallBlock(void* block, size_t bytes) noexcept {
   Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
   TEVRIN_HIDE_BLOCK(block, (shelf + 1) * kGrain);
-  TEVRIN_SHOW_BLOCK(block, sizeof(FreeBlock));
-  own.freed[shelf] = new (block) FreeBlock{own.freed[shelf]};
-  TEVRIN_HIDE_BLOCK(block, sizeof(FreeBlock));
+  if (own.handedBack) [[unlikely]] {
+    const std::scoped_lock guard(depot.lock);
+    return Push(depot.freed[shelf], block);
+  }
+  Push(own.freed[shelf], block);
+}
+
+size_t SmallBlockSlabCount() noexcept {
+  const std::scoped_lock guard(depot.lock);
+  return depot.slabs;
 }
 
 }  // namespace tevrin
