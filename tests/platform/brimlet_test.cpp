@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +194,45 @@ TEST(SmallBlocks, ThreadsThatFollowOneAnotherReuseTheSameSlabs) {
     GiveSmallBlock(entry.block, entry.bytes);
   }
   EXPECT_EQ(intact, kept.size());
+}
+
+// Blocks that one thread takes and others free come back into use: from a thread that frees them and ends without
+// ever taking one, and from a thread that frees them and stays, beyond the few that it may keep.
+TEST(SmallBlocks, BlocksFreedOnAThreadThatTakesNoneComeBackIntoUse) {
+  constexpr size_t kBytes = 48;
+  constexpr size_t kBlocks = 20'000;  // several slabs' worth
+  const auto takeAll = [] {
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks) block = TakeSmallBlock(kBytes);
+    return blocks;
+  };
+  const auto freeAll = [](const std::vector<void*>& blocks) {
+    for (void* block : blocks) GiveSmallBlock(block, kBytes);
+  };
+  std::vector<void*> blocks;
+  std::jthread([&] { blocks = takeAll(); }).join();
+  std::jthread(freeAll, std::cref(blocks)).join();
+  const size_t afterEnd = SmallBlockSlabCount();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  EXPECT_EQ(SmallBlockSlabCount(), afterEnd);
+
+  std::jthread(freeAll, std::cref(blocks)).join();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  const size_t beforeStay = SmallBlockSlabCount();
+  std::binary_semaphore freed(0);
+  std::binary_semaphore done(0);
+  std::jthread staying([&] {
+    freeAll(blocks);
+    freed.release();
+    done.acquire();
+  });
+  freed.acquire();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  // The staying thread keeps at most a slab or two of them.
+  EXPECT_LE(SmallBlockSlabCount(), beforeStay + 2);
+  done.release();
+  staying.join();
+  std::jthread(freeAll, std::cref(blocks)).join();
 }
 
 // Short texts share slabs and reuse freed blocks. However texts of every length come and go, in any order and on

@@ -20,6 +20,9 @@ namespace {
 constexpr size_t kGrain = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr size_t kSlabBytes = size_t{64} << 10U;
 constexpr size_t kSizes = kLargestSmallBlock / kGrain;
+// The most freed blocks of one size that a thread keeps; more go to the depot, so that a thread that frees what others
+// took, and seldom takes, does not hold on to them all.
+constexpr size_t kMostOnShelf = 2048;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -43,23 +46,28 @@ struct SlabHead {
 struct Depot {
   std::mutex lock;
   std::array<FreeBlock*, kSizes> freed{};
+  std::array<size_t, kSizes> counts{};
   Rest* rests = nullptr;
   SlabHead* newestSlab = nullptr;
   size_t slabs = 0;
 };
 constinit Depot depot;
 
+// Whether the thread will hand its shelves back when it ends, and whether it has.
+enum class Ending : unsigned char { NotArranged, Arranged, HandedBack };
+
 struct Shelves {
   std::array<FreeBlock*, kSizes> freed;
-  char* unused;  // the rest of the thread's newest slab
+  std::array<size_t, kSizes> counts;  // of the blocks on each shelf
+  char* unused;                       // the rest of the thread's newest slab
   char* end;
-  bool handedBack;  // the thread is ending, and what it gives back goes straight to the depot
+  Ending ending;  // once handed back, what the thread gives goes straight to the depot
 };
 // Plain data, so that a thread reaches its shelves without a guarded set-up.
 constinit thread_local Shelves shelves = {};
 
-// Hands the thread's shelves to the depot when the thread ends. It is set up on the first visit to the depot, which
-// comes before a thread has any block, so that the common path never asks for it.
+// Hands the thread's shelves to the depot when the thread ends. It is set up the first time that the thread visits the
+// depot or puts a block on a shelf, so that the common path never asks for it.
 struct ThreadEnd {
   bool armed = false;
   ThreadEnd() = default;
@@ -99,28 +107,38 @@ void StoreRest(Shelves& own) {
     TEVRIN_HIDE_BLOCK(own.unused, sizeof(Rest));
   } else if (left > 0) {
     Push(depot.freed[ShelfOf(left)], own.unused);
+    ++depot.counts[ShelfOf(left)];
   }
   own.unused = own.end = nullptr;
 }
 
-void HandBack(Shelves& own) {
-  for (size_t shelf = 0; shelf < kSizes; ++shelf) {
-    FreeBlock* const first = own.freed[shelf];
-    if (!first) continue;
-    FreeBlock* last = first;
-    for (;;) {
-      TEVRIN_SHOW_BLOCK(last, sizeof(FreeBlock));
-      FreeBlock* const next = last->next;
-      if (!next) break;
-      TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
-      last = next;
-    }
-    last->next = depot.freed[shelf];
+void HandBackShelf(Shelves& own, size_t shelf) {
+  FreeBlock* const first = own.freed[shelf];
+  if (!first) return;
+  FreeBlock* last = first;
+  for (;;) {
+    TEVRIN_SHOW_BLOCK(last, sizeof(FreeBlock));
+    FreeBlock* const next = last->next;
+    if (!next) break;
     TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
-    depot.freed[shelf] = first;
-    own.freed[shelf] = nullptr;
+    last = next;
   }
+  last->next = depot.freed[shelf];
+  TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
+  depot.freed[shelf] = first;
+  depot.counts[shelf] += std::exchange(own.counts[shelf], 0);
+  own.freed[shelf] = nullptr;
+}
+
+void HandBack(Shelves& own) {
+  for (size_t shelf = 0; shelf < kSizes; ++shelf) HandBackShelf(own, shelf);
   StoreRest(own);
+}
+
+void ArrangeHandBack(Shelves& own) {
+  if (own.ending != Ending::NotArranged) return;
+  threadEnd.armed = true;
+  own.ending = Ending::Arranged;
 }
 
 bool OpenSlab(Shelves& own) {
@@ -137,11 +155,12 @@ bool OpenSlab(Shelves& own) {
 // The thread has no block of the size on its shelf and too little left of its slab: it takes the depot's blocks of
 // the size, or else a rest of a slab, or else a new slab.
 [[gnu::noinline]] void* Restock(Shelves& own, size_t shelf) {
-  if (!own.handedBack) threadEnd.armed = true;
+  ArrangeHandBack(own);
   const std::scoped_lock guard(depot.lock);
   void* block = nullptr;
   if (depot.freed[shelf]) {
     own.freed[shelf] = std::exchange(depot.freed[shelf], nullptr);
+    own.counts[shelf] = std::exchange(depot.counts[shelf], 0) - 1;
     block = Pop(own.freed[shelf]);
   } else {
     StoreRest(own);
@@ -158,7 +177,7 @@ bool OpenSlab(Shelves& own) {
     block = Carve(own, (shelf + 1) * kGrain);
   }
   // A thread that takes a block after its end keeps nothing more.
-  if (own.handedBack) HandBack(own);
+  if (own.ending == Ending::HandedBack) HandBack(own);
   return block;
 }
 
@@ -166,7 +185,7 @@ ThreadEnd::~ThreadEnd() {
   if (!armed) return;
   const std::scoped_lock guard(depot.lock);
   HandBack(shelves);
-  shelves.handedBack = true;
+  shelves.ending = Ending::HandedBack;
 }
 
 }  // namespace
@@ -179,6 +198,7 @@ void* TakeSmallBlock(size_t bytes) noexcept {
   const size_t size = (shelf + 1) * kGrain;
   void* block = nullptr;
   if (own.freed[shelf]) {
+    --own.counts[shelf];
     block = Pop(own.freed[shelf]);
   } else if (std::cmp_greater_equal(own.end - own.unused, size)) {
     block = Carve(own, size);
@@ -196,11 +216,19 @@ void GiveSmallBlock(void* block, size_t bytes) noexcept {
   Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
   TEVRIN_HIDE_BLOCK(block, (shelf + 1) * kGrain);
-  if (own.handedBack) [[unlikely]] {
-    const std::scoped_lock guard(depot.lock);
-    return Push(depot.freed[shelf], block);
+  if (own.ending != Ending::Arranged) [[unlikely]] {
+    if (own.ending == Ending::HandedBack) {
+      const std::scoped_lock guard(depot.lock);
+      ++depot.counts[shelf];
+      return Push(depot.freed[shelf], block);
+    }
+    ArrangeHandBack(own);
   }
   Push(own.freed[shelf], block);
+  if (++own.counts[shelf] > kMostOnShelf) [[unlikely]] {
+    const std::scoped_lock guard(depot.lock);
+    HandBackShelf(own, shelf);
+  }
 }
 
 size_t SmallBlockSlabCount() noexcept {

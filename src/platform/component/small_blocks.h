@@ -1,9 +1,10 @@
 // Small blocks of memory, for what a run makes and frees by the ten thousand: the names of features and the first
 // buffers of the layout graph's lists. The heap's own path for a fresh small block is long, so these are carved out of
 // larger slabs one after another, and a freed block waits on the freeing thread's shelf for the next block of its size.
-// When a thread ends, its shelves and the unused rest of its slab go to a depot that all threads share, and a thread
-// takes from the depot before it opens a new slab, so that threads that follow one another reuse the same slabs. Slabs
-// are kept for the life of the process, since any thread may free a block of any slab. Larger requests go to the heap.
+// A shelf holds a few thousand blocks at most; more go to a depot that all threads share. When a thread ends, its
+// shelves and the unused rest of its slab go to the depot too, and a thread takes from the depot before it opens a new
+// slab, so that threads that follow one another, or free what others took, reuse the same slabs. Slabs are kept for
+// the life of the process, since any thread may free a block of any slab. Larger requests go to the heap.
 #pragma once
 
 #include <cstddef>
