@@ -7,6 +7,7 @@ constexpr std::u16string_view kCrossMarkClassName = u"CrossMark";
 
 template <class List>
 void AppendTo(std::vector<Feature*>& features, const List& list) {
+  features.reserve(features.size() + list.size());
   for (const auto& feature : list) features.push_back(feature.Get());
 }
 
@@ -100,9 +101,10 @@ std::vector<Feature*> Diagram::FeaturesOf(IElementClass* elementClass) const {
 }
 
 std::vector<Feature*> Diagram::Features() const {
-  std::vector<Feature*> features;
-  for (const ElementType type : {ElementType::Node, ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
-    std::ranges::copy(FeaturesOf(type), std::back_inserter(features));
+  std::vector<Feature*> features = FeaturesOf(ElementType::Node);
+  for (const ElementType type : {ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
+    const std::vector<Feature*> more = FeaturesOf(type);
+    features.insert(features.end(), more.begin(), more.end());
   }
   return features;
 }

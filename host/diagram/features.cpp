@@ -7,8 +7,12 @@
 namespace tevrin::host {
 namespace {
 
+Projection ProjectionFrom(IGeometry* geometry, ISpatialReference* target) {
+  return {Fetch(geometry, &IGeometry::GetSpatialReference).Get(), target};
+}
+
 Projection ProjectionFrom(IUnknown* geometry, ISpatialReference* target) {
-  return {Fetch(Query<IGeometry>(geometry), &IGeometry::GetSpatialReference).Get(), target};
+  return ProjectionFrom(Query<IGeometry>(geometry).Get(), target);
 }
 
 }  // namespace
@@ -17,7 +21,7 @@ HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& resul
   if (!point) return E_INVALIDARG;
   WKSPoint at;
   RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-  at = ProjectionFrom(point, target)(at);
+  at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
   return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
 }
 

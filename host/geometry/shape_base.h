@@ -67,7 +67,12 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
   VertexShape& operator=(const VertexShape&) = delete;
   ~VertexShape() override { GivePointList(std::move(points_)); }
 
-  HRESULT SetEmpty() override { return ResetPoints(0, nullptr); }
+  HRESULT SetEmpty() override {
+    points_.clear();
+    laterParts_.clear();
+    this->ForgetDerived();
+    return S_OK;
+  }
 
   HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(points_.size()), count); }
 

@@ -38,6 +38,15 @@ class Point final : public Shape<IShapePoint> {
     return S_OK;
   }
 
+  // As every shape projects, without the calls that a shape of many points needs: a point that is lost is the empty
+  // point already.
+  HRESULT Project(ISpatialReference* reference) override {
+    if (!reference) return E_INVALIDARG;
+    at_ = Projection(reference_.Get(), reference)(at_);
+    if (reference != reference_.Get()) reference_ = reference;
+    return S_OK;
+  }
+
  private:
   std::span<WKSPoint> Points() override { return {&at_, 1}; }
 
@@ -83,6 +92,16 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
 
   HRESULT SetCorners(WKSPoint lowerLeft, WKSPoint upperRight) override {
     return Set(WKSEnvelope::Of(Corners{lowerLeft, upperRight}));
+  }
+
+  // As every shape projects, without the calls that a shape of many points needs.
+  HRESULT Project(ISpatialReference* reference) override {
+    if (!reference) return E_INVALIDARG;
+    const Projection project(reference_.Get(), reference);
+    corners_ = {project(corners_[0]), project(corners_[1])};
+    if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
+    if (reference != reference_.Get()) reference_ = reference;
+    return S_OK;
   }
 
   HRESULT QueryCorners(WKSPoint* lowerLeft, WKSPoint* upperRight) override {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cmath>
+#include <typeinfo>
 
 #include "component/com_ptr.h"
+#include "component/object.h"
 #include "interfaces/spatial_reference.h"
 
 namespace tevrin::host {
@@ -21,10 +23,62 @@ struct ReferenceSettings {
 
 ComPtr<ISpatialReference> MakeSpatialReference(const ReferenceSettings& settings = {});
 
+// Lets the host recognise its own references.
+struct IReferenceSettings : Interface<"IReferenceSettings"> {
+  virtual const ReferenceSettings& Settings() const = 0;
+};
+
+class SpatialReference final : public Object<ISpatialReference, ISpatialReferenceKind, ISpatialTolerance, IExtentSource,
+                                             ISpatialReferenceMatch, IUndefinedReference, IReferenceSettings> {
+ public:
+  explicit SpatialReference(const ReferenceSettings& settings) : settings_(settings) {}
+
+  const ReferenceSettings& Settings() const override { return settings_; }
+
+  HRESULT GetHasTolerance(VARIANT_BOOL* hasTolerance) override;
+  HRESULT GetDomain(WKSEnvelope* domain) override;
+  HRESULT GetKind(ReferenceKind* kind) override;
+  HRESULT GetWorkingTolerance(double* tolerance) override;
+  HRESULT ValidateTolerance() override;
+  HRESULT GetTolerance(void* reserved, double* tolerance) override;
+  HRESULT SetDefaultTolerance() override;
+  HRESULT Clone(IExtentSource** copy) override;
+  HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override;
+  HRESULT IsMatch(ISpatialReference* other, VARIANT_BOOL* matches) override;
+
+ private:
+  void* FindInterface(const GUID& iid) override;
+
+  bool HasTolerance() const { return settings_.kind != ReferenceKind::NoTolerance; }
+  bool SharesCoordinates(const ReferenceSettings* other) const;
+
+  ReferenceSettings settings_;
+};
+
+// The settings of a reference of the stand-in host, asked through its interfaces; null for any other object.
+const ReferenceSettings* AskedSettingsOf(IUnknown* object);
+
+// Every projection needs the settings of one or two references, and nearly all of them are the host's own: their type
+// answers without a question through their interfaces.
+inline const ReferenceSettings* SettingsOf(ISpatialReference* reference) {
+  if (reference && typeid(*reference) == typeid(SpatialReference)) {
+    return &static_cast<const SpatialReference*>(reference)->Settings();
+  }
+  return AskedSettingsOf(reference);
+}
+
 // Converts coordinates from one reference into another. Without either reference they stay as they are.
 class Projection {
  public:
-  Projection(ISpatialReference* from, ISpatialReference* to);
+  Projection(ISpatialReference* from, ISpatialReference* to) {
+    const ReferenceSettings* target = SettingsOf(to);
+    if (!target) return;
+    reach_ = target->reach;
+    const ReferenceSettings* source = from == to ? nullptr : SettingsOf(from);
+    if (!source) return;
+    scale_ = source->scale / target->scale;
+    shift_ = (source->shift - target->shift) / target->scale;
+  }
 
   // The empty point when the target cannot hold the result.
   WKSPoint operator()(WKSPoint point) const {

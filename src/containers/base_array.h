@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "component/small_blocks.h"
+
 namespace tevrin {
 
 template <typename T>
@@ -197,8 +199,10 @@ class BaseArray {
   const T* end() const { return data_ + count_; }
 
  private:
+  // Most lists stay short, so their buffers come from the small blocks, which need to be told their size again.
   struct FreeMemory {
-    void operator()(T* memory) const { ::operator delete(memory); }
+    size_t bytes = 0;
+    void operator()(T* memory) const { GiveSmallBlock(memory, bytes); }
   };
   using Buffer = std::unique_ptr<T, FreeMemory>;
 
@@ -225,7 +229,8 @@ class BaseArray {
 
   static Buffer Allocate(int64_t bytes) {
     if (bytes > kMostBytes) return nullptr;
-    return Buffer(static_cast<T*>(::operator new(static_cast<size_t>(bytes), std::nothrow)));
+    const auto size = static_cast<size_t>(bytes);
+    return Buffer(static_cast<T*>(TakeSmallBlock(size)), FreeMemory{size});
   }
 
   static void CopyElements(T* to, const T* from, int n) {

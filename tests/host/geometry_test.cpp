@@ -2,11 +2,14 @@
 // crossings, as the engine would say.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <random>
 
 #include "host/geometry/geos.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
+#include "host/geometry/spatial_reference.h"
 
 namespace tevrin::host {
 namespace {
@@ -69,6 +72,87 @@ TEST(HostCrossings, OfLinesWhoseBoxesJustMeetOrJustMiss) {
     EXPECT_EQ(Crossings(a, b), FromTheEngine(a, b));
     EXPECT_EQ(Crossings(b, a), FromTheEngine(b, a));
   }
+}
+
+// The same bits, so that -0 and +0 differ, and so do the empty point and any other.
+bool SameBits(WKSPoint a, WKSPoint b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::vector<WKSPoint> PointsOf(const ComPtr<IGeometry>& shape) {
+  return VerticesOf(S_OK, shape).value_or(std::vector<WKSPoint>{{-1, -1}});
+}
+
+// Where a point lies in another reference, written out step by step: a point of `from` lies at p * scale + shift on
+// the ground, and the target holds nothing beyond its reach. A missing source, or the target itself, moves nothing.
+WKSPoint ModelProjection(const ReferenceSettings* from, const ReferenceSettings& to, WKSPoint p) {
+  double scale = 1;
+  WKSPoint shift = {0, 0};
+  if (from && from != &to) {
+    scale = from->scale / to.scale;
+    shift = {(from->shift.x - to.shift.x) / to.scale, (from->shift.y - to.shift.y) / to.scale};
+  }
+  const WKSPoint projected = {p.x * scale + shift.x, p.y * scale + shift.y};
+  return std::abs(projected.x) <= to.reach && std::abs(projected.y) <= to.reach ? projected : WKSPoint::Empty();
+}
+
+// A point and an extent project on their own, without the walk over the points of a shape of many, which a shape of
+// several points still takes, and a projection finds the settings of the host's own references from their type. All
+// give the bits of the model for any pair of references, the same one twice included, and empty out where a point is
+// lost: a point to the empty point, an extent to empty corners.
+TEST(HostShapes, APointAndAnExtentProjectAsAShapeOfManyPointsDoes) {
+  std::mt19937 engine(7);
+  const auto pick = [&](auto... values) {
+    const std::array<double, sizeof...(values)> choices{static_cast<double>(values)...};
+    return choices[engine() % choices.size()];
+  };
+  std::vector<std::pair<ComPtr<ISpatialReference>, ReferenceSettings>> references(8);
+  for (auto& [reference, settings] : references) {
+    settings.scale = pick(1, 1, 2, -0.5, 1e-3, 3);
+    settings.shift = {pick(0, -0.0, 10, -7.25), pick(0, -0.0, 3, 1e6)};
+    settings.reach = pick(1e100, 1e100, 500);
+    reference = MakeSpatialReference(settings);
+  }
+  const auto coordinate = [&] { return pick(0, -0.0, 1, -1, 0.1, 12.5, -400, 1e9, std::nan("")) * pick(1, 1, 0.37); };
+  int lost = 0;
+  for (int i = 0; i < 20'000; ++i) {
+    const size_t fromIndex = engine() % references.size();
+    const size_t toIndex = engine() % 3 == 0 ? fromIndex : engine() % references.size();
+    const bool hasSource = engine() % 8 != 0;
+    const ComPtr<ISpatialReference> from = hasSource ? references[fromIndex].first : nullptr;
+    const ComPtr<ISpatialReference> to = references[toIndex].first;
+    const ReferenceSettings* fromSettings =
+        hasSource ? (fromIndex == toIndex ? &references[toIndex].second : &references[fromIndex].second) : nullptr;
+    const WKSPoint at = {coordinate(), coordinate()};
+    const WKSPoint other = {coordinate(), coordinate()};
+
+    const auto point = NewPoint(at, from.Get());
+    const auto many = NewMultipoint({at}, from.Get());
+    ASSERT_EQ(point->Project(to.Get()), S_OK);
+    ASSERT_EQ(many->Project(to.Get()), S_OK);
+    WKSPoint projected;
+    ASSERT_EQ(point->QueryCoords(&projected.x, &projected.y), S_OK);
+    const WKSPoint modelled = ModelProjection(fromSettings, references[toIndex].second, at);
+    ASSERT_TRUE(SameBits(projected, modelled)) << i;
+    const std::vector<WKSPoint> expected = PointsOf(many);
+    ASSERT_TRUE(SameBits(projected, expected.empty() ? WKSPoint::Empty() : expected[0])) << i;
+    ASSERT_EQ(Fetch(point, &IGeometry::GetSpatialReference), to);
+    ASSERT_EQ(Fetch(many, &IGeometry::GetSpatialReference), to);
+
+    const auto extent = NewExtent(WKSEnvelope::Of(std::array{at, other}), from.Get());
+    std::array<WKSPoint, 2> corners;
+    ASSERT_EQ(extent->QueryCorners(&corners[0], &corners[1]), S_OK);
+    const auto pair = NewMultipoint({corners[0], corners[1]}, from.Get());
+    ASSERT_EQ(extent->Project(to.Get()), S_OK);
+    ASSERT_EQ(pair->Project(to.Get()), S_OK);
+    ASSERT_EQ(extent->QueryCorners(&corners[0], &corners[1]), S_OK);
+    std::vector<WKSPoint> expectedCorners = PointsOf(pair);
+    if (expectedCorners.empty()) expectedCorners = {WKSPoint::Empty(), WKSPoint::Empty()};
+    ASSERT_TRUE(SameBits(corners[0], expectedCorners[0]) && SameBits(corners[1], expectedCorners[1])) << i;
+    ASSERT_EQ(Fetch(extent, &IGeometry::GetSpatialReference), to);
+    lost += projected.IsEmpty();
+  }
+  EXPECT_GT(lost, 1000);
+  EXPECT_EQ(NewPoint({}, nullptr)->Project(nullptr), E_INVALIDARG);
+  EXPECT_EQ(NewExtent({}, nullptr)->Project(nullptr), E_INVALIDARG);
 }
 
 }  // namespace

@@ -1,5 +1,15 @@
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <map>
 #include <random>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "component/bstr.h"
+#include "component/small_blocks.h"
 
 #include "component/creation.h"
 #include "component/object.h"
@@ -36,11 +46,14 @@ void* ModelFind(T* object, const GUID& iid) {
   return found;
 }
 
-// IUnknown is compared once, before the chains, in place of at the end of each; the answers stay those of the walk.
+// IUnknown is compared once, before the chains, in place of at the end of each, and most absent interfaces are turned
+// away by a set of bits before any comparison; the answers stay those of the walk, for thousands of absent ones too.
 TEST(Object, AnswersEveryInterfaceAsAWalkThroughEachChainWould) {
   const auto object = MakeObject<TestObject>();
-  for (const GUID& iid :
-       {IUnknown::kIid, ITestFirst::kIid, ITestBase::kIid, ITestMiddle::kIid, ITestLast::kIid, ITestAbsent::kIid}) {
+  std::vector<GUID> iids = {IUnknown::kIid,    ITestFirst::kIid, ITestBase::kIid,
+                            ITestMiddle::kIid, ITestLast::kIid,  ITestAbsent::kIid};
+  for (int i = 0; i < 5000; ++i) iids.push_back(GuidFromName("IAbsent" + std::to_string(i)));
+  for (const GUID& iid : iids) {
     void* found = nullptr;
     const HRESULT status = object->QueryInterface(iid, &found);
     EXPECT_EQ(found, (ModelFind<ITestFirst, ITestLast, ITestOther>(object.Get(), iid)));
@@ -91,6 +104,176 @@ TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {
   EXPECT_EQ(Narrow(u"aé€🚋"), "aé€🚋");
   EXPECT_EQ(Widen("\xC0\xAF|\xE2\x82|\xFF"), u"\uFFFD|\uFFFD|\uFFFD");
   EXPECT_EQ(Narrow(std::u16string{0xD800, u'x'}), "\uFFFDx");
+}
+
+// Small blocks share slabs and reuse freed ones. However blocks of every size come and go, each one stays as it was
+// written, aligned as the heap aligns, as a block of its own from the heap would.
+TEST(SmallBlocks, EveryBlockKeepsWhatWasWrittenWhileOthersComeAndGo) {
+  struct Live {
+    unsigned char* block;
+    size_t bytes;
+    unsigned char fill;
+  };
+  std::mt19937 random(4);
+  std::vector<Live> live;
+  size_t made = 0;
+  size_t kept = 0;
+  const auto check = [&](const Live& entry) {
+    kept += std::all_of(entry.block, entry.block + entry.bytes, [&](unsigned char byte) { return byte == entry.fill; });
+    GiveSmallBlock(entry.block, entry.bytes);
+  };
+  for (int step = 0; step < 50000; ++step) {
+    if (!live.empty() && random() % 5 < 2) {
+      const size_t at = random() % live.size();
+      check(live[at]);
+      live[at] = live.back();
+      live.pop_back();
+      continue;
+    }
+    const size_t bytes = random() % (kLargestSmallBlock + 40);
+    auto* const block = static_cast<unsigned char*>(TakeSmallBlock(bytes));
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0U);
+    const auto fill = static_cast<unsigned char>(random());
+    std::fill_n(block, bytes, fill);
+    live.push_back({block, bytes, fill});
+    ++made;
+  }
+  for (const Live& entry : live) check(entry);
+  EXPECT_EQ(kept, made);
+}
+
+// Threads that run one after another reuse the slabs of those before them, so that the number of slabs stops growing
+// after the first thread or two. A few blocks of each thread stay taken until the main thread gives them back, and
+// keep what was written in them.
+TEST(SmallBlocks, ThreadsThatFollowOneAnotherReuseTheSameSlabs) {
+  struct Live {
+    unsigned char* block;
+    size_t bytes;
+    unsigned char fill;
+  };
+  const auto churn = [](std::vector<Live>& keep) {
+    std::mt19937 random(7);
+    std::vector<Live> live;
+    for (int step = 0; step < 6000; ++step) {
+      if (!live.empty() && random() % 3 == 0) {
+        const size_t at = random() % live.size();
+        GiveSmallBlock(live[at].block, live[at].bytes);
+        live[at] = live.back();
+        live.pop_back();
+        continue;
+      }
+      const size_t bytes = 1 + random() % kLargestSmallBlock;
+      auto* const block = static_cast<unsigned char*>(TakeSmallBlock(bytes));
+      if (!block) return;
+      const auto fill = static_cast<unsigned char>(random());
+      std::fill_n(block, bytes, fill);
+      live.push_back({block, bytes, fill});
+    }
+    for (size_t at = 0; at < live.size(); ++at) {
+      if (at % 400 == 0) {
+        keep.push_back(live[at]);
+      } else {
+        GiveSmallBlock(live[at].block, live[at].bytes);
+      }
+    }
+  };
+  std::vector<Live> kept;
+  std::vector<size_t> slabs;
+  for (int thread = 0; thread < 20; ++thread) {
+    std::jthread(churn, std::ref(kept)).join();
+    slabs.push_back(SmallBlockSlabCount());
+  }
+  // The blocks that stay taken need less than one slab of their own over all threads.
+  ASSERT_LT(kept.size() * kLargestSmallBlock, size_t{64} << 10U);
+  EXPECT_LE(slabs.back(), slabs[1] + 1) << ::testing::PrintToString(slabs);
+  size_t intact = 0;
+  for (const Live& entry : kept) {
+    intact +=
+        std::all_of(entry.block, entry.block + entry.bytes, [&](unsigned char byte) { return byte == entry.fill; });
+    GiveSmallBlock(entry.block, entry.bytes);
+  }
+  EXPECT_EQ(intact, kept.size());
+}
+
+// Blocks that one thread takes and others free come back into use: from a thread that frees them and ends without
+// ever taking one, and from a thread that frees them and stays, beyond the few that it may keep.
+TEST(SmallBlocks, BlocksFreedOnAThreadThatTakesNoneComeBackIntoUse) {
+  constexpr size_t kBytes = 48;
+  constexpr size_t kBlocks = 20'000;  // several slabs' worth
+  const auto takeAll = [] {
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks) block = TakeSmallBlock(kBytes);
+    return blocks;
+  };
+  const auto freeAll = [](const std::vector<void*>& blocks) {
+    for (void* block : blocks) GiveSmallBlock(block, kBytes);
+  };
+  std::vector<void*> blocks;
+  std::jthread([&] { blocks = takeAll(); }).join();
+  std::jthread(freeAll, std::cref(blocks)).join();
+  const size_t afterEnd = SmallBlockSlabCount();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  EXPECT_EQ(SmallBlockSlabCount(), afterEnd);
+
+  std::jthread(freeAll, std::cref(blocks)).join();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  const size_t beforeStay = SmallBlockSlabCount();
+  std::binary_semaphore freed(0);
+  std::binary_semaphore done(0);
+  std::jthread staying([&] {
+    freeAll(blocks);
+    freed.release();
+    done.acquire();
+  });
+  freed.acquire();
+  std::jthread([&] { blocks = takeAll(); }).join();
+  // The staying thread keeps at most a slab or two of them.
+  EXPECT_LE(SmallBlockSlabCount(), beforeStay + 2);
+  done.release();
+  staying.join();
+  std::jthread(freeAll, std::cref(blocks)).join();
+}
+
+// Short texts share slabs and reuse freed blocks. However texts of every length come and go, in any order and on
+// several threads, each one keeps what it was given, as a block of its own from the heap would.
+TEST(Text, EveryTextKeepsItsOwnUnitsWhileOthersComeAndGo) {
+  const auto churn = [](unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::pair<BSTR, std::u16string>> live;
+    size_t made = 0;
+    size_t kept = 0;
+    for (int step = 0; step < 20000; ++step) {
+      if (!live.empty() && random() % 5 < 2) {
+        const size_t at = random() % live.size();
+        kept += TextOf(live[at].first) == live[at].second;
+        SysFreeString(live[at].first);
+        live[at] = live.back();
+        live.pop_back();
+        continue;
+      }
+      std::u16string text(random() % 90, u' ');
+      for (char16_t& unit : text) unit = static_cast<char16_t>(random());
+      const BSTR copy = SysAllocString(text);
+      if (!copy) return false;
+      live.emplace_back(copy, std::move(text));
+      ++made;
+    }
+    for (const auto& [copy, text] : live) {
+      kept += TextOf(copy) == text && copy[text.size()] == u'\0';
+      SysFreeString(copy);
+    }
+    return kept == made;
+  };
+  std::array<bool, 3> kept{};
+  {
+    std::jthread second([&] { kept[1] = churn(2); });
+    std::jthread third([&] { kept[2] = churn(3); });
+    kept[0] = churn(1);
+  }
+  EXPECT_THAT(kept, ::testing::Each(true));
+  SysFreeString(nullptr);
+  EXPECT_EQ(TextOf(nullptr), u"");
 }
 
 TEST(Variant, AMissingValueEqualsNothing) {

@@ -1,5 +1,7 @@
 #include "support/allocation_faults.h"
 
+#include "component/small_blocks.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 
@@ -36,6 +38,9 @@ bool FailAllocation::RefusesNext() {
 }
 
 }  // namespace tevrin::test
+
+// The small blocks of the runtime are refused as the heap's are.
+extern "C" bool TevrinRefusesSmallBlock() noexcept { return tevrin::test::FailAllocation::RefusesNext(); }
 
 namespace {
 

@@ -85,6 +85,9 @@ class RecentClasses {
   uint64_t changes_ = 0;
 };
 
+// Plain data, so that the thread reaches it without a guarded set-up.
+constinit thread_local RecentClasses recentClasses;
+
 }  // namespace
 
 ClassCreator RegisterClass(const GUID& classId, ClassCreator creator) {
@@ -97,8 +100,7 @@ HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t /*contex
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
   return Guarded([&] {
-    thread_local RecentClasses recent;
-    const ClassCreator* create = recent.Find(ClassTable::Instance(), classId);
+    const ClassCreator* create = recentClasses.Find(ClassTable::Instance(), classId);
     if (!create) return REGDB_E_CLASSNOTREG;
     const ComPtr<IUnknown> object = (*create)();
     return object ? object->QueryInterface(iid, out) : E_FAIL;

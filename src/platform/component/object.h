@@ -43,6 +43,8 @@ class Object : public Interfaces... {
 
   // Overridden by an object whose interfaces depend on its state.
   virtual void* FindInterface(const GUID& iid) {
+    // Most questions for an interface that the object lacks end here, without a comparison along the chains.
+    if ((kAnswered >> BitOf(iid) & 1U) == 0) return nullptr;
     // Every chain of interfaces ends in IUnknown, which the first interface answers, so it is compared once and not at
     // the end of each chain.
     if (iid == IUnknown::kIid) return static_cast<IUnknown*>(static_cast<First*>(this));
@@ -53,6 +55,20 @@ class Object : public Interfaces... {
 
  private:
   using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+
+  // One bit of 64 stands for each identifier, picked by its lowest bits; the object's set holds the bit of every
+  // interface that it answers, the bases of each chain and IUnknown included.
+  static constexpr unsigned BitOf(const GUID& iid) { return iid.data1 & 63U; }
+  template <class I>
+  static constexpr uint64_t BitsOfChain() {
+    const uint64_t own = uint64_t{1} << BitOf(I::kIid);
+    if constexpr (std::is_same_v<I, IUnknown>) {
+      return own;
+    } else {
+      return own | BitsOfChain<typename I::BaseInterface>();
+    }
+  }
+  static constexpr uint64_t kAnswered = (BitsOfChain<Interfaces>() | ...);
 
   template <class I>
   static void* Match(I* self, const GUID& iid) {
