@@ -87,7 +87,9 @@ double NoiseAlong(const MeasuredLine& line) {
 template <class Test>
 FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, const Test& keeps) {
   if (line.IsEmpty()) return {};
-  std::vector<double> cuts = {0, line.Length()};
+  // Lines are divided by the hundred thousand, each into a few stretches.
+  std::vector<double> cuts = SpareLists<double>::Take();
+  cuts.insert(cuts.end(), {0, line.Length()});
   for (const Segment& segment : line.Segments()) {
     if (&segment != &line.Segments().front() && (&segment - 1)->part != segment.part) cuts.push_back(segment.start);
     other.ForEachNear(segment.Box(), [&](const Segment& met) {
@@ -97,7 +99,7 @@ FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, c
   std::ranges::sort(cuts);
 
   const double noise = NoiseAlong(line);
-  std::vector<Stretch> kept;
+  std::vector<Stretch> kept = SpareLists<Stretch>::Take();
   bool keptPrevious = false;
   for (size_t i = 1; i < cuts.size(); ++i) {
     if (cuts[i] - cuts[i - 1] <= noise) continue;
@@ -111,6 +113,8 @@ FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, c
   FlatParts parts;
   parts.points = TakePointList();
   for (const Stretch stretch : kept) line.Extract(stretch, parts);
+  SpareLists<double>::Give(std::move(cuts));
+  SpareLists<Stretch>::Give(std::move(kept));
   return parts;
 }
 
