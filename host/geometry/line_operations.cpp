@@ -15,7 +15,7 @@ bool IsSpike(WKSPoint before, WKSPoint tip, WKSPoint after) {
 
 // The two ends stay exactly where they are, unless they are all that is left and coincide.
 Path WithoutSpikes(const Path& path) {
-  Path kept;
+  Path kept = TakePointList();
   for (const WKSPoint point : path) {
     while (kept.size() >= 2 && IsSpike(kept[kept.size() - 2], kept.back(), point)) kept.pop_back();
     if (kept.empty() || !Coincide(kept.back(), point)) kept.push_back(point);
@@ -65,7 +65,9 @@ Path CutLoops(const Path& path, Paths& loops) {
     reached = loop->backAt;
     segment = loop->backOn;
   }
-  return WithoutSpikes(kept);
+  Path untangled = WithoutSpikes(kept);
+  GivePointList(std::move(kept));
+  return untangled;
 }
 
 // Casts a ray to the right and counts the edges that it passes.
@@ -138,8 +140,11 @@ Paths Untangle(const Paths& parts) {
 Path Offset(const Path& path, double distance) {
   // At this cosine of the turn the mitre reaches twice the distance.
   constexpr double kSharpestMitre = -0.5;
-  const Path source = WithoutSpikes(path);
-  if (distance == 0 || source.size() < 2) return path;
+  Path source = WithoutSpikes(path);
+  if (distance == 0 || source.size() < 2) {
+    GivePointList(std::move(source));
+    return path;
+  }
   const auto normal = [&](size_t segment) { return (source[segment + 1] - source[segment]).Unit().Perp(false); };
 
   const size_t last = source.size() - 2;
@@ -160,6 +165,7 @@ Path Offset(const Path& path, double distance) {
   if (shifted.size() > 2 && (shifted.back() - shifted[shifted.size() - 2]).Dot(source.back() - source[last]) < 0) {
     shifted.pop_back();
   }
+  GivePointList(std::move(source));
   Paths loops;
   Path untangled = CutLoops(shifted, loops);
   return untangled.size() >= 2 ? untangled : shifted;

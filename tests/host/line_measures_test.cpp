@@ -174,9 +174,9 @@ TEST(HostLineMeasures, MadeOnTheRoomOfEarlierLinesAreThoseOfTheModel) {
   }
 }
 
-// Stretches are worked out on the room of those worked out before: what a line gives does not depend on what came
-// before it, here the same pairs the other way round.
-TEST(HostLineMeasures, StretchesOfALineDoNotDependOnTheLinesBefore) {
+// Stretches, loops cut out and offsets are worked out on the room of those worked out before: what a line gives does
+// not depend on what came before it, here the same lines the other way round.
+TEST(HostLineMeasures, WorkAlongALineDoesNotDependOnTheLinesBefore) {
   std::mt19937 engine(8);
   std::uniform_int_distribution<int> count(2, 60);
   std::uniform_real_distribution<double> anywhere(-50, 50);
@@ -194,13 +194,15 @@ TEST(HostLineMeasures, StretchesOfALineDoNotDependOnTheLinesBefore) {
   const auto stretches = [](const std::pair<Path, Path>& pair) {
     const MeasuredLine line(pair.first);
     const MeasuredLine other(pair.second);
-    return std::pair{StretchesInside(line, other).ToPaths(), StretchesApartFrom(line, other).ToPaths()};
+    Paths untangled = Untangle({pair.second});
+    untangled.push_back(Offset(pair.first, 1.5));
+    return std::tuple{StretchesInside(line, other).ToPaths(), StretchesApartFrom(line, other).ToPaths(), untangled};
   };
-  std::vector<std::pair<Paths, Paths>> forward;
+  std::vector<std::tuple<Paths, Paths, Paths>> forward;
   size_t cut = 0;
   for (const auto& pair : pairs) {
     forward.push_back(stretches(pair));
-    cut += forward.back().first.size() > 1;
+    cut += std::get<0>(forward.back()).size() > 1;
   }
   for (size_t i = pairs.size(); i-- > 0;) EXPECT_EQ(stretches(pairs[i]), forward[i]) << "pair " << i;
   EXPECT_GT(cut, 200U);
