@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "host/geometry/recycled_memory.h"
-
 namespace tevrin::host {
 namespace {
 
@@ -77,8 +75,7 @@ std::optional<Stretch> Segment::Contact(const Segment& other) const {
   return Stretch{along, along};
 }
 
-MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts)
-    : segments_(SpareLists<Segment>::Take()), boxes_(SpareLists<WKSEnvelope>::Take()) {
+MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts) {
   segments_.reserve(std::max<size_t>(points.size(), 1));
   for (size_t part = 0, begin = 0; begin < points.size(); ++part) {
     const size_t end = part < laterParts.size() ? laterParts[part] : points.size();
@@ -94,11 +91,6 @@ MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const siz
   boxes_.resize(2 * firstLeaf_);
   std::ranges::transform(segments_, boxes_.begin() + firstLeaf_, &Segment::Box);
   for (size_t node = boxes_.size() - 1; node > 1; --node) boxes_[node / 2].Unite(boxes_[node]);
-}
-
-MeasuredLine::~MeasuredLine() {
-  SpareLists<Segment>::Give(std::move(segments_));
-  SpareLists<WKSEnvelope>::Give(std::move(boxes_));
 }
 
 const Segment& MeasuredLine::SegmentAt(double along) const {

@@ -74,12 +74,6 @@ class MeasuredLine {
  public:
   // The parts lie one after the other, and every later one starts at the point that its entry names.
   explicit MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts = {});
-  MeasuredLine(const MeasuredLine&) = default;
-  MeasuredLine(MeasuredLine&&) noexcept = default;
-  MeasuredLine& operator=(const MeasuredLine&) = default;
-  MeasuredLine& operator=(MeasuredLine&&) noexcept = default;
-  // Its lists go back for the next line to fill.
-  ~MeasuredLine();
 
   bool IsEmpty() const { return segments_.empty(); }
   double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }

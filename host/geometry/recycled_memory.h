@@ -64,8 +64,9 @@ class SpareObjects {
   size_t count_ = 0;
 };
 
-// What shapes work out from their points, such as segments and their boxes, comes and goes as often as the shapes. An
-// empty list, with the room of one that was given back where there is one.
+// The lists that the work along a line fills, such as the places where it is cut, come and go with every call. An empty
+// list, with the room of one that was given back where there is one. Only lists that are given back at the end of the
+// call should be taken, so that no shape keeps more room than it needs.
 template <class T>
 class SpareLists {
  public:

@@ -149,31 +149,6 @@ TEST(HostLineMeasures, PartsGatheredInOneListMakeThePolylineOfThePartsOneByOne) 
   }
 }
 
-// Lines measured one after another, long and short, on the room of those measured before, have the segments of the
-// model and a tree of boxes that holds exactly those segments.
-TEST(HostLineMeasures, MadeOnTheRoomOfEarlierLinesAreThoseOfTheModel) {
-  std::mt19937 engine(7);
-  std::uniform_int_distribution<int> count(1, 40);
-  std::uniform_real_distribution<double> anywhere(-50, 50);
-  std::vector<MeasuredLine> kept;
-  for (int trial = 0; trial < 2'000; ++trial) {
-    SCOPED_TRACE(trial);
-    Path points(static_cast<size_t>(trial % 7 == 0 ? count(engine) * 10 : count(engine)));
-    for (WKSPoint& point : points) point = {anywhere(engine), anywhere(engine)};
-    const MeasuredLine line(points);
-    EXPECT_TRUE(SameSegments(line.Segments(), ModelSegments({points})));
-    WKSEnvelope box;
-    for (const Segment& segment : line.Segments()) box.Unite(segment.Box());
-    EXPECT_EQ(line.Box(), box);
-    std::vector<Segment> visited;
-    line.ForEachNear(box, [&](const Segment& segment) { visited.push_back(segment); });
-    EXPECT_TRUE(SameSegments(visited, line.Segments()));
-    // Some live on while others are dropped, so the lists come back in another order than they went.
-    if (trial % 3 == 0) kept.push_back(line);
-    if (kept.size() > 5) kept.erase(kept.begin() + trial % 5);
-  }
-}
-
 // Stretches, loops cut out and offsets are worked out on the room of those worked out before: what a line gives does
 // not depend on what came before it, here the same lines the other way round.
 TEST(HostLineMeasures, WorkAlongALineDoesNotDependOnTheLinesBefore) {
