@@ -12,6 +12,8 @@ struct IFigure : Interface<"IFigure"> {
   // Null, and missing, when the coordinates are not finite or too large to calculate with.
   virtual const MeasuredLine* Measured() = 0;
   virtual const GeosGeometry& Geos() = 0;
+  // Whether Geos() gives a form, told without making it where that is quicker.
+  virtual bool HasGeos() = 0;
 };
 
 // Makes the area that GEOS has worked out; E_FAIL when it could not.
@@ -37,6 +39,8 @@ class Figure : public VertexShape<Interfaces..., IShapeTopology, IShapeRelations
     static const GeosGeometry kMissing;
     return geos_ ? *geos_ : kMissing;
   }
+
+  bool HasGeos() override { return static_cast<bool>(Geos()); }
 
   HRESULT Buffer(double distance, IGeometry** area) override {
     return HandOutArea(Geos().Buffer(distance), this->reference_.Get(), area);

@@ -15,7 +15,7 @@ bool IsSpike(WKSPoint before, WKSPoint tip, WKSPoint after) {
 
 // The two ends stay exactly where they are, unless they are all that is left and coincide.
 Path WithoutSpikes(const Path& path) {
-  Path kept;
+  Path kept = TakePointList();
   for (const WKSPoint point : path) {
     while (kept.size() >= 2 && IsSpike(kept[kept.size() - 2], kept.back(), point)) kept.pop_back();
     if (kept.empty() || !Coincide(kept.back(), point)) kept.push_back(point);
@@ -65,7 +65,9 @@ Path CutLoops(const Path& path, Paths& loops) {
     reached = loop->backAt;
     segment = loop->backOn;
   }
-  return WithoutSpikes(kept);
+  Path untangled = WithoutSpikes(kept);
+  GivePointList(std::move(kept));
+  return untangled;
 }
 
 // Casts a ray to the right and counts the edges that it passes.
@@ -87,7 +89,9 @@ double NoiseAlong(const MeasuredLine& line) {
 template <class Test>
 FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, const Test& keeps) {
   if (line.IsEmpty()) return {};
-  std::vector<double> cuts = {0, line.Length()};
+  // Lines are divided by the hundred thousand, each into a few stretches.
+  std::vector<double> cuts = SpareLists<double>::Take();
+  cuts.insert(cuts.end(), {0, line.Length()});
   for (const Segment& segment : line.Segments()) {
     if (&segment != &line.Segments().front() && (&segment - 1)->part != segment.part) cuts.push_back(segment.start);
     other.ForEachNear(segment.Box(), [&](const Segment& met) {
@@ -97,7 +101,7 @@ FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, c
   std::ranges::sort(cuts);
 
   const double noise = NoiseAlong(line);
-  std::vector<Stretch> kept;
+  std::vector<Stretch> kept = SpareLists<Stretch>::Take();
   bool keptPrevious = false;
   for (size_t i = 1; i < cuts.size(); ++i) {
     if (cuts[i] - cuts[i - 1] <= noise) continue;
@@ -111,6 +115,8 @@ FlatParts SelectStretches(const MeasuredLine& line, const MeasuredLine& other, c
   FlatParts parts;
   parts.points = TakePointList();
   for (const Stretch stretch : kept) line.Extract(stretch, parts);
+  SpareLists<double>::Give(std::move(cuts));
+  SpareLists<Stretch>::Give(std::move(kept));
   return parts;
 }
 
@@ -134,8 +140,11 @@ Paths Untangle(const Paths& parts) {
 Path Offset(const Path& path, double distance) {
   // At this cosine of the turn the mitre reaches twice the distance.
   constexpr double kSharpestMitre = -0.5;
-  const Path source = WithoutSpikes(path);
-  if (distance == 0 || source.size() < 2) return path;
+  Path source = WithoutSpikes(path);
+  if (distance == 0 || source.size() < 2) {
+    GivePointList(std::move(source));
+    return path;
+  }
   const auto normal = [&](size_t segment) { return (source[segment + 1] - source[segment]).Unit().Perp(false); };
 
   const size_t last = source.size() - 2;
@@ -156,6 +165,7 @@ Path Offset(const Path& path, double distance) {
   if (shifted.size() > 2 && (shifted.back() - shifted[shifted.size() - 2]).Dot(source.back() - source[last]) < 0) {
     shifted.pop_back();
   }
+  GivePointList(std::move(source));
   Paths loops;
   Path untangled = CutLoops(shifted, loops);
   return untangled.size() >= 2 ? untangled : shifted;

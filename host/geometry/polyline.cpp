@@ -148,6 +148,16 @@ HRESULT Polyline::BuildExtension(IShapeCurve* source, IShapeCurve* target, Curve
   return HandOut(ToVariantBool(hit.has_value()), done);
 }
 
+bool Polyline::HasGeos() {
+  if (geos_ || points_.empty() || !IsWorkable()) return static_cast<bool>(Geos());
+  size_t begin = 0;
+  for (const size_t start : LaterParts()) {
+    if (start - begin < 2) return false;
+    begin = start;
+  }
+  return points_.size() - begin >= 2;
+}
+
 HRESULT Polyline::Buffer(double distance, IGeometry** area) {
   if (LaterParts().empty() && IsWorkable()) {
     if (std::optional<Path> ring = RoundBufferOfLine(points_, distance)) {
@@ -166,7 +176,7 @@ HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometr
   // Most lines that are asked for their crossings lie far apart, and the boxes around their segments tell that at once.
   const MeasuredLine* mine = Measured();
   const MeasuredLine* theirs = line->Measured();
-  if (mine && theirs && Geos() && line->Geos() && !mine->Box().Intersects(theirs->Box())) {
+  if (mine && theirs && !mine->Box().Intersects(theirs->Box()) && HasGeos() && line->HasGeos()) {
     return NewMultipoint({}, reference_.Get()).CopyTo(common);
   }
   std::optional<Path> points = Geos().Intersection(line->Geos()).Points();

@@ -30,6 +30,9 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   HRESULT BuildOffset(IShapeCurve* source, double distance) override;
   HRESULT BuildExtension(IShapeCurve* source, IShapeCurve* target, CurveEnd end, VARIANT_BOOL* done) override;
 
+  // The engine makes a line of every part of two points or more, and fails on a part of one point.
+  bool HasGeos() override;
+
   HRESULT Buffer(double distance, IGeometry** area) override;
   HRESULT Simplify() override;
   HRESULT Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) override;

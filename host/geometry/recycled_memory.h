@@ -64,4 +64,51 @@ class SpareObjects {
   size_t count_ = 0;
 };
 
+// The lists that the work along a line fills, such as the places where it is cut, come and go with every call. An empty
+// list, with the room of one that was given back where there is one. Only lists that are given back at the end of the
+// call should be taken, so that no shape keeps more room than it needs.
+template <class T>
+class SpareLists {
+ public:
+  SpareLists(const SpareLists&) = delete;
+  SpareLists& operator=(const SpareLists&) = delete;
+
+  static std::vector<T> Take() {
+    SpareLists* const spares = OfThread();
+    if (!spares || spares->count_ == 0) return {};
+    return std::move(spares->lists_[--spares->count_]);
+  }
+
+  // Keeps the room of a list that is not too long for the next one; the elements are dropped.
+  static void Give(std::vector<T>&& list) noexcept {
+    SpareLists* const spares = OfThread();
+    if (!spares || spares->count_ == spares->lists_.size() || list.capacity() == 0 || list.capacity() > kLongest) {
+      return;
+    }
+    list.clear();
+    spares->lists_[spares->count_++] = std::move(list);
+  }
+
+ private:
+  static constexpr size_t kLongest = 256;
+
+  SpareLists() { open = this; }
+  ~SpareLists() {
+    open = nullptr;
+    closed = true;
+  }
+
+  static SpareLists* OfThread() {
+    if (open || closed) return open;
+    thread_local SpareLists spares;
+    return open;
+  }
+
+  static inline thread_local SpareLists* open = nullptr;
+  static inline thread_local bool closed = false;
+
+  std::array<std::vector<T>, 64> lists_;
+  size_t count_ = 0;
+};
+
 }  // namespace tevrin::host

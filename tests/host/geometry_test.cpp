@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <random>
+#include <ranges>
 
 #include "host/geometry/geos.h"
 #include "host/geometry/polyline.h"
@@ -153,6 +154,43 @@ TEST(HostShapes, APointAndAnExtentProjectAsAShapeOfManyPointsDoes) {
   EXPECT_GT(lost, 1000);
   EXPECT_EQ(NewPoint({}, nullptr)->Project(nullptr), E_INVALIDARG);
   EXPECT_EQ(NewExtent({}, nullptr)->Project(nullptr), E_INVALIDARG);
+}
+
+// Parts of one point, which the engine cannot make a line of, fail the question as the engine does, also where the
+// boxes lie apart; lines of several parts lie apart where all of them do.
+TEST(HostCrossings, OfLinesOfSeveralPartsFailWhereTheEngineFails) {
+  std::mt19937 engine(12);
+  std::uniform_real_distribution<double> coordinate(-20, 20);
+  std::uniform_int_distribution<int> parts(1, 3);
+  std::uniform_int_distribution<int> vertices(1, 4);
+  const auto randomParts = [&](WKSPoint shift) {
+    Paths lines(static_cast<size_t>(parts(engine)));
+    for (Path& line : lines) {
+      // Parts of one point are rarer than the others, so that many lines have none.
+      line.resize(static_cast<size_t>(std::max(vertices(engine), vertices(engine))));
+      for (WKSPoint& point : line) point = WKSPoint{coordinate(engine), coordinate(engine)} + shift;
+    }
+    return lines;
+  };
+  size_t failed = 0;
+  size_t apart = 0;
+  for (int i = 0; i < 3'000; ++i) {
+    const Paths a = randomParts({0, 0});
+    const Paths b = randomParts({coordinate(engine) * 3, coordinate(engine) * 3});
+    ComPtr<IGeometry> common;
+    const HRESULT made =
+        Polyline::Of(a, nullptr)->Intersect(Polyline::Of(b, nullptr).Get(), ShapeDimension::Points, common.Put());
+    const GeosGeometry lineA = GeosGeometry::Lines(a);
+    const GeosGeometry lineB = GeosGeometry::Lines(b);
+    const bool liesApart = !WKSEnvelope::Of(std::views::join(a)).Intersects(WKSEnvelope::Of(std::views::join(b)));
+    std::optional<Path> expected;
+    if (lineA && lineB) expected = liesApart ? Path() : lineA.Intersection(lineB).Points();
+    ASSERT_EQ(VerticesOf(made, common), expected) << "pair " << i;
+    failed += !expected;
+    apart += liesApart && expected;
+  }
+  EXPECT_GT(failed, 300U) << apart;
+  EXPECT_GT(apart, 300U) << failed;
 }
 
 }  // namespace

@@ -149,5 +149,39 @@ TEST(HostLineMeasures, PartsGatheredInOneListMakeThePolylineOfThePartsOneByOne) 
   }
 }
 
+// Stretches, loops cut out and offsets are worked out on the room of those worked out before: what a line gives does
+// not depend on what came before it, here the same lines the other way round.
+TEST(HostLineMeasures, WorkAlongALineDoesNotDependOnTheLinesBefore) {
+  std::mt19937 engine(8);
+  std::uniform_int_distribution<int> count(2, 60);
+  std::uniform_real_distribution<double> anywhere(-50, 50);
+  const auto randomPath = [&](size_t points) {
+    Path path(points);
+    for (WKSPoint& point : path) point = {anywhere(engine), anywhere(engine)};
+    return path;
+  };
+  std::vector<std::pair<Path, Path>> pairs;
+  for (int i = 0; i < 400; ++i) {
+    Path ring = randomPath(static_cast<size_t>(count(engine)));
+    ring.push_back(ring.front());
+    pairs.emplace_back(randomPath(static_cast<size_t>(count(engine))), std::move(ring));
+  }
+  const auto stretches = [](const std::pair<Path, Path>& pair) {
+    const MeasuredLine line(pair.first);
+    const MeasuredLine other(pair.second);
+    Paths untangled = Untangle({pair.second});
+    untangled.push_back(Offset(pair.first, 1.5));
+    return std::tuple{StretchesInside(line, other).ToPaths(), StretchesApartFrom(line, other).ToPaths(), untangled};
+  };
+  std::vector<std::tuple<Paths, Paths, Paths>> forward;
+  size_t cut = 0;
+  for (const auto& pair : pairs) {
+    forward.push_back(stretches(pair));
+    cut += std::get<0>(forward.back()).size() > 1;
+  }
+  for (size_t i = pairs.size(); i-- > 0;) EXPECT_EQ(stretches(pairs[i]), forward[i]) << "pair " << i;
+  EXPECT_GT(cut, 200U);
+}
+
 }  // namespace
 }  // namespace tevrin::host

@@ -50,6 +50,24 @@ TEST_F(CurveTest, SubcurvesKeepVerticesAndDirection) {
   EXPECT_TRUE(std::ranges::equal(Through(uneven).Subcurve(0, 1).Points(), uneven));
 }
 
+// Short curves keep their points in another place than long ones; both hold just what the host hands out.
+TEST_F(CurveTest, HoldTheHostsPointsHoweverManyThereAre) {
+  std::mt19937 engine(3);
+  std::uniform_real_distribution<double> coordinate(-100, 100);
+  for (size_t count = 0; count <= 20; ++count) {
+    SCOPED_TRACE(count);
+    Path points(count);
+    for (WKSPoint& point : points) point = {coordinate(engine), coordinate(engine)};
+    const Curve curve = Through(points);
+    ASSERT_TRUE(curve);
+    EXPECT_TRUE(std::ranges::equal(curve.Points(), points));
+    if (count < 2) continue;
+    Path reversed(points.rbegin(), points.rend());
+    EXPECT_TRUE(std::ranges::equal(curve.Reversed().Points(), reversed));
+    EXPECT_TRUE(std::ranges::equal(curve.Subcurve(0, 1).Points(), points));
+  }
+}
+
 TEST_F(CurveTest, ProjectsPointsOnTheCurveAndItsTangents) {
   const Curve hook = Through({{0, 0}, {10, 0}, {2, 6}});
   const struct {

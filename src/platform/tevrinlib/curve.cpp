@@ -56,9 +56,16 @@ Curve::Curve(const ComPtr<IGeometry>& shape) {
   auto curve = Query<IShapeCurve>(shape);
   double length = 0;
   if (!curve || Failed(Noted(curve->GetLength(&length))) || !std::isfinite(length)) return;
-  if (auto points = ReadPoints(shape)) {
-    state_ = std::make_shared<State>(State{std::move(curve), std::move(*points), length});
-  }
+  // As ReadPoints reads them, straight into the state.
+  const auto vertices = Query<IShapeVertexList>(shape);
+  int32_t count = 0;
+  if (!vertices || Failed(Noted(vertices->GetCount(&count))) || count < 0) return;
+  auto state = std::make_shared<State>();
+  WKSPoint* const points = state->RoomFor(static_cast<size_t>(count));
+  if (count > 0 && Failed(Noted(vertices->QueryPoints(0, count, points)))) return;
+  state->shape = std::move(curve);
+  state->length = length;
+  state_ = std::move(state);
 }
 
 Curve::Curve(std::span<const WKSPoint> points, ISpatialReference* reference) : Curve(MakePolyline(points, reference)) {}

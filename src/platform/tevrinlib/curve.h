@@ -6,6 +6,7 @@
 // interfaces/geometry.h has the conventions of each operation.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -39,7 +40,7 @@ class Curve {
   IShapeCurve* Shape() const { return state_ ? state_->shape.Get() : nullptr; }
 
   // A missing curve has no points and no length.
-  std::span<const WKSPoint> Points() const { return state_ ? state_->points : std::span<const WKSPoint>(); }
+  std::span<const WKSPoint> Points() const { return state_ ? state_->Points() : std::span<const WKSPoint>(); }
   bool IsEmpty() const { return Points().empty(); }
   double Length() const { return state_ ? state_->length : 0; }
   // The empty point for an empty curve.
@@ -74,12 +75,28 @@ class Curve {
   std::optional<bool> Crosses(const Curve& other) const;
 
  private:
+  // Most curves are short, and their points then live in the state itself, without a second allocation.
+  static constexpr size_t kPointsInState = 6;
+
   struct State {
     ComPtr<IShapeCurve> shape;
-    std::vector<WKSPoint> points;
     double length = 0;
+    size_t count = 0;
+    std::array<WKSPoint, kPointsInState> fewPoints;
+    std::vector<WKSPoint> manyPoints;
     mutable ComPtr<IGeometry> buffer = nullptr;
     mutable double bufferDistance = 0;
+
+    std::span<const WKSPoint> Points() const {
+      return {count <= kPointsInState ? fewPoints.data() : manyPoints.data(), count};
+    }
+    // Where the given number of points go.
+    WKSPoint* RoomFor(size_t points) {
+      count = points;
+      if (points <= kPointsInState) return fewPoints.data();
+      manyPoints.resize(points);
+      return manyPoints.data();
+    }
   };
 
   std::shared_ptr<const State> state_;
