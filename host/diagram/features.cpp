@@ -32,7 +32,8 @@ HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vecto
   points.resize(count);
   if (count > 0) RETURN_IF_FAILED(line->QueryPoints(0, count, points.data()));
   std::ranges::transform(points, points.begin(), ProjectionFrom(line, target));
-  return std::ranges::all_of(points, &WKSPoint::IsFinite) ? S_OK : E_INVALIDARG;
+  // A lambda, which the compiler inlines, where a pointer to the member would be called for each point.
+  return std::ranges::all_of(points, [](WKSPoint point) { return point.IsFinite(); }) ? S_OK : E_INVALIDARG;
 }
 
 FeatureSet::FeatureSet(const std::vector<Feature*>& features) {

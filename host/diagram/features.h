@@ -55,7 +55,12 @@ class FeatureObject : public RowObject<Feature, Primary, Interfaces..., IRelated
   ITevrinInMemoryFeature* AsInterface() override { return static_cast<Primary*>(this); }
   Feature* HostSide() override { return this; }
 
-  HRESULT GetTable(IUnknown** out) override { return Query<IUnknown>(this->table).CopyTo(out); }
+  // The table's identity, as a query for IUnknown would give it.
+  HRESULT GetTable(IUnknown** out) override {
+    if (!out) return E_POINTER;
+    *out = ComPtr<IUnknown>(this->table ? this->table->Identity() : nullptr).Detach();
+    return S_OK;
+  }
   HRESULT GetElementClass(IElementClass** out) override { return this->table.CopyTo(out); }
   HRESULT GetIsDisplayed(VARIANT_BOOL* out) override { return HandOut(this->displayed, out); }
   HRESULT GetName(BSTR* out) override { return HandOutText(this->name, out); }

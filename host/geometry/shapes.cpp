@@ -178,11 +178,21 @@ ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* referen
   return Extent::Make(box, reference);
 }
 
+namespace {
+
+// A new object handed on as its identity, with the reference that it was made with.
+template <class T>
+ComPtr<IUnknown> AsIdentity(ComPtr<T> object) {
+  return ComPtr<IUnknown>::Adopt(object ? object.Detach()->Identity() : nullptr);
+}
+
+}  // namespace
+
 void RegisterGeometryClasses() {
-  RegisterClass(ShapePointObject, [] { return Query<IUnknown>(Point::Make()); });
-  RegisterClass(ShapePolylineObject, [] { return Query<IUnknown>(Polyline::Make()); });
+  RegisterClass(ShapePointObject, [] { return AsIdentity(Point::Make()); });
+  RegisterClass(ShapePolylineObject, [] { return AsIdentity(Polyline::Make()); });
   RegisterClass<Line>(ShapeLineObject);
-  RegisterClass(ExtentRectObject, [] { return Query<IUnknown>(Extent::Make()); });
+  RegisterClass(ExtentRectObject, [] { return AsIdentity(Extent::Make()); });
 }
 
 }  // namespace tevrin::host

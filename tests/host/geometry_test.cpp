@@ -7,10 +7,12 @@
 #include <random>
 #include <ranges>
 
+#include "component/creation.h"
 #include "host/geometry/geos.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
+#include "interfaces/geometry.h"
 
 namespace tevrin::host {
 namespace {
@@ -99,6 +101,26 @@ WKSPoint ModelProjection(const ReferenceSettings* from, const ReferenceSettings&
 // several points still takes, and a projection finds the settings of the host's own references from their type. All
 // give the bits of the model for any pair of references, the same one twice included, and empty out where a point is
 // lost: a point to the empty point, an extent to empty corners.
+TEST(HostShapes, EachClassMakesItsObjectsAsTheirIdentityWithOneReference) {
+  for (const GUID& classId : {ShapePointObject, ShapePolylineObject, ShapeLineObject, ExtentRectObject}) {
+    // The table hands its creator back when the class is entered anew.
+    const ClassCreator create = RegisterClass(classId, nullptr);
+    RegisterClass(classId, create);
+    ASSERT_TRUE(create);
+    std::vector<ComPtr<IUnknown>> kept;
+    for (int round = 0; round < 200; ++round) {
+      const ComPtr<IUnknown> object = create();
+      ASSERT_TRUE(object);
+      EXPECT_EQ(object, Query<IUnknown>(Query<IGeometry>(object))) << round;
+      EXPECT_EQ(object->AddRef(), 2U);
+      EXPECT_EQ(object->Release(), 1U);
+      // Some live on, so that later objects are both new ones and dropped ones handed out again.
+      if (round % 3 == 0) kept.push_back(object);
+      if (round % 7 == 0) kept.clear();
+    }
+  }
+}
+
 TEST(HostShapes, APointAndAnExtentProjectAsAShapeOfManyPointsDoes) {
   std::mt19937 engine(7);
   const auto pick = [&](auto... values) {

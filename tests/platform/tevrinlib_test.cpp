@@ -153,6 +153,56 @@ TEST(LayoutLink, BendsEachStepOfALongLink) {
   EXPECT_THAT(link.GetLastSegment(nullptr, 0.1).start, IsAt(8, 1));
 }
 
+// The bends as they were first written: each added to a list that grows as it goes.
+std::vector<WKSPoint> BentAsWritten(const AlgTevLink& link, bool orthogonal, double breakPoint,
+                                    vexoTevrinAlgoDirection direction) {
+  const bool alongX = RunsAlongX(direction);
+  const auto addBends = [&](WKSPoint start, WKSPoint end, std::vector<WKSPoint>& points) {
+    if (alongX ? start.y == end.y : start.x == end.x) return;
+    const WKSPoint middle = start + (end - start) * breakPoint;
+    if (orthogonal) points.push_back(alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y});
+    points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
+  };
+  std::vector<WKSPoint> bent;
+  WKSPoint previous = link.from->position + link.fromPoint;
+  for (const WKSPoint vertex : link.vertices) {
+    if (vertex.IsEmpty()) continue;
+    addBends(previous, vertex, bent);
+    bent.push_back(vertex);
+    previous = vertex;
+  }
+  addBends(previous, link.to->position + link.toPoint, bent);
+  return bent;
+}
+
+TEST(LayoutLink, BendsAsTheStepsWereFirstWrittenOnManyLinks) {
+  std::mt19937 random(21);
+  // Few coordinates, so that many steps already run along the direction.
+  std::uniform_int_distribution<int> coordinate(-3, 3);
+  const auto point = [&] { return WKSPoint{coordinate(random) * 0.5, coordinate(random) * 0.5}; };
+  LayoutGraph graph;
+  size_t bends = 0;
+  for (int round = 0; round < 4'000; ++round) {
+    AlgTevLink& link = *graph.NewLink();
+    link.Attach(graph.NewNode(), graph.NewNode());
+    link.from->position = point();
+    link.to->position = point();
+    link.fromPoint = round % 3 == 0 ? point() : WKSPoint{};
+    link.toPoint = round % 5 == 0 ? point() : WKSPoint{};
+    link.vertices.resize(random() % 5);
+    for (WKSPoint& vertex : link.vertices) vertex = random() % 7 == 0 ? WKSPoint::Empty() : point();
+    const bool orthogonal = random() % 2 == 0;
+    const double breakPoint = (random() % 5) * 0.25;
+    const auto direction = static_cast<vexoTevrinAlgoDirection>(random() % 4);
+    const std::vector<WKSPoint> expected = BentAsWritten(link, orthogonal, breakPoint, direction);
+    const size_t before = std::ranges::count_if(link.vertices, [](WKSPoint vertex) { return !vertex.IsEmpty(); });
+    link.InsertLinkPoints(orthogonal, breakPoint, direction);
+    ASSERT_EQ(link.vertices, expected) << round;
+    bends += expected.size() - before;
+  }
+  EXPECT_GT(bends, 4'000U);
+}
+
 TEST(Rings, ComeLargestFirstAndOnceEach) {
   const TestDiagram diagram({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}, {"f", {}}},
                             "a>b a>b a>c d>b d>e c>e e>f");

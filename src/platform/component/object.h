@@ -26,6 +26,9 @@ class Object : public Interfaces... {
 
   uint32_t AddRef() override { return ++refCount_; }
 
+  // The IUnknown that every query for it answers, which is the object's identity.
+  IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
+
   uint32_t Release() override {
     const uint32_t remaining = --refCount_;
     if (remaining == 0) Drop();
@@ -47,7 +50,7 @@ class Object : public Interfaces... {
     if ((kAnswered >> BitOf(iid) & 1U) == 0) return nullptr;
     // Every chain of interfaces ends in IUnknown, which the first interface answers, so it is compared once and not at
     // the end of each chain.
-    if (iid == IUnknown::kIid) return static_cast<IUnknown*>(static_cast<First*>(this));
+    if (iid == IUnknown::kIid) return Identity();
     void* found = nullptr;
     (void)((found = Match<Interfaces>(this, iid)) || ...);
     return found;

@@ -204,7 +204,10 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
 void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction) {
   if (!from || !to) return;
   DropEmptyPoints(vertices);
+  // Each vertex brings at most two bends before it, and the last segment two more: room taken once. A link without
+  // vertices takes what its bends need, and nothing where it runs straight.
   std::vector<WKSPoint> bent;
+  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
   WKSPoint previous = from->position + fromPoint;
   for (const WKSPoint vertex : vertices) {
     AddBends(previous, vertex, orthogonal, breakPoint, RunsAlongX(direction), bent);
