@@ -21,44 +21,60 @@ std::vector<WKSPoint> TakePointList();
 // Keeps the room of a short list for the next one; the points are dropped.
 void GivePointList(std::vector<WKSPoint>&& points) noexcept;
 
+// What a thread keeps of one kind, made on its first use and gone at the thread's end; after that it is missing.
+template <class Kept>
+class KeptOnEachThread {
+ protected:
+  KeptOnEachThread() { open = static_cast<Kept*>(this); }
+  ~KeptOnEachThread() { Close(); }
+
+  // Null once the thread is ending.
+  static Kept* OfThread() {
+    if (open || closed) return open;
+    thread_local Kept kept;
+    return open;
+  }
+  static void Close() {
+    open = nullptr;
+    closed = true;
+  }
+
+ private:
+  static inline thread_local Kept* open = nullptr;
+  static inline thread_local bool closed = false;
+};
+
 // The dropped objects of one class on this thread, emptied by their class, waiting to be handed out again. Once the
 // thread's spares are gone, during its end, nothing is kept.
 template <class T>
-class SpareObjects {
+class SpareObjects : KeptOnEachThread<SpareObjects<T>> {
+  using Base = KeptOnEachThread<SpareObjects<T>>;
+  friend Base;
+
  public:
   SpareObjects(const SpareObjects&) = delete;
   SpareObjects& operator=(const SpareObjects&) = delete;
 
   // Null when there is none.
   static T* Take() {
-    SpareObjects* const spares = OfThread();
+    SpareObjects* const spares = Base::OfThread();
     return spares && spares->count_ > 0 ? spares->objects_[--spares->count_] : nullptr;
   }
 
   // False when the object is not kept, and is the caller's to delete.
   static bool Keep(T* object) {
-    SpareObjects* const spares = OfThread();
+    SpareObjects* const spares = Base::OfThread();
     if (!spares || spares->count_ == spares->objects_.size()) return false;
     spares->objects_[spares->count_++] = object;
     return true;
   }
 
  private:
-  SpareObjects() { open = this; }
+  SpareObjects() = default;
   ~SpareObjects() {
-    open = nullptr;
-    closed = true;
+    Base::Close();
     for (size_t i = 0; i < count_; ++i) delete objects_[i];
   }
-
-  static SpareObjects* OfThread() {
-    if (open || closed) return open;
-    thread_local SpareObjects spares;
-    return open;
-  }
-
-  static inline thread_local SpareObjects* open = nullptr;
-  static inline thread_local bool closed = false;
 
   std::array<T*, 64> objects_{};
   size_t count_ = 0;
@@ -68,20 +84,23 @@ class SpareObjects {
 // list, with the room of one that was given back where there is one. Only lists that are given back at the end of the
 // call should be taken, so that no shape keeps more room than it needs.
 template <class T>
-class SpareLists {
+class SpareLists : KeptOnEachThread<SpareLists<T>> {
+  using Base = KeptOnEachThread<SpareLists<T>>;
+  friend Base;
+
  public:
   SpareLists(const SpareLists&) = delete;
   SpareLists& operator=(const SpareLists&) = delete;
 
   static std::vector<T> Take() {
-    SpareLists* const spares = OfThread();
+    SpareLists* const spares = Base::OfThread();
     if (!spares || spares->count_ == 0) return {};
     return std::move(spares->lists_[--spares->count_]);
   }
 
   // Keeps the room of a list that is not too long for the next one; the elements are dropped.
   static void Give(std::vector<T>&& list) noexcept {
-    SpareLists* const spares = OfThread();
+    SpareLists* const spares = Base::OfThread();
     if (!spares || spares->count_ == spares->lists_.size() || list.capacity() == 0 || list.capacity() > kLongest) {
       return;
     }
@@ -92,20 +111,8 @@ class SpareLists {
  private:
   static constexpr size_t kLongest = 256;
 
-  SpareLists() { open = this; }
-  ~SpareLists() {
-    open = nullptr;
-    closed = true;
-  }
-
-  static SpareLists* OfThread() {
-    if (open || closed) return open;
-    thread_local SpareLists spares;
-    return open;
-  }
-
-  static inline thread_local SpareLists* open = nullptr;
-  static inline thread_local bool closed = false;
+  SpareLists() = default;
+  ~SpareLists() = default;
 
   std::array<std::vector<T>, 64> lists_;
   size_t count_ = 0;
