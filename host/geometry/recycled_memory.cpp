@@ -69,7 +69,7 @@ Shelves* ThreadShelves() {
 }  // namespace
 
 void* TakeShapeMemory(size_t size) {
-  if (size > kLargest) return ::operator new(size);
+  if (!kKeepsSpares || size > kLargest) return ::operator new(size);
   Shelves* const own = ThreadShelves();
   if (!own) return ::operator new(Rounded(size));
   Shelf& shelf = own->For(size);
@@ -82,7 +82,7 @@ void* TakeShapeMemory(size_t size) {
 }
 
 void GiveShapeMemory(void* block, size_t size) noexcept {
-  if (size > kLargest) return ::operator delete(block, size);
+  if (!kKeepsSpares || size > kLargest) return ::operator delete(block, size);
   Shelves* const own = ThreadShelves();
   if (!own) return ::operator delete(block, Rounded(size));
   Shelf& shelf = own->For(size);

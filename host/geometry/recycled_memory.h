@@ -10,6 +10,14 @@
 
 namespace tevrin::host {
 
+// Under the address checker nothing is kept: every dropped object and block goes back to the heap, so that a use after
+// the last release is caught there and not hidden by a spare that is still alive.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeepsSpares = false;
+#else
+inline constexpr bool kKeepsSpares = true;
+#endif
+
 // Throws std::bad_alloc as operator new does.
 void* TakeShapeMemory(size_t size);
 // Takes back what TakeShapeMemory gave for the same size.
@@ -57,12 +65,14 @@ class SpareObjects : KeptOnEachThread<SpareObjects<T>> {
 
   // Null when there is none.
   static T* Take() {
+    if constexpr (!kKeepsSpares) return nullptr;
     SpareObjects* const spares = Base::OfThread();
     return spares && spares->count_ > 0 ? spares->objects_[--spares->count_] : nullptr;
   }
 
   // False when the object is not kept, and is the caller's to delete.
   static bool Keep(T* object) {
+    if constexpr (!kKeepsSpares) return false;
     SpareObjects* const spares = Base::OfThread();
     if (!spares || spares->count_ == spares->objects_.size()) return false;
     spares->objects_[spares->count_++] = object;

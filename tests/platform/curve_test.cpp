@@ -9,6 +9,7 @@
 
 #include "component/creation.h"
 #include "host/geometry/polyline.h"
+#include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
 
@@ -222,6 +223,7 @@ struct SparesHeld {
 };
 
 TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
+  if (!host::kKeepsSpares) GTEST_SKIP() << "under the address checker every dropped object goes back to the heap";
   const SparesHeld held;
   const auto halved = host::MakeSpatialReference({.scale = 2});
   const auto shifted = host::MakeSpatialReference({.shift = {3, -1}});
@@ -266,6 +268,7 @@ TEST_F(CurveTest, ALineHandedOutAgainAnswersAsANewOne) {
 
 // Points and extents are handed out again too, with nothing of their last use: not its place, nor its reference.
 TEST_F(CurveTest, PointsAndExtentsHandedOutAgainHoldOnlyWhatTheyAreMadeWith) {
+  if (!host::kKeepsSpares) GTEST_SKIP() << "under the address checker every dropped object goes back to the heap";
   const SparesHeld held;
   const auto halved = host::MakeSpatialReference({.scale = 2});
   const auto reference = [](IGeometry* shape) { return Fetch(shape, &IGeometry::GetSpatialReference).Get(); };
