@@ -95,6 +95,8 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   void BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices, LayoutGraph& graph);
   // An unlisted node, entered into the feature-to-node map. Null for a feature that cannot be located.
   AlgTevNode* NewNodeFor(ITevrinInMemoryFeature* feature, LayoutGraph& graph) const;
+  // The same, for a caller that has the feature's symbol already: null where it has none.
+  AlgTevNode* NewNodeFor(ITevrinInMemoryFeature* feature, INodeSymbol* symbol, LayoutGraph& graph) const;
 
   // Gives each container a node whose `container` holds its members, in a directed graph.
   void BuildContainerGraph(ITevrinRelationController* controller, const OtherFeatures& containers, LayoutGraph& graph,

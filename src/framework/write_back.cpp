@@ -44,7 +44,8 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   const auto vertices = Query<IShapeVertexList>(line);
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
-  std::array<WKSPoint, 32> piece;
+  // One piece on the thread serves every line, so that none is cleared before the host fills it.
+  constinit thread_local std::array<WKSPoint, 32> piece{};
   WKSPoint last;
   for (int32_t first = 0; first < count; first += static_cast<int32_t>(piece.size())) {
     const int32_t taken = std::min(count - first, static_cast<int32_t>(piece.size()));
@@ -155,9 +156,8 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     written.Include(node->position);
     // A node on a link follows the link, which may be written after it.
     if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
-      const auto point = Query<IShapePoint>(geometry);
       WKSPoint at;
-      if (point && Succeeded(point->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
+      if (Succeeded(geometry->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
         writtenShapes_.Note(node->feature.Get(), WKSEnvelope::Of(std::array{at}));
       }
     }

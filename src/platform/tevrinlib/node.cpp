@@ -11,8 +11,11 @@ AlgTevNode::AlgTevNode() = default;
 AlgTevNode::~AlgTevNode() = default;
 
 AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference)
+    : AlgTevNode(source, reference, Query<INodeSymbol>(source).Get()) {}
+
+AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol)
     : AlgTevElement(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
-  if (const auto symbol = Query<INodeSymbol>(source)) symbol->GetRotation(&rotation);
+  if (symbol) symbol->GetRotation(&rotation);
 }
 
 AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
@@ -114,7 +117,7 @@ void AlgTevNode::SetEnvelope(const WKSEnvelope& box) {
   radius = sizeVector.Norm() / 2;
 }
 
-ComPtr<IGeometry> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
+ComPtr<IShapePoint> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
   return position.IsEmpty() ? nullptr : MakePoint(position, reference);
 }
 
