@@ -101,6 +101,7 @@ void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& g
     const auto symbol = Query<INodeSymbol>(feature);
     AlgTevNode* node = NewNodeFor(feature, symbol.Get(), graph);
     if (!node) continue;
+    node->featureTable = lastTable_.Get();
     WKSEnvelope box;
     if (Succeeded(GetNodeBoundingBox(layer.Get(), spatialReference.Get(), symbol.Get(), box))) ++boxCount;
     node->SetEnvelope(box);
@@ -117,6 +118,7 @@ void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, L
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     AlgTevLink* link = graph.NewLink(feature);
+    link->featureTable = lastTable_.Get();
     link->from = graph.NodeOf(FromNodeOf(feature).Get());
     link->to = graph.NodeOf(ToNodeOf(feature).Get());
     // Without its course the link would be written back straight, so it is left out.

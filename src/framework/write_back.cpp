@@ -150,7 +150,7 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
     if (!geometry) continue;
     bool sharesMapReference = false;
-    RETURN_IF_FAILED(ProjectForWriting(node->feature.Get(), *geometry, sharesMapReference));
+    RETURN_IF_FAILED(ProjectForWriting(node->feature.Get(), node->featureTable, *geometry, sharesMapReference));
     if (Failed(node->SetInMemoryGeometry(geometry.Get()))) continue;
     if (rotateNodeSymbols) node->SetInMemoryRotation();
     written.Include(node->position);
@@ -175,12 +175,12 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
     const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
     if (geometry) {
       bool sharesMapReference = false;
-      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), *geometry, sharesMapReference));
+      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
       if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
         NoteWrittenLink(*link, geometry.Get());
       }
     } else if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
-               SharesMapReference(link->feature.Get())) {
+               SharesMapReference(link->feature.Get(), link->featureTable)) {
       NoteWrittenLink(*link, nullptr);
     }
   }
@@ -200,15 +200,22 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometr
   writtenShapes_.Note(link.feature.Get(), box);
 }
 
-HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, IGeometry& geometry,
-                                           bool& sharesMapReference) {
-  ComPtr<ISpatialReference> reference;
-  RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &reference));
-  sharesMapReference = reference == spatialReference;
-  return ProjectWhole(geometry, reference.Get());
+HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
+                                           IGeometry& geometry, bool& sharesMapReference) {
+  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
+  ISpatialReference* reference = lastTableReference_.Get();
+  ComPtr<ISpatialReference> asked;
+  if (!isLastTable) {
+    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
+    reference = asked.Get();
+  }
+  sharesMapReference = reference == spatialReference.Get();
+  return ProjectWhole(geometry, reference);
 }
 
-bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature) {
+bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable) {
+  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
+  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
   ComPtr<IUnknown> table;
   if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
   if (table == lastTable_) return lastTableReference_ == spatialReference;

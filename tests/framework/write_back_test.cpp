@@ -1,4 +1,8 @@
+#include <random>
+#include <tuple>
+
 #include "host/services/error_service.h"
+#include "support/algorithms.h"
 #include "support/matchers.h"
 #include "support/probe.h"
 #include "tevrin/status_codes.h"
@@ -80,6 +84,59 @@ TEST(WriteBack, ASelfLoopFollowsItsNode_Mended) {
     ASSERT_EQ(LayOut(diagram, absoluteUnits, layout), S_OK);
     const WKSPoint moved = diagram.At("b") - WKSPoint{10, 10};
     EXPECT_THAT(diagram.Link(1).vertices, ArePoints({WKSPoint{10, 12} + moved, WKSPoint{12, 12} + moved}));
+  }
+}
+
+// Nodes of several tables, the map's own reference or others, and links to them, each element moved a little.
+TestDiagram OfSeveralTables(std::mt19937& random) {
+  const auto referenceFor = [&](const ComPtr<ISpatialReference>& map) {
+    const int pick = static_cast<int>(random() % 3);
+    return pick == 0 ? map : host::MakeSpatialReference({.scale = 1.0 + 0.7 * pick, .shift = {0.3 * pick, -0.1}});
+  };
+  TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 1}}, {"c", {20, 8}}, {"d", {21, -7}}}, "a>b b>c d>b");
+  host::Diagram& host = *diagram.diagram;
+  host.nodeClass->reference = referenceFor(host.reference);
+  host.linkClass->reference = referenceFor(host.reference);
+  for (int i = 0; i < 4; ++i) {
+    host::Node& box = host.AddContainer(u"box" + Widen(std::to_string(i)), {5.0 * i, 6}, {});
+    box.table->reference = referenceFor(host.reference);
+    host.AddLink(u"to box" + Widen(std::to_string(i)), diagram[i % 2 == 0 ? "a" : "c"], box);
+  }
+  return diagram;
+}
+
+// The write-back asks a feature for its table again only where the graph builder found another table than the one
+// asked about last, since a feature keeps its table. In any order of the elements, what it writes and what it measures
+// must be what asking every feature again gives.
+TEST(WriteBack, TakesEachFeaturesTableFromTheBuilder_DepartsFromAskingEveryFeatureAgain) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 100; ++round) {
+    const uint32_t seed = random();
+    const bool absoluteUnits = round % 2 == 0;
+    const auto run = [&](bool askAgain) {
+      std::mt19937 chance(seed);
+      const TestDiagram diagram = OfSeveralTables(chance);
+      const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
+        algorithm.absoluteUnits = absoluteUnits;
+        LayoutGraph graph;
+        RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+        for (AlgTevNode* node : graph.nodes) {
+          if (askAgain) node->featureTable = nullptr;
+          node->position += {static_cast<double>(chance() % 5), static_cast<double>(chance() % 3)};
+        }
+        for (AlgTevLink* link : graph.links) {
+          if (askAgain) link->featureTable = nullptr;
+          if (chance() % 2 == 0) link->vertices = {{1.0 * (chance() % 7), 2}};
+        }
+        std::ranges::shuffle(graph.nodes, chance);
+        std::ranges::shuffle(graph.links, chance);
+        return algorithm.FitAndApply(graph, VertexCleanUp::Off);
+      });
+      const HRESULT status = diagram.Run(probe);
+      const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
+      return std::tuple(status, diagram.State(), before, after);
+    };
+    ASSERT_EQ(run(false), run(true)) << round;
   }
 }
 

@@ -86,6 +86,7 @@ AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
       original(&source),
       weight(source.weight),
       sortKey3(source.sortKey3) {
+  featureTable = source.featureTable;
   source.original = this;
 }
 

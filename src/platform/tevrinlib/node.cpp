@@ -28,6 +28,7 @@ AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
       height(source.height),
       width(source.width),
       radius(source.radius) {
+  featureTable = source.featureTable;
   source.original = this;
 }
 
