@@ -119,8 +119,11 @@ void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, L
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     AlgTevLink* link = graph.NewLink(feature);
     link->featureTable = lastTable_.Get();
-    link->from = graph.NodeOf(FromNodeOf(feature).Get());
-    link->to = graph.NodeOf(ToNodeOf(feature).Get());
+    const auto fromFeature = FromNodeOf(feature);
+    const auto toFeature = ToNodeOf(feature);
+    link->featureEnds = {fromFeature.Get(), toFeature.Get()};
+    link->from = graph.NodeOf(fromFeature.Get());
+    link->to = graph.NodeOf(toFeature.Get());
     // Without its course the link would be written back straight, so it is left out.
     if (vertices == LinkVertices::Load && Failed(link->GetVertices(spatialReference.Get(), EndPoints::Without)))
       continue;

@@ -191,8 +191,13 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
 // those nodes were noted. A link without a geometry runs straight from one to the other.
 void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
-  const WKSEnvelope* start = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get());
-  const WKSEnvelope* end = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get());
+  // The diagram holds the end nodes, so that they stay what they are while they are only compared.
+  const AlgTevLink::FeatureEnds ends =
+      link.featureEnds ? *link.featureEnds
+                       : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
+                                                 Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
+  const WKSEnvelope* start = writtenShapes_.Find(ends.from);
+  const WKSEnvelope* end = writtenShapes_.Find(ends.to);
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);

@@ -4,6 +4,7 @@
 #include "host/services/error_service.h"
 #include "support/algorithms.h"
 #include "support/matchers.h"
+#include "support/networks.h"
 #include "support/probe.h"
 #include "tevrin/status_codes.h"
 
@@ -130,6 +131,51 @@ TEST(WriteBack, TakesEachFeaturesTableFromTheBuilder_DepartsFromAskingEveryFeatu
         }
         std::ranges::shuffle(graph.nodes, chance);
         std::ranges::shuffle(graph.links, chance);
+        return algorithm.FitAndApply(graph, VertexCleanUp::Off);
+      });
+      const HRESULT status = diagram.Run(probe);
+      const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
+      return std::tuple(status, diagram.State(), before, after);
+    };
+    ASSERT_EQ(run(false), run(true)) << round;
+  }
+}
+
+// A link's box after the run is known from its end nodes where those were written, and only the feature's own end
+// nodes count, which the graph builder has read. The layout here joins links to other nodes, and to nodes that it
+// does not write, and some feature ends are hidden, so not gathered, and stand only in the boxes of their links. The
+// extents must be those that asking each link for its end nodes again gives.
+TEST(WriteBack, TakesALinksOwnEndNodesFromTheBuilder_DepartsFromAskingEveryLinkAgain) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    const uint32_t seed = random();
+    const auto run = [&](bool askAgain) {
+      std::mt19937 chance(seed);
+      TestDiagram diagram;
+      // The hidden ones far from the others, where only a link's box can reach.
+      for (int i = 0; i < 6; ++i) {
+        const bool hidden = chance() % 4 == 0;
+        diagram.AddNode(NodeName(i), {1.0 * (chance() % 40) + (hidden ? 100 : 0), 1.0 * (chance() % 40)}).displayed =
+            !hidden;
+      }
+      for (int i = 0; i < 8; ++i) diagram.AddLink(NodeName(chance() % 6), NodeName(chance() % 6));
+      const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
+        algorithm.absoluteUnits = true;
+        LayoutGraph graph;
+        RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+        if (graph.nodes.empty()) return S_OK;
+        const auto anyNode = [&] { return graph.nodes[static_cast<int>(chance() % graph.nodes.size())]; };
+        for (AlgTevNode* node : graph.nodes) {
+          node->position += {1.0 * (chance() % 9), 0};
+          if (chance() % 5 == 0) node->state = mark::kNotWrittenBack;
+        }
+        for (AlgTevLink* link : graph.links) {
+          if (askAgain) link->featureEnds.reset();
+          link->state = mark::kNone;
+          if (!link->from || chance() % 3 == 0) link->from = anyNode();
+          if (!link->to || chance() % 3 == 0) link->to = anyNode();
+          if (chance() % 2 == 0) link->vertices = {link->from->position + WKSPoint{1, 1}};
+        }
         return algorithm.FitAndApply(graph, VertexCleanUp::Off);
       });
       const HRESULT status = diagram.Run(probe);
