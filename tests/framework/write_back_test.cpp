@@ -88,7 +88,24 @@ TEST(WriteBack, ASelfLoopFollowsItsNode_Mended) {
   }
 }
 
-// Nodes of several tables, the map's own reference or others, and links to them, each element moved a little.
+// What a write-back leaves: its status, the diagram, and the extents before and after.
+using Outcome = std::tuple<HRESULT, Snapshot, WKSEnvelope, WKSEnvelope>;
+
+// Builds the graph, lets the test change it, and writes it back without cleaning vertices.
+Outcome WrittenBack(const TestDiagram& diagram, bool absoluteUnits, const std::function<void(LayoutGraph&)>& layout) {
+  const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
+    algorithm.absoluteUnits = absoluteUnits;
+    LayoutGraph graph;
+    RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+    layout(graph);
+    return algorithm.FitAndApply(graph, VertexCleanUp::Off);
+  });
+  const HRESULT status = diagram.Run(probe);
+  const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
+  return {status, diagram.State(), before, after};
+}
+
+// Nodes of several tables, with the map's own reference or others, and links to them.
 TestDiagram OfSeveralTables(std::mt19937& random) {
   const auto referenceFor = [&](const ComPtr<ISpatialReference>& map) {
     const int pick = static_cast<int>(random() % 3);
@@ -107,20 +124,16 @@ TestDiagram OfSeveralTables(std::mt19937& random) {
 }
 
 // The write-back asks a feature for its table again only where the graph builder found another table than the one
-// asked about last, since a feature keeps its table. In any order of the elements, what it writes and what it measures
-// must be what asking every feature again gives.
+// asked about last, since a feature keeps its table. With every element moved a little and in any order, what it
+// writes and what it measures must be what asking every feature again gives.
 TEST(WriteBack, TakesEachFeaturesTableFromTheBuilder_DepartsFromAskingEveryFeatureAgain) {
   std::mt19937 random(11);
   for (int round = 0; round < 100; ++round) {
     const uint32_t seed = random();
-    const bool absoluteUnits = round % 2 == 0;
     const auto run = [&](bool askAgain) {
       std::mt19937 chance(seed);
       const TestDiagram diagram = OfSeveralTables(chance);
-      const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
-        algorithm.absoluteUnits = absoluteUnits;
-        LayoutGraph graph;
-        RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+      return WrittenBack(diagram, round % 2 == 0, [&](LayoutGraph& graph) {
         for (AlgTevNode* node : graph.nodes) {
           if (askAgain) node->featureTable = nullptr;
           node->position += {static_cast<double>(chance() % 5), static_cast<double>(chance() % 3)};
@@ -131,11 +144,7 @@ TEST(WriteBack, TakesEachFeaturesTableFromTheBuilder_DepartsFromAskingEveryFeatu
         }
         std::ranges::shuffle(graph.nodes, chance);
         std::ranges::shuffle(graph.links, chance);
-        return algorithm.FitAndApply(graph, VertexCleanUp::Off);
       });
-      const HRESULT status = diagram.Run(probe);
-      const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
-      return std::tuple(status, diagram.State(), before, after);
     };
     ASSERT_EQ(run(false), run(true)) << round;
   }
@@ -159,11 +168,8 @@ TEST(WriteBack, TakesALinksOwnEndNodesFromTheBuilder_DepartsFromAskingEveryLinkA
             !hidden;
       }
       for (int i = 0; i < 8; ++i) diagram.AddLink(NodeName(chance() % 6), NodeName(chance() % 6));
-      const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
-        algorithm.absoluteUnits = true;
-        LayoutGraph graph;
-        RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
-        if (graph.nodes.empty()) return S_OK;
+      return WrittenBack(diagram, true, [&](LayoutGraph& graph) {
+        if (graph.nodes.empty()) return;
         const auto anyNode = [&] { return graph.nodes[static_cast<int>(chance() % graph.nodes.size())]; };
         for (AlgTevNode* node : graph.nodes) {
           node->position += {1.0 * (chance() % 9), 0};
@@ -176,11 +182,7 @@ TEST(WriteBack, TakesALinksOwnEndNodesFromTheBuilder_DepartsFromAskingEveryLinkA
           if (!link->to || chance() % 3 == 0) link->to = anyNode();
           if (chance() % 2 == 0) link->vertices = {link->from->position + WKSPoint{1, 1}};
         }
-        return algorithm.FitAndApply(graph, VertexCleanUp::Off);
       });
-      const HRESULT status = diagram.Run(probe);
-      const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
-      return std::tuple(status, diagram.State(), before, after);
     };
     ASSERT_EQ(run(false), run(true)) << round;
   }
