@@ -95,6 +95,8 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   void BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices, LayoutGraph& graph);
   // An unlisted node, entered into the feature-to-node map. Null for a feature that cannot be located.
   AlgTevNode* NewNodeFor(ITevrinInMemoryFeature* feature, LayoutGraph& graph) const;
+  // The same, for a caller that has the feature's symbol already: null where it has none.
+  AlgTevNode* NewNodeFor(ITevrinInMemoryFeature* feature, INodeSymbol* symbol, LayoutGraph& graph) const;
 
   // Gives each container a node whose `container` holds its members, in a directed graph.
   void BuildContainerGraph(ITevrinRelationController* controller, const OtherFeatures& containers, LayoutGraph& graph,
@@ -205,10 +207,13 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   HRESULT SetOriginalExtent(WKSEnvelope box, int elementCount);
   HRESULT WriteNodes(const NodeList& nodes, WKSEnvelope& written);
   HRESULT WriteLinks(const LinkList& links, VertexCleanUp cleanUp);
-  // Projects into the reference of the feature's table, and says whether that is the run's own reference.
-  HRESULT ProjectForWriting(ITevrinInMemoryFeature* feature, IGeometry& geometry, bool& sharesMapReference);
+  // Projects into the reference of the feature's table, and says whether that is the run's own reference. The table
+  // that the graph builder found for the feature, where it is given, spares the question when it was the last one
+  // asked about, since a feature keeps its table.
+  HRESULT ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable, IGeometry& geometry,
+                            bool& sharesMapReference);
   // Asks without noting the reference as touched, for a link that is written without a geometry.
-  bool SharesMapReference(ITevrinInMemoryFeature* feature);
+  bool SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable);
   void NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry);
 
   const AlgorithmInfo info_;

@@ -81,7 +81,12 @@ HRESULT TevrinAlgorithm::BuildLayoutGraph(const GatheredFeatures& features, Edge
 }
 
 AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, LayoutGraph& graph) const {
-  AlgTevNode* node = graph.NewNode(feature, spatialReference.Get());
+  return NewNodeFor(feature, Query<INodeSymbol>(feature).Get(), graph);
+}
+
+AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSymbol* symbol,
+                                        LayoutGraph& graph) const {
+  AlgTevNode* node = graph.NewNode(feature, spatialReference.Get(), symbol);
   if (!node->position.IsFinite()) return nullptr;
   graph.EnterNode(node);
   return node;
@@ -91,10 +96,14 @@ void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& g
   double widthSum = 0;
   int boxCount = 0;
   for (ITevrinInMemoryFeatureNode* feature : WhileRunning(features)) {
-    AlgTevNode* node = Succeeded(RegisterFeatureSpatialReference(feature)) ? NewNodeFor(feature, graph) : nullptr;
+    if (Failed(RegisterFeatureSpatialReference(feature))) continue;
+    // The symbol gives both the rotation and the box.
+    const auto symbol = Query<INodeSymbol>(feature);
+    AlgTevNode* node = NewNodeFor(feature, symbol.Get(), graph);
     if (!node) continue;
+    node->featureTable = lastTable_.Get();
     WKSEnvelope box;
-    if (Succeeded(GetNodeBoundingBox(layer.Get(), spatialReference.Get(), feature, box))) ++boxCount;
+    if (Succeeded(GetNodeBoundingBox(layer.Get(), spatialReference.Get(), symbol.Get(), box))) ++boxCount;
     node->SetEnvelope(box);
     widthSum += node->width;
     graph.extent.Unite(node->Box());
@@ -109,8 +118,12 @@ void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, L
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     AlgTevLink* link = graph.NewLink(feature);
-    link->from = graph.NodeOf(FromNodeOf(feature).Get());
-    link->to = graph.NodeOf(ToNodeOf(feature).Get());
+    link->featureTable = lastTable_.Get();
+    const auto fromFeature = FromNodeOf(feature);
+    const auto toFeature = ToNodeOf(feature);
+    link->featureEnds = {fromFeature.Get(), toFeature.Get()};
+    link->from = graph.NodeOf(fromFeature.Get());
+    link->to = graph.NodeOf(toFeature.Get());
     // Without its course the link would be written back straight, so it is left out.
     if (vertices == LinkVertices::Load && Failed(link->GetVertices(spatialReference.Get(), EndPoints::Without)))
       continue;

@@ -44,7 +44,8 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   const auto vertices = Query<IShapeVertexList>(line);
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
-  std::array<WKSPoint, 32> piece;
+  // One piece on the thread serves every line, so that none is cleared before the host fills it.
+  constinit thread_local std::array<WKSPoint, 32> piece{};
   WKSPoint last;
   for (int32_t first = 0; first < count; first += static_cast<int32_t>(piece.size())) {
     const int32_t taken = std::min(count - first, static_cast<int32_t>(piece.size()));
@@ -149,15 +150,14 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
     if (!geometry) continue;
     bool sharesMapReference = false;
-    RETURN_IF_FAILED(ProjectForWriting(node->feature.Get(), *geometry, sharesMapReference));
+    RETURN_IF_FAILED(ProjectForWriting(node->feature.Get(), node->featureTable, *geometry, sharesMapReference));
     if (Failed(node->SetInMemoryGeometry(geometry.Get()))) continue;
     if (rotateNodeSymbols) node->SetInMemoryRotation();
     written.Include(node->position);
     // A node on a link follows the link, which may be written after it.
     if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
-      const auto point = Query<IShapePoint>(geometry);
       WKSPoint at;
-      if (point && Succeeded(point->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
+      if (Succeeded(geometry->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
         writtenShapes_.Note(node->feature.Get(), WKSEnvelope::Of(std::array{at}));
       }
     }
@@ -175,12 +175,12 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
     const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
     if (geometry) {
       bool sharesMapReference = false;
-      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), *geometry, sharesMapReference));
+      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
       if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
         NoteWrittenLink(*link, geometry.Get());
       }
     } else if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
-               SharesMapReference(link->feature.Get())) {
+               SharesMapReference(link->feature.Get(), link->featureTable)) {
       NoteWrittenLink(*link, nullptr);
     }
   }
@@ -191,8 +191,13 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
 // those nodes were noted. A link without a geometry runs straight from one to the other.
 void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
-  const WKSEnvelope* start = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get());
-  const WKSEnvelope* end = writtenShapes_.Find(Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get());
+  // The diagram holds the end nodes, so that they stay what they are while they are only compared.
+  const AlgTevLink::FeatureEnds ends =
+      link.featureEnds ? *link.featureEnds
+                       : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
+                                                 Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
+  const WKSEnvelope* start = writtenShapes_.Find(ends.from);
+  const WKSEnvelope* end = writtenShapes_.Find(ends.to);
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
@@ -200,15 +205,22 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometr
   writtenShapes_.Note(link.feature.Get(), box);
 }
 
-HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, IGeometry& geometry,
-                                           bool& sharesMapReference) {
-  ComPtr<ISpatialReference> reference;
-  RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &reference));
-  sharesMapReference = reference == spatialReference;
-  return ProjectWhole(geometry, reference.Get());
+HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
+                                           IGeometry& geometry, bool& sharesMapReference) {
+  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
+  ISpatialReference* reference = lastTableReference_.Get();
+  ComPtr<ISpatialReference> asked;
+  if (!isLastTable) {
+    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
+    reference = asked.Get();
+  }
+  sharesMapReference = reference == spatialReference.Get();
+  return ProjectWhole(geometry, reference);
 }
 
-bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature) {
+bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable) {
+  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
+  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
   ComPtr<IUnknown> table;
   if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
   if (table == lastTable_) return lastTableReference_ == spatialReference;

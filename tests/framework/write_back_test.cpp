@@ -1,5 +1,10 @@
+#include <random>
+#include <tuple>
+
 #include "host/services/error_service.h"
+#include "support/algorithms.h"
 #include "support/matchers.h"
+#include "support/networks.h"
 #include "support/probe.h"
 #include "tevrin/status_codes.h"
 
@@ -80,6 +85,106 @@ TEST(WriteBack, ASelfLoopFollowsItsNode_Mended) {
     ASSERT_EQ(LayOut(diagram, absoluteUnits, layout), S_OK);
     const WKSPoint moved = diagram.At("b") - WKSPoint{10, 10};
     EXPECT_THAT(diagram.Link(1).vertices, ArePoints({WKSPoint{10, 12} + moved, WKSPoint{12, 12} + moved}));
+  }
+}
+
+// What a write-back leaves: its status, the diagram, and the extents before and after.
+using Outcome = std::tuple<HRESULT, Snapshot, WKSEnvelope, WKSEnvelope>;
+
+// Builds the graph, lets the test change it, and writes it back without cleaning vertices.
+Outcome WrittenBack(const TestDiagram& diagram, bool absoluteUnits, const std::function<void(LayoutGraph&)>& layout) {
+  const auto probe = MakeObject<Probe>([&](Probe& algorithm, const GatheredFeatures& features) {
+    algorithm.absoluteUnits = absoluteUnits;
+    LayoutGraph graph;
+    RETURN_IF_FAILED(algorithm.BuildLayoutGraph(features, Edges::Directed, NodeOrder::ByName, graph));
+    layout(graph);
+    return algorithm.FitAndApply(graph, VertexCleanUp::Off);
+  });
+  const HRESULT status = diagram.Run(probe);
+  const auto [before, after] = TouchedExtents(Query<ITevrinAlgorithm>(probe));
+  return {status, diagram.State(), before, after};
+}
+
+// Nodes of several tables, with the map's own reference or others, and links to them.
+TestDiagram OfSeveralTables(std::mt19937& random) {
+  const auto referenceFor = [&](const ComPtr<ISpatialReference>& map) {
+    const int pick = static_cast<int>(random() % 3);
+    return pick == 0 ? map : host::MakeSpatialReference({.scale = 1.0 + 0.7 * pick, .shift = {0.3 * pick, -0.1}});
+  };
+  TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 1}}, {"c", {20, 8}}, {"d", {21, -7}}}, "a>b b>c d>b");
+  host::Diagram& host = *diagram.diagram;
+  host.nodeClass->reference = referenceFor(host.reference);
+  host.linkClass->reference = referenceFor(host.reference);
+  for (int i = 0; i < 4; ++i) {
+    host::Node& box = host.AddContainer(u"box" + Widen(std::to_string(i)), {5.0 * i, 6}, {});
+    box.table->reference = referenceFor(host.reference);
+    host.AddLink(u"to box" + Widen(std::to_string(i)), diagram[i % 2 == 0 ? "a" : "c"], box);
+  }
+  return diagram;
+}
+
+// The write-back asks a feature for its table again only where the graph builder found another table than the one
+// asked about last, since a feature keeps its table. With every element moved a little and in any order, what it
+// writes and what it measures must be what asking every feature again gives.
+TEST(WriteBack, TakesEachFeaturesTableFromTheBuilder_DepartsFromAskingEveryFeatureAgain) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 100; ++round) {
+    const uint32_t seed = random();
+    const auto run = [&](bool askAgain) {
+      std::mt19937 chance(seed);
+      const TestDiagram diagram = OfSeveralTables(chance);
+      return WrittenBack(diagram, round % 2 == 0, [&](LayoutGraph& graph) {
+        for (AlgTevNode* node : graph.nodes) {
+          if (askAgain) node->featureTable = nullptr;
+          node->position += {static_cast<double>(chance() % 5), static_cast<double>(chance() % 3)};
+        }
+        for (AlgTevLink* link : graph.links) {
+          if (askAgain) link->featureTable = nullptr;
+          if (chance() % 2 == 0) link->vertices = {{1.0 * (chance() % 7), 2}};
+        }
+        std::ranges::shuffle(graph.nodes, chance);
+        std::ranges::shuffle(graph.links, chance);
+      });
+    };
+    ASSERT_EQ(run(false), run(true)) << round;
+  }
+}
+
+// A link's box after the run is known from its end nodes where those were written, and only the feature's own end
+// nodes count, which the graph builder has read. The layout here joins links to other nodes, and to nodes that it
+// does not write, and some feature ends are hidden, so not gathered, and stand only in the boxes of their links. The
+// extents must be those that asking each link for its end nodes again gives.
+TEST(WriteBack, TakesALinksOwnEndNodesFromTheBuilder_DepartsFromAskingEveryLinkAgain) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    const uint32_t seed = random();
+    const auto run = [&](bool askAgain) {
+      std::mt19937 chance(seed);
+      TestDiagram diagram;
+      // The hidden ones far from the others, where only a link's box can reach.
+      for (int i = 0; i < 6; ++i) {
+        const bool hidden = chance() % 4 == 0;
+        diagram.AddNode(NodeName(i), {1.0 * (chance() % 40) + (hidden ? 100 : 0), 1.0 * (chance() % 40)}).displayed =
+            !hidden;
+      }
+      for (int i = 0; i < 8; ++i) diagram.AddLink(NodeName(chance() % 6), NodeName(chance() % 6));
+      return WrittenBack(diagram, true, [&](LayoutGraph& graph) {
+        if (graph.nodes.empty()) return;
+        const auto anyNode = [&] { return graph.nodes[static_cast<int>(chance() % graph.nodes.size())]; };
+        for (AlgTevNode* node : graph.nodes) {
+          node->position += {1.0 * (chance() % 9), 0};
+          if (chance() % 5 == 0) node->state = mark::kNotWrittenBack;
+        }
+        for (AlgTevLink* link : graph.links) {
+          if (askAgain) link->featureEnds.reset();
+          link->state = mark::kNone;
+          if (!link->from || chance() % 3 == 0) link->from = anyNode();
+          if (!link->to || chance() % 3 == 0) link->to = anyNode();
+          if (chance() % 2 == 0) link->vertices = {link->from->position + WKSPoint{1, 1}};
+        }
+      });
+    };
+    ASSERT_EQ(run(false), run(true)) << round;
   }
 }
 

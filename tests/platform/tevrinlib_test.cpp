@@ -117,17 +117,21 @@ TEST(EnvelopeOf, TakesANodesBoxFromItsPoint_DepartsFromAskingItsEnvelope) {
   }
 }
 
-// Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat.
+// Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat. Long
+// lists are sorted by counting, several units deep where all names begin alike; short ones and their ties by
+// comparison.
 TEST(NodeOrder, SortsByNameAsAPlainStableSortWould) {
   std::mt19937 random(7);
   constexpr std::array<char16_t, 5> kUnits = {u'\0', u'a', u'b', u'\u00e9', u'\uffff'};
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 400; ++round) {
     LayoutGraph graph;
     NodeList sorted;
-    const int count = static_cast<int>(random() % 300);
+    const int count = static_cast<int>(random() % (round % 4 < 2 ? 300 : 3'000));
+    const size_t longest = round % 3 == 0 ? 8 : 20;
     for (int i = 0; i < count; ++i) {
-      std::u16string name(random() % 8, u'a');
+      std::u16string name(random() % longest, u'a');
       for (char16_t& unit : name) unit = kUnits[random() % (round % 2 == 0 ? 2 : kUnits.size())];
+      if (round % 5 == 4) name.insert(0, u"feeder-00");
       AlgTevNode* node = graph.NewNode();
       node->name = BString(name);
       sorted.push_back(node);

@@ -22,7 +22,10 @@ class Variant : public VARIANT {
   explicit Variant(const VARIANT& other);
   Variant(const Variant& other) : Variant(static_cast<const VARIANT&>(other)) {}
   Variant(Variant&& other) noexcept : VARIANT(std::exchange<VARIANT>(other, {})) {}
-  ~Variant() { VariantClear(this); }
+  // Only a text or an object has anything to give back.
+  ~Variant() {
+    if (vt == VT_BSTR || vt == VT_UNKNOWN) VariantClear(this);
+  }
 
   Variant& operator=(Variant other) noexcept {
     std::swap<VARIANT>(*this, other);

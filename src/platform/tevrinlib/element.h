@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "brimlet/string.h"
+#include "component/unknown.h"
 #include "containers/base_array.h"
 
 namespace tevrin {
@@ -42,6 +43,9 @@ class AlgTevElement {
   int32_t state = mark::kNone;
   // Rises in the order of creation. It breaks the ties that must not fall to an address.
   const uint64_t serial;
+  // The identity of the feature's table, where the graph builder has read it, to be compared and never called. A
+  // feature keeps its table, so a copy takes it too.
+  const IUnknown* featureTable = nullptr;
 
  protected:
   explicit AlgTevElement(BString elementName = {});

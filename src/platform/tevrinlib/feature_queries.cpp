@@ -28,7 +28,10 @@ BString NameOf(ITevrinInMemoryFeature* feature) {
 
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,
                            WKSEnvelope& box) {
-  const auto symbol = Query<INodeSymbol>(node);
+  return GetNodeBoundingBox(layer, reference, Query<INodeSymbol>(node).Get(), box);
+}
+
+HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, INodeSymbol* symbol, WKSEnvelope& box) {
   if (!symbol) return E_FAIL;
   ComPtr<IExtentRect> extent;
   RETURN_IF_FAILED(symbol->GetSymbolBox(layer, extent.Put()));

@@ -14,6 +14,8 @@ BString NameOf(ITevrinInMemoryFeature* feature);
 // The box of a node's symbol. Fails for a node without one.
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,
                            WKSEnvelope& box);
+// The same, for a caller that has the node's symbol already: null for a node without one.
+HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, INodeSymbol* symbol, WKSEnvelope& box);
 
 // The mean distance between the ends of the displayed links at the nodes. Always positive: when those links have no
 // length the whole diagram is measured, and failing that the answer is 1.

@@ -76,6 +76,7 @@ AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : AlgTevElement(NameO
 AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
     : AlgTevElement(source.name),
       feature(source.feature),
+      featureEnds(source.featureEnds),
       from(source.from),
       to(source.to),
       flag(source.flag),
@@ -86,6 +87,7 @@ AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
       original(&source),
       weight(source.weight),
       sortKey3(source.sortKey3) {
+  featureTable = source.featureTable;
   source.original = this;
 }
 

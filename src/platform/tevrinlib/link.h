@@ -90,6 +90,13 @@ class AlgTevLink : public AlgTevElement {
   HRESULT RemoveLinkPoints() const;
 
   ComPtr<ITevrinInMemoryFeatureLink> feature;
+  // The end nodes of the feature itself, where the graph builder has read them, to be compared and never called. A
+  // feature keeps its ends, whichever nodes the layout joins the link to.
+  struct FeatureEnds {
+    const ITevrinInMemoryFeature* from = nullptr;
+    const ITevrinInMemoryFeature* to = nullptr;
+  };
+  std::optional<FeatureEnds> featureEnds;
   AlgTevNode* from = nullptr;
   AlgTevNode* to = nullptr;
   bool flag = false;

@@ -1,9 +1,5 @@
 #include "tevrinlib/node.h"
 
-#include <cstdint>
-#include <memory>
-#include <new>
-
 #include "tevrinlib/container.h"
 #include "tevrinlib/feature_queries.h"
 #include "tevrinlib/link.h"
@@ -15,8 +11,11 @@ AlgTevNode::AlgTevNode() = default;
 AlgTevNode::~AlgTevNode() = default;
 
 AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference)
+    : AlgTevNode(source, reference, Query<INodeSymbol>(source).Get()) {}
+
+AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol)
     : AlgTevElement(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
-  if (const auto symbol = Query<INodeSymbol>(source)) symbol->GetRotation(&rotation);
+  if (symbol) symbol->GetRotation(&rotation);
 }
 
 AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
@@ -29,6 +28,7 @@ AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
       height(source.height),
       width(source.width),
       radius(source.radius) {
+  featureTable = source.featureTable;
   source.original = this;
 }
 
@@ -118,7 +118,7 @@ void AlgTevNode::SetEnvelope(const WKSEnvelope& box) {
   radius = sizeVector.Norm() / 2;
 }
 
-ComPtr<IGeometry> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
+ComPtr<IShapePoint> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
   return position.IsEmpty() ? nullptr : MakePoint(position, reference);
 }
 
@@ -131,37 +131,6 @@ HRESULT AlgTevNode::SetInMemoryRotation() const {
   return symbol ? symbol->PutRotation(rotation) : E_FAIL;
 }
 
-namespace {
-
-// The first four units of a name, the first in the highest bits and a short name filled up with zeros. Where two leads
-// differ as numbers, the names differ in the same order; where they are equal, only the names themselves can tell.
-uint64_t LeadOf(std::u16string_view name) {
-  uint64_t lead = 0;
-  for (size_t i = 0; i < 4; ++i) lead = (lead << 16U) | (i < name.size() ? uint64_t{name[i]} : 0U);
-  return lead;
-}
-
-struct LedNode {
-  uint64_t lead;
-  AlgTevNode* node;
-};
-
-}  // namespace
-
-// Sorted on the leads of the names first, which settles most comparisons without reading the names.
-void SortNodesByAscName(NodeList& nodes) {
-  const int count = nodes.size();
-  const std::unique_ptr<LedNode[]> led(count < 2 ? nullptr : new (std::nothrow) LedNode[count]);
-  if (!led) {
-    std::ranges::stable_sort(nodes, kNameOrder);
-    return;
-  }
-  for (int i = 0; i < count; ++i) led[i] = {LeadOf(nodes[i]->name.View()), nodes[i]};
-  std::stable_sort(led.get(), led.get() + count, [](const LedNode& a, const LedNode& b) {
-    return a.lead != b.lead ? a.lead < b.lead : NameSortsBefore(a.node, b.node);
-  });
-  for (int i = 0; i < count; ++i) nodes[i] = led[i].node;
-}
 void SortNodesByAscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::less(), &AlgTevNode::degree); }
 void SortNodesByDscDegree(NodeList& nodes) { std::ranges::stable_sort(nodes, std::greater(), &AlgTevNode::degree); }
 

@@ -44,6 +44,8 @@ class AlgTevNode : public AlgTevElement {
   AlgTevNode();
   // The position is in the reference, and empty when the feature cannot be located.
   AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference);
+  // The same, for a caller that has asked the feature for its symbol already: null where it has none.
+  AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol);
   // Takes the feature, name, place and size, but no mark and no links. Both nodes become each other's original.
   AlgTevNode(CopyOf, AlgTevNode& source);
   ~AlgTevNode();
@@ -86,7 +88,7 @@ class AlgTevNode : public AlgTevElement {
   WKSEnvelope Box() const { return WKSEnvelope::Around(position, width, height); }
 
   // Null when the node has no place or the host makes no point.
-  ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference) const;
+  ComPtr<IShapePoint> BuildGeometry(ISpatialReference* reference) const;
   HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
   HRESULT SetInMemoryRotation() const;
 
