@@ -77,13 +77,6 @@ struct ThreadEnd {
 };
 thread_local ThreadEnd threadEnd;
 
-// The address of the thread's shelves, found once: left to itself, the compiler looks it up anew after every branch.
-Shelves& ThisThreadsShelves() {
-  Shelves* own = &shelves;
-  asm("" : "+r"(own));
-  return *own;
-}
-
 size_t ShelfOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
 
 FreeBlock* Pop(FreeBlock*& top) {
@@ -220,7 +213,7 @@ void* TakeSmallBlock(size_t bytes) noexcept {
 void GiveSmallBlock(void* block, size_t bytes) noexcept {
   if (!block) return;
   if (bytes > kLargestSmallBlock) return ::operator delete(block);
-  Shelves& own = ThisThreadsShelves();
+  Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
   TEVRIN_HIDE_BLOCK(block, (shelf + 1) * kGrain);
   if (own.ending != Ending::Arranged) [[unlikely]] {
