@@ -736,6 +736,69 @@ TEST_F(CorridorRecords, ADissolvedStretchGoesToTheNeighboursWhileThereAreAny) {
   EXPECT_THAT(Fractions(), ElementsAre(1, 0));
 }
 
+// Each new piece of a corridor goes before the first piece that starts at the node where it starts, or finishes where
+// it finishes, or last; written here as one insertion into the list after another. Paths run between few nodes, so
+// that pieces find such a piece anywhere in the list, or none.
+TEST(CorridorPieces, ANewPieceGoesBeforeTheFirstThatSharesAnEndWithItInItsDirection) {
+  struct Directed {
+    const LinkPath* path;
+    bool isReversed;
+    const LinkEnd* AtStart() const { return path->ends[isReversed ? Side::End : Side::Start]; }
+    const LinkEnd* AtFinish() const { return path->ends[isReversed ? Side::Start : Side::End]; }
+    bool operator==(const Directed&) const = default;
+  };
+  const auto insert = [](std::vector<Directed>& order, Directed piece) {
+    auto place = order.begin();
+    while (place != order.end() && place->AtStart() != piece.AtStart() && place->AtFinish() != piece.AtFinish()) {
+      ++place;
+    }
+    order.insert(place, piece);
+  };
+  const auto orderOf = [](const Corridor& corridor) {
+    std::vector<Directed> order;
+    for (const auto& piece : corridor.pieces) order.push_back({piece->path, piece->range.IsReversed()});
+    return order;
+  };
+
+  test::Random random(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    CorridorNetwork network{kSettings};
+    for (int i = 1 + random.Below(4); i > 0; --i) network.linkEnds.emplace_back();
+    const auto anyEnd = [&] { return &network.linkEnds[random.Below(static_cast<int>(network.linkEnds.size()))]; };
+    const auto anyRange = [&]() -> Range {
+      const Range ranges[] = {{0, 1}, {1, 0}, {0.25, 0.75}, {0.75, 0.25}};
+      return ranges[random.Below(4)];
+    };
+    EndGroup* group = network.NewGroup();
+    const auto newCorridor = [&] {
+      LinkPath& path = network.paths.emplace_back();
+      path.course = CurveOf({random.Within(10), random.Within(10)});
+      path.ends = {anyEnd(), anyEnd()};
+      return &network.NewCorridorFromPath(path, {group, group});
+    };
+
+    Corridor* shared = newCorridor();
+    std::vector<Directed> expected = orderOf(*shared);
+    for (int step = 0; step < 12; ++step) {
+      if (random.Below(4) == 0) {
+        const Range range = anyRange();
+        std::vector<Directed> copied;
+        for (const Directed& piece : expected) insert(copied, {piece.path, piece.isReversed != range.IsReversed()});
+        shared = &network.NewCorridorFromRange(*shared, range, {group, group});
+        expected = copied;
+      } else {
+        const Corridor* other = newCorridor();
+        const Range range = anyRange();
+        for (const Directed& piece : orderOf(*other))
+          insert(expected, {piece.path, piece.isReversed != range.IsReversed()});
+        AddPiecesFromRange(*shared, *other, range);
+      }
+      ASSERT_EQ(orderOf(*shared), expected);
+    }
+  }
+}
+
 // The first corridor lies west of the group; the turn is from going on eastwards into the second.
 TEST_F(CorridorRecords, TwoCorridorsOfAGroupSeeOppositeTurnsIntoEachOther) {
   const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{1, 0.5}, {c, b}}});
