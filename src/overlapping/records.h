@@ -124,6 +124,7 @@ struct Corridor {
   // before later stages reorder and reshape pieces.
   mutable std::vector<WKSPoint> piecePoints;
   mutable std::vector<size_t> piecePointStarts;
+  mutable bool piecesAreSegments = false;  // each of two points, with those in the array
 
   Curve centre;
   double centreLength = 0;  // when the corridor was made or last cut back at a group

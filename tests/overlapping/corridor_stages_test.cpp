@@ -149,31 +149,36 @@ std::pair<const PathPiece*, int> ClosestPieceByRings(const Corridor& corridor, c
   return {closest, tied};
 }
 
-// On grids, many pieces tie, lie at equal distances from both ends of the other, or have a single point.
+// On grids, many pieces tie, lie at equal distances from both ends of the other, or have a single point. In a third of
+// the corridors every piece is a single segment, until one more joins.
 TEST(OverlapIntervals, ClosestPieceIsTheOneWhoseRingEnclosesLeastAndTheFirstOfThoseThatTie) {
   test::Random random(23);
   int ties = 0;
   for (int trial = 0; trial < 4'000; ++trial) {
     SCOPED_TRACE(trial);
     const bool onGrid = trial % 2 == 0;
+    const bool ofSegments = trial % 3 == 0;
     const auto point = [&] {
       return onGrid ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(50);
     };
-    const auto pieceOf = [&](int most) {
+    const auto pieceOf = [&](size_t count) {
       auto piece = std::make_unique<PathPiece>();
       Points points;
-      for (size_t i = random.Below(most) + 1 + (random.Below(20) != 0); i > 0; --i) points.push_back(point());
+      for (size_t i = count; i > 0; --i) points.push_back(point());
       piece->geometry = CurveOf(points);
       return piece;
     };
-    const auto other = pieceOf(4);
+    const auto anyPieceOf = [&](int most) { return pieceOf(random.Below(most) + 1 + (random.Below(20) != 0)); };
+    const auto other = anyPieceOf(4);
     Corridor corridor;
-    for (int i = random.Below(8); i >= 0; --i) corridor.pieces.push_back(pieceOf(onGrid ? 2 : 4));
+    for (int i = random.Below(8); i >= 0; --i) {
+      corridor.pieces.push_back(ofSegments ? pieceOf(2) : anyPieceOf(onGrid ? 2 : 4));
+    }
     const auto [expected, tied] = ClosestPieceByRings(corridor, *other);
     EXPECT_EQ(ClosestPiece(corridor, *other), expected);
     ties += tied > 1 ? 1 : 0;
     // The corridor's array of points follows a piece that it gains.
-    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), pieceOf(2));
+    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), anyPieceOf(2));
     EXPECT_EQ(ClosestPiece(corridor, *other), ClosestPieceByRings(corridor, *other).first);
   }
   EXPECT_GT(ties, 100);
