@@ -1,5 +1,7 @@
 #include "overlapping/network.h"
 
+#include <unordered_set>
+
 #include "overlapping/centre_line.h"
 #include "overlapping/distinct_lines.h"
 #include "tevrinlib/tolerance.h"
@@ -240,6 +242,25 @@ void AddCorridorToGroup(EndGroup& group, Corridor& corridor) {
   group.corridors.insert(std::ranges::find_if(group.corridors, isSmaller), &corridor);
 }
 
+void AddCorridorsToGroup(EndGroup& group, std::span<Corridor* const> corridors) {
+  // The least number of pieces of the group's corridors up to each: it falls along the list, and a newcomer goes where
+  // it first falls below the newcomer's own, which becomes the least there.
+  std::vector<size_t> leastUpTo;
+  leastUpTo.reserve(group.corridors.size() + corridors.size());
+  for (const Corridor* corridor : group.corridors) {
+    leastUpTo.push_back(
+        std::min(leastUpTo.empty() ? corridor->pieces.size() : leastUpTo.back(), corridor->pieces.size()));
+  }
+  std::unordered_set<const Corridor*> present(group.corridors.begin(), group.corridors.end());
+  for (Corridor* corridor : corridors) {
+    if (!present.insert(corridor).second) continue;
+    const size_t count = corridor->pieces.size();
+    const auto place = std::ranges::partition_point(leastUpTo, [&](size_t least) { return least >= count; });
+    group.corridors.insert(group.corridors.begin() + (place - leastUpTo.begin()), corridor);
+    leastUpTo.insert(place, count);
+  }
+}
+
 void AddLinkEndToGroup(EndGroup& group, LinkEnd& end) {
   if (end.group == &group) return;
   group.ends.push_back(&end);
@@ -250,12 +271,13 @@ void MergeEndGroups(EndGroup* absorbed, EndGroup* target) {
   absorbed = Survivor(absorbed);
   target = Survivor(target);
   if (absorbed == target) return;
-  for (Corridor* corridor : std::exchange(absorbed->corridors, {})) {
+  const std::vector<Corridor*> moved = std::exchange(absorbed->corridors, {});
+  for (Corridor* corridor : moved) {
     for (const Side side : kSides) {
       if (corridor->groups[side] == absorbed) corridor->groups[side] = target;
     }
-    AddCorridorToGroup(*target, *corridor);
   }
+  AddCorridorsToGroup(*target, moved);
   for (LinkEnd* end : std::exchange(absorbed->ends, {})) AddLinkEndToGroup(*target, *end);
   absorbed->mergedInto = target;
 }

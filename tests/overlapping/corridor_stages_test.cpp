@@ -804,6 +804,41 @@ TEST(CorridorPieces, ANewPieceGoesBeforeTheFirstThatSharesAnEndWithItInItsDirect
   }
 }
 
+// A merge adds the corridors of the absorbed group to the other one by one, each before the first that has fewer pieces
+// than it, unless the group holds it already: written here as one insertion after another. The groups' lists need not
+// run by the number of pieces, as pieces join corridors that are listed already.
+TEST(CorridorPieces, MergedGroupsListTheCorridorsAsOneAfterAnotherJoinedThem) {
+  test::Random random(9);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::deque<Corridor> corridors(1 + random.Below(trial % 5 == 0 ? 400 : 30));
+    for (Corridor& corridor : corridors) {
+      for (int i = 1 + random.Below(6); i > 0; --i) corridor.pieces.push_back(std::make_unique<PathPiece>());
+    }
+    EndGroup absorbed;
+    EndGroup target;
+    for (Corridor& corridor : corridors) {
+      const int lists = random.Below(4);  // neither, one of them or both
+      if (lists & 1) absorbed.corridors.push_back(&corridor);
+      if (lists & 2)
+        target.corridors.insert(target.corridors.begin() + random.Below(target.corridors.size() + 1), &corridor);
+      corridor.groups = {lists & 1 ? &absorbed : &target, &target};
+    }
+    std::vector<Corridor*> expected = target.corridors;
+    for (Corridor* corridor : absorbed.corridors) {
+      if (std::ranges::find(expected, corridor) != expected.end()) continue;
+      auto place = expected.begin();
+      while (place != expected.end() && (*place)->pieces.size() >= corridor->pieces.size()) ++place;
+      expected.insert(place, corridor);
+    }
+
+    MergeEndGroups(&absorbed, &target);
+    ASSERT_EQ(target.corridors, expected);
+    EXPECT_THAT(absorbed.corridors, IsEmpty());
+    for (const Corridor& corridor : corridors) EXPECT_TRUE(corridor.Joins(&target, &target));
+  }
+}
+
 // The first corridor lies west of the group; the turn is from going on eastwards into the second.
 TEST_F(CorridorRecords, TwoCorridorsOfAGroupSeeOppositeTurnsIntoEachOther) {
   const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{1, 0.5}, {c, b}}});
