@@ -15,7 +15,8 @@ namespace {
 // The ring's sum over a piece of one segment, given by the offsets of its ends from the start, added to what the way
 // out along the other piece summed, taken from the end that lies farther from the start as the loop over the points
 // does.
-double TwiceAreaBackAlong(double twice, WKSPoint outEnd, WKSPoint first, WKSPoint second) {
+[[gnu::always_inline]] inline double TwiceAreaBackAlong(double twice, WKSPoint outEnd, WKSPoint first,
+                                                        WKSPoint second) {
   // An offset's square is that of the point's distance from the start, which is how the loop tells the ends apart.
   if (first.NormSquared() > second.NormSquared()) return twice + first.Cross(outEnd) + second.Cross(first);
   return twice + second.Cross(outEnd) + first.Cross(second);
