@@ -52,9 +52,11 @@ class LeftRelations {
   // Whatever lies left of the left one, or is it, now lies left of the right one and of all that lies right of it. A
   // row changes only its own piece, so the pieces to change are known before any of them is.
   void RecordLeftRelation(size_t left, size_t right) {
-    std::vector<Word> rights(Row(isLeftOf_, words_, right).begin(), Row(isLeftOf_, words_, right).end());
+    std::vector<Word>& rights = rights_;
+    rights.assign(Row(isLeftOf_, words_, right).begin(), Row(isLeftOf_, words_, right).end());
     rights[right / kBits] |= Word{1} << (right % kBits);
-    std::vector<Word> lefts(Row(hasOnLeft_, words_, left).begin(), Row(hasOnLeft_, words_, left).end());
+    std::vector<Word>& lefts = lefts_;
+    lefts.assign(Row(hasOnLeft_, words_, left).begin(), Row(hasOnLeft_, words_, left).end());
     lefts[left / kBits] |= Word{1} << (left % kBits);
     const std::span<const Word> leftOfRight = Row(hasOnLeft_, words_, right);
     for (size_t word = 0; word < words_; ++word) lefts[word] &= ~leftOfRight[word];
@@ -84,6 +86,9 @@ class LeftRelations {
   std::vector<Word> hasOnLeft_;  // row of b: the pieces that lie left of b
   std::vector<size_t> leftCounts_;
   size_t decidedPairs_ = 0;
+  // The rows taken before they change, kept for the next relation.
+  std::vector<Word> rights_;
+  std::vector<Word> lefts_;
 };
 
 }  // namespace tevrin::corridors
