@@ -462,21 +462,32 @@ RingsLie HowConvexRingsLie(std::span<const WKSPoint> a, std::span<const WKSPoint
   return HowRingsLie(a, TurnOf(a), b, TurnOf(b), margin);
 }
 
-std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
-                                    std::span<const WKSPoint> stretch) {
+std::vector<uint8_t> EndsOfRing(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line) {
   const WKSPoint start = line.front();
   const WKSPoint along = line.back() - start;
   const double middle = along.NormSquared() / 2;
+  std::vector<uint8_t> towardsEnd;
+  towardsEnd.reserve(ringOfLine.size());
+  for (const WKSPoint point : ringOfLine) towardsEnd.push_back((point - start).Dot(along) < middle ? 0 : 1);
+  return towardsEnd;
+}
+
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd,
+                                    std::span<const WKSPoint> line, std::span<const WKSPoint> stretch) {
+  const WKSPoint along = line.back() - line.front();
   // The end of the stretch that lies towards each end of the line.
   const bool runsBack = (stretch.back() - stretch.front()).Dot(along) < 0;
   const WKSPoint nearStart = runsBack ? stretch.back() : stretch.front();
   const WKSPoint nearEnd = runsBack ? stretch.front() : stretch.back();
-  std::vector<WKSPoint> ring;
-  ring.reserve(ringOfLine.size());
-  for (const WKSPoint point : ringOfLine) {
-    ring.push_back((point - start).Dot(along) < middle ? point + (nearStart - start) : point + (nearEnd - line.back()));
-  }
+  const WKSPoint shifts[] = {nearStart - line.front(), nearEnd - line.back()};
+  std::vector<WKSPoint> ring(ringOfLine.size());
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = ringOfLine[i] + shifts[towardsEnd[i]];
   return ring;
+}
+
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
+                                    std::span<const WKSPoint> stretch) {
+  return RingOfStretch(ringOfLine, EndsOfRing(ringOfLine, line), line, stretch);
 }
 
 }  // namespace tevrin::corridors

@@ -90,9 +90,10 @@ std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece,
     std::optional<std::vector<WKSPoint>> ring = CourseBuffer(path, settings, known).Ring();
     if (!ring || ring->size() < 4) return {};
     path.bufferRing = std::move(*ring);
+    path.bufferRingEnds = EndsOfRing(path.bufferRing, line);
   }
   if (piece.range.IsWhole()) return path.bufferRing;
-  return RingOfStretch(path.bufferRing, line, stretch);
+  return RingOfStretch(path.bufferRing, path.bufferRingEnds, line, stretch);
 }
 
 EndGroup* Survivor(EndGroup* group) {

@@ -64,9 +64,11 @@ struct LinkPath {
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
   std::list<PathPiece*> pieces;  // in the direction of the link
-  // The buffer of the course, and its ring when the course is straight, once they were asked for.
+  // The buffer of the course, and its ring when the course is straight, once they were asked for; with the end of the
+  // course towards which each point of the ring lies.
   Area buffer;
   std::vector<WKSPoint> bufferRing;
+  std::vector<uint8_t> bufferRingEnds;
 
   Side SideAt(const LinkEnd& end) const { return ends.end == &end ? Side::End : Side::Start; }
   // Null for a path that lies in no corridor.

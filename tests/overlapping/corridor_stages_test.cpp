@@ -546,6 +546,34 @@ TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
   EXPECT_GT(differ, 3'000);
 }
 
+// The ring of a stretch, from the ring of its whole line with the ends told once, is the ring whose points are each
+// told anew: carried with the end of the stretch towards which it lies, as told by how far along the line it lies.
+TEST(CorridorArea, TheRingOfAStretchCarriesEachRoundEndWithTheEndOfTheStretch) {
+  test::Random random(31);
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const Points whole = course.Buffer(random.Between(0.1, 3)).Ring().value();
+    const std::span<const WKSPoint> line = course.Points();
+    const std::vector<uint8_t> ends = EndsOfRing(whole, line);
+    for (int stretch = 0; stretch < 5; ++stretch) {
+      Points cut = PointsOf(course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1)));
+      if (random.Below(2)) std::ranges::reverse(cut);
+      const WKSPoint along = line.back() - line.front();
+      const bool runsBack = (cut.back() - cut.front()).Dot(along) < 0;
+      Points expected;
+      for (const WKSPoint point : whole) {
+        expected.push_back((point - line.front()).Dot(along) < along.NormSquared() / 2
+                               ? point + ((runsBack ? cut.back() : cut.front()) - line.front())
+                               : point + ((runsBack ? cut.front() : cut.back()) - line.back()));
+      }
+      EXPECT_EQ(RingOfStretch(whole, ends, line, cut), expected);
+      EXPECT_EQ(RingOfStretch(whole, line, cut), expected);
+    }
+  }
+}
+
 // A segment that lies beyond the buffer of a straight line or of a stretch of it, by as little as the test allows, has
 // nothing inside its ring in any band: for segments beside the line, beyond its ends, or past a corner, and for lines
 // far from the origin.
