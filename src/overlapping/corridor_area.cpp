@@ -24,6 +24,27 @@ double TurnOf(std::span<const WKSPoint> ring) {
   return twiceArea > 0 ? 1 : -1;
 }
 
+// The ring's box as WKSEnvelope::Of takes it and its turn as TurnOf does, in one pass: a corridor at a hub has a ring
+// for each of hundreds of pieces.
+std::pair<WKSEnvelope, double> BoxAndTurnOf(std::span<const WKSPoint> ring) {
+  WKSEnvelope box;
+  double xMin = box.xMin, yMin = box.yMin, xMax = box.xMax, yMax = box.yMax;
+  double twiceArea = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const WKSPoint point = ring[i];
+    // A point box is empty only where a coordinate is missing.
+    if (point.x <= point.x && point.y <= point.y) {
+      xMin = std::min(xMin, point.x);
+      yMin = std::min(yMin, point.y);
+      xMax = std::max(xMax, point.x);
+      yMax = std::max(yMax, point.y);
+    }
+    if (i + 1 < ring.size()) twiceArea += point.Cross(ring[i + 1]);
+  }
+  box = {xMin, yMin, xMax, yMax};
+  return {box, twiceArea > 0 ? 1 : -1};
+}
+
 // What ClipSegmentToConvexRing finds, for a ring of at least three corners that turns the given way.
 std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ring, double turn, WKSPoint from,
                                                     WKSPoint to, double inset) {
@@ -166,9 +187,8 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   state->rings.reserve(buffers.size());
   state->boxes.reserve(buffers.size());
   for (Buffer& buffer : buffers) {
-    const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
+    const auto [box, turn] = BoxAndTurnOf(buffer.ring);
     state->envelope.Unite(box);
-    const double turn = TurnOf(buffer.ring);
     state->rings.push_back({std::move(buffer.ring), box, turn, {}});
     state->boxes.push_back(box);
   }

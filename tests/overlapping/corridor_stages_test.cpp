@@ -574,6 +574,28 @@ TEST(CorridorArea, TheRingOfAStretchCarriesEachRoundEndWithTheEndOfTheStretch) {
   }
 }
 
+// The box of an area whose buffers are kept apart is that of all points of its rings, exactly; a missing point counts
+// for nothing.
+TEST(CorridorArea, TheBoxOfBuffersKeptApartHoldsEveryPointOfTheirRings) {
+  test::Random random(41);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<CorridorArea::Buffer> buffers;
+    WKSEnvelope expected;
+    for (int i = random.Below(5); i >= 0; --i) {
+      Points ring;
+      for (int j = random.Below(12); j >= 0; --j) {
+        ring.push_back(random.Below(10) == 0 ? WKSPoint{random.Between(-1, 1), std::nan("")} : random.Within(1e3));
+      }
+      expected.Unite(WKSEnvelope::Of(ring));
+      buffers.push_back({CurveOf({ring.front(), ring.back()}), ring, {}});
+    }
+    const WKSEnvelope box = CorridorArea(std::move(buffers), 1).Envelope();
+    EXPECT_EQ(std::tie(box.xMin, box.yMin, box.xMax, box.yMax),
+              std::tie(expected.xMin, expected.yMin, expected.xMax, expected.yMax))
+        << trial;
+  }
+}
+
 // A segment that lies beyond the buffer of a straight line or of a stretch of it, by as little as the test allows, has
 // nothing inside its ring in any band: for segments beside the line, beyond its ends, or past a corner, and for lines
 // far from the origin.
