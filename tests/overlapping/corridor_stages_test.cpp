@@ -1054,6 +1054,38 @@ TEST(CurveEnds, AProjectionNearAnEndStaysOnTheNearLegOfAHairpin) {
   }
 }
 
+// The crossing near an end is one of those that the host finds, and the empty point where the host finds none: for
+// segments and bent lines that cross, touch, share an end or lie along each other on a grid, or lie anywhere.
+TEST(CurveEnds, TheCrossingNearAnEndIsOneThatTheHostFinds) {
+  test::Random random(61);
+  PerSide<int> found;  // apart, crossing
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 2 == 0;
+    const auto point = [&] {
+      return onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(10);
+    };
+    const auto lineOf = [&] {
+      Points points = {point(), point()};
+      if (random.Below(4) == 0) points.push_back(point());
+      return CurveOf(points);
+    };
+    const Curve a = lineOf();
+    const Curve b = lineOf();
+    const auto crossings = a.CrossingsWith(b);
+    const auto crossing = CrossingNearEnd(a, random.Below(2) ? Side::Start : Side::End, b);
+    ASSERT_TRUE(crossings && crossing);
+    if (crossings->empty()) {
+      EXPECT_TRUE(crossing->IsEmpty());
+    } else {
+      EXPECT_THAT(*crossings, testing::Contains(*crossing));
+    }
+    ++(crossings->empty() ? found.start : found.end);
+  }
+  EXPECT_GT(found.start, 500);
+  EXPECT_GT(found.end, 500);
+}
+
 TEST(NodeSolver, PrefersCrossingsToCornersToExtensionsToProjections) {
   const Points arriving = {{-50, 1}, {-1, 1}};
   const struct {
