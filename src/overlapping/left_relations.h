@@ -61,11 +61,16 @@ class LeftRelations {
     const std::span<const Word> leftOfRight = Row(hasOnLeft_, words_, right);
     for (size_t word = 0; word < words_; ++word) lefts[word] &= ~leftOfRight[word];
 
+    // Only the words from the first to the last that hold any of the right ones can gain.
+    size_t firstWord = 0;
+    while (rights[firstWord] == 0) ++firstWord;
+    size_t endWord = words_;
+    while (rights[endWord - 1] == 0) --endWord;
     for (size_t leftWord = 0; leftWord < words_; ++leftWord) {
       for (Word xs = lefts[leftWord]; xs != 0; xs &= xs - 1) {
         const size_t x = leftWord * kBits + static_cast<size_t>(std::countr_zero(xs));
         const std::span<Word> row = Row(isLeftOf_, words_, x);
-        for (size_t word = 0; word < words_; ++word) {
+        for (size_t word = firstWord; word < endWord; ++word) {
           Word added = rights[word] & ~row[word];
           if (added == 0) continue;
           row[word] |= added;
