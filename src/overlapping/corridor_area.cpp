@@ -24,6 +24,27 @@ double TurnOf(std::span<const WKSPoint> ring) {
   return twiceArea > 0 ? 1 : -1;
 }
 
+// The ring's box as WKSEnvelope::Of takes it and its turn as TurnOf does, in one pass: a corridor at a hub has a ring
+// for each of hundreds of pieces.
+std::pair<WKSEnvelope, double> BoxAndTurnOf(std::span<const WKSPoint> ring) {
+  WKSEnvelope box;
+  double xMin = box.xMin, yMin = box.yMin, xMax = box.xMax, yMax = box.yMax;
+  double twiceArea = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const WKSPoint point = ring[i];
+    // A point box is empty only where a coordinate is missing.
+    if (point.x <= point.x && point.y <= point.y) {
+      xMin = std::min(xMin, point.x);
+      yMin = std::min(yMin, point.y);
+      xMax = std::max(xMax, point.x);
+      yMax = std::max(yMax, point.y);
+    }
+    if (i + 1 < ring.size()) twiceArea += point.Cross(ring[i + 1]);
+  }
+  box = {xMin, yMin, xMax, yMax};
+  return {box, twiceArea > 0 ? 1 : -1};
+}
+
 // What ClipSegmentToConvexRing finds, for a ring of at least three corners that turns the given way.
 std::optional<std::pair<double, double>> ClipToRing(std::span<const WKSPoint> ring, double turn, WKSPoint from,
                                                     WKSPoint to, double inset) {
@@ -166,9 +187,8 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   state->rings.reserve(buffers.size());
   state->boxes.reserve(buffers.size());
   for (Buffer& buffer : buffers) {
-    const WKSEnvelope box = WKSEnvelope::Of(buffer.ring);
+    const auto [box, turn] = BoxAndTurnOf(buffer.ring);
     state->envelope.Unite(box);
-    const double turn = TurnOf(buffer.ring);
     state->rings.push_back({std::move(buffer.ring), box, turn, {}});
     state->boxes.push_back(box);
   }
@@ -462,21 +482,32 @@ RingsLie HowConvexRingsLie(std::span<const WKSPoint> a, std::span<const WKSPoint
   return HowRingsLie(a, TurnOf(a), b, TurnOf(b), margin);
 }
 
-std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
-                                    std::span<const WKSPoint> stretch) {
+std::vector<uint8_t> EndsOfRing(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line) {
   const WKSPoint start = line.front();
   const WKSPoint along = line.back() - start;
   const double middle = along.NormSquared() / 2;
+  std::vector<uint8_t> towardsEnd;
+  towardsEnd.reserve(ringOfLine.size());
+  for (const WKSPoint point : ringOfLine) towardsEnd.push_back((point - start).Dot(along) < middle ? 0 : 1);
+  return towardsEnd;
+}
+
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd,
+                                    std::span<const WKSPoint> line, std::span<const WKSPoint> stretch) {
+  const WKSPoint along = line.back() - line.front();
   // The end of the stretch that lies towards each end of the line.
   const bool runsBack = (stretch.back() - stretch.front()).Dot(along) < 0;
   const WKSPoint nearStart = runsBack ? stretch.back() : stretch.front();
   const WKSPoint nearEnd = runsBack ? stretch.front() : stretch.back();
-  std::vector<WKSPoint> ring;
-  ring.reserve(ringOfLine.size());
-  for (const WKSPoint point : ringOfLine) {
-    ring.push_back((point - start).Dot(along) < middle ? point + (nearStart - start) : point + (nearEnd - line.back()));
-  }
+  const WKSPoint shifts[] = {nearStart - line.front(), nearEnd - line.back()};
+  std::vector<WKSPoint> ring(ringOfLine.size());
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = ringOfLine[i] + shifts[towardsEnd[i]];
   return ring;
+}
+
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
+                                    std::span<const WKSPoint> stretch) {
+  return RingOfStretch(ringOfLine, EndsOfRing(ringOfLine, line), line, stretch);
 }
 
 }  // namespace tevrin::corridors

@@ -9,6 +9,7 @@
 // rounding: later stages compare places exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -198,5 +199,10 @@ RingsLie HowConvexRingsLie(std::span<const WKSPoint> a, std::span<const WKSPoint
 // carried along the line to the ends of the stretch, wherever these lie on it.
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,
                                     std::span<const WKSPoint> stretch);
+// For each point of the ring of the whole line, 1 when it lies nearer the line's end than its start and so is carried
+// along with that end, else 0. A line's many stretches share it.
+std::vector<uint8_t> EndsOfRing(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line);
+std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd,
+                                    std::span<const WKSPoint> line, std::span<const WKSPoint> stretch);
 
 }  // namespace tevrin::corridors

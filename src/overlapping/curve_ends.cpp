@@ -1,5 +1,7 @@
 #include "overlapping/curve_ends.h"
 
+#include "overlapping/overlap_detection.h"
+
 namespace tevrin::corridors {
 
 WKSPoint VertexFrom(const Curve& curve, Side side, size_t index) {
@@ -54,6 +56,8 @@ std::optional<CurvePoint> ProjectNearEnd(const Curve& curve, Side side, WKSPoint
 }
 
 std::optional<WKSPoint> CrossingNearEnd(const Curve& curve, Side side, const Curve& other) {
+  // Of the pieces that end at a hub, nearly no two cross, and plain arithmetic tells most of them apart.
+  if (SegmentsCross(curve.Points(), other.Points()) == false) return WKSPoint::Empty();
   const auto crossings = curve.CrossingsWith(other);
   if (!crossings) return {};
   WKSPoint nearest = WKSPoint::Empty();

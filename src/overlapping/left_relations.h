@@ -52,18 +52,25 @@ class LeftRelations {
   // Whatever lies left of the left one, or is it, now lies left of the right one and of all that lies right of it. A
   // row changes only its own piece, so the pieces to change are known before any of them is.
   void RecordLeftRelation(size_t left, size_t right) {
-    std::vector<Word> rights(Row(isLeftOf_, words_, right).begin(), Row(isLeftOf_, words_, right).end());
+    std::vector<Word>& rights = rights_;
+    rights.assign(Row(isLeftOf_, words_, right).begin(), Row(isLeftOf_, words_, right).end());
     rights[right / kBits] |= Word{1} << (right % kBits);
-    std::vector<Word> lefts(Row(hasOnLeft_, words_, left).begin(), Row(hasOnLeft_, words_, left).end());
+    std::vector<Word>& lefts = lefts_;
+    lefts.assign(Row(hasOnLeft_, words_, left).begin(), Row(hasOnLeft_, words_, left).end());
     lefts[left / kBits] |= Word{1} << (left % kBits);
     const std::span<const Word> leftOfRight = Row(hasOnLeft_, words_, right);
     for (size_t word = 0; word < words_; ++word) lefts[word] &= ~leftOfRight[word];
 
+    // Only the words from the first to the last that hold any of the right ones can gain.
+    size_t firstWord = 0;
+    while (rights[firstWord] == 0) ++firstWord;
+    size_t endWord = words_;
+    while (rights[endWord - 1] == 0) --endWord;
     for (size_t leftWord = 0; leftWord < words_; ++leftWord) {
       for (Word xs = lefts[leftWord]; xs != 0; xs &= xs - 1) {
         const size_t x = leftWord * kBits + static_cast<size_t>(std::countr_zero(xs));
         const std::span<Word> row = Row(isLeftOf_, words_, x);
-        for (size_t word = 0; word < words_; ++word) {
+        for (size_t word = firstWord; word < endWord; ++word) {
           Word added = rights[word] & ~row[word];
           if (added == 0) continue;
           row[word] |= added;
@@ -84,6 +91,9 @@ class LeftRelations {
   std::vector<Word> hasOnLeft_;  // row of b: the pieces that lie left of b
   std::vector<size_t> leftCounts_;
   size_t decidedPairs_ = 0;
+  // The rows taken before they change, kept for the next relation.
+  std::vector<Word> rights_;
+  std::vector<Word> lefts_;
 };
 
 }  // namespace tevrin::corridors

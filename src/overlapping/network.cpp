@@ -1,5 +1,7 @@
 #include "overlapping/network.h"
 
+#include <unordered_set>
+
 #include "overlapping/centre_line.h"
 #include "overlapping/distinct_lines.h"
 #include "tevrinlib/tolerance.h"
@@ -20,23 +22,36 @@ bool SharesDirectedEnd(const PathPiece& a, const PathPiece& b) {
       kSides, [&](Side side) { return a.path->ends[a.PathSideBeyond(side)] == b.path->ends[b.PathSideBeyond(side)]; });
 }
 
-// Pieces that come from the same node, or lead to the same, stay next to each other.
-PathPiece& NewPathPiece(Corridor& corridor, LinkPath& path, Range range, Curve geometry) {
-  auto piece = std::make_unique<PathPiece>(PathPiece{&path, &corridor, {}, range, std::move(geometry)});
-  const auto place =
-      std::ranges::find_if(corridor.pieces, [&](auto& other) { return SharesDirectedEnd(*piece, *other); });
-  return **corridor.pieces.insert(place, std::move(piece));
-}
+// Pieces that come from the same node, or lead to the same, stay next to each other: a newcomer goes before the first
+// piece that starts or finishes where it does, or last. Mostly that is the first piece of all, so while pieces join a
+// corridor its list runs back to front, and a newcomer is mostly put at the back.
+class JoiningPieces {
+ public:
+  explicit JoiningPieces(Corridor& corridor) : corridor_(corridor) { std::ranges::reverse(corridor_.pieces); }
+  JoiningPieces(const JoiningPieces&) = delete;
+  JoiningPieces& operator=(const JoiningPieces&) = delete;
+  ~JoiningPieces() { std::ranges::reverse(corridor_.pieces); }
+
+  PathPiece& NewPathPiece(LinkPath& path, Range range, Curve geometry) {
+    auto piece = std::make_unique<PathPiece>(PathPiece{&path, &corridor_, {}, range, std::move(geometry)});
+    const auto sharer = std::find_if(corridor_.pieces.rbegin(), corridor_.pieces.rend(),
+                                     [&](auto& other) { return SharesDirectedEnd(*piece, *other); });
+    return **corridor_.pieces.insert(sharer.base(), std::move(piece));
+  }
+
+ private:
+  Corridor& corridor_;
+};
 
 Curve WholeInDirection(const Curve& curve, Range range) { return range.IsReversed() ? curve.Reversed() : curve; }
 
-PathPiece& NewPathPieceFromRange(Corridor& corridor, const PathPiece& parent, Range range,
+PathPiece& NewPathPieceFromRange(JoiningPieces& joining, const PathPiece& parent, Range range,
                                  std::optional<size_t> takenArea) {
   const Range onPath = {std::lerp(parent.range.start, parent.range.end, range.start),
                         std::lerp(parent.range.start, parent.range.end, range.end)};
-  PathPiece& piece = NewPathPiece(corridor, *parent.path, onPath,
-                                  range.IsWhole() ? WholeInDirection(parent.geometry, range)
-                                                  : parent.path->course.Subcurve(onPath.start, onPath.end));
+  PathPiece& piece = joining.NewPathPiece(*parent.path, onPath,
+                                          range.IsWhole() ? WholeInDirection(parent.geometry, range)
+                                                          : parent.path->course.Subcurve(onPath.start, onPath.end));
   InsertPieceInPath(piece, parent.placeInPath);
   piece.takenArea = takenArea;
   return piece;
@@ -75,9 +90,10 @@ std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece,
     std::optional<std::vector<WKSPoint>> ring = CourseBuffer(path, settings, known).Ring();
     if (!ring || ring->size() < 4) return {};
     path.bufferRing = std::move(*ring);
+    path.bufferRingEnds = EndsOfRing(path.bufferRing, line);
   }
   if (piece.range.IsWhole()) return path.bufferRing;
-  return RingOfStretch(path.bufferRing, line, stretch);
+  return RingOfStretch(path.bufferRing, path.bufferRingEnds, line, stretch);
 }
 
 EndGroup* Survivor(EndGroup* group) {
@@ -137,7 +153,7 @@ Corridor& CorridorNetwork::NewCorridor(Curve centre, PerSide<EndGroup*> groups) 
 
 Corridor& CorridorNetwork::NewCorridorFromPath(LinkPath& path, PerSide<EndGroup*> groups) {
   Corridor& corridor = NewCorridor(path.course, groups);
-  InsertPieceInPath(NewPathPiece(corridor, path, {0, 1}, path.course), path.pieces.begin());
+  InsertPieceInPath(JoiningPieces(corridor).NewPathPiece(path, {0, 1}, path.course), path.pieces.begin());
   for (const Side side : kSides) AddCorridorToGroup(*groups[side], corridor);
   return corridor;
 }
@@ -147,15 +163,19 @@ Corridor& CorridorNetwork::NewCorridorFromRange(const Corridor& source, Range ra
       range.IsWhole() ? WholeInDirection(source.centre, range) : source.centre.Subcurve(range.start, range.end),
       groups);
   const std::optional<size_t> takenArea = TakeAreaOf(corridor, source, range);
-  for (const auto& piece : source.pieces) NewPathPieceFromRange(corridor, *piece, range, takenArea);
+  {
+    JoiningPieces joining(corridor);
+    for (const auto& piece : source.pieces) NewPathPieceFromRange(joining, *piece, range, takenArea);
+  }
   for (const Side side : kSides) AddCorridorToGroup(*groups[side], corridor);
   return corridor;
 }
 
 void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range) {
   const std::optional<size_t> takenArea = TakeAreaOf(corridor, source, range);
+  JoiningPieces joining(corridor);
   for (const auto& parent : source.pieces) {
-    const PathPiece& piece = NewPathPieceFromRange(corridor, *parent, range, takenArea);
+    const PathPiece& piece = NewPathPieceFromRange(joining, *parent, range, takenArea);
     for (const Side side : kSides) {
       if (LinkEnd* end = piece.LinkEndAt(side)) AddLinkEndToGroup(*corridor.groups[side], *end);
     }
@@ -223,6 +243,25 @@ void AddCorridorToGroup(EndGroup& group, Corridor& corridor) {
   group.corridors.insert(std::ranges::find_if(group.corridors, isSmaller), &corridor);
 }
 
+void AddCorridorsToGroup(EndGroup& group, std::span<Corridor* const> corridors) {
+  // The least number of pieces of the group's corridors up to each: it falls along the list, and a newcomer goes where
+  // it first falls below the newcomer's own, which becomes the least there.
+  std::vector<size_t> leastUpTo;
+  leastUpTo.reserve(group.corridors.size() + corridors.size());
+  for (const Corridor* corridor : group.corridors) {
+    leastUpTo.push_back(
+        std::min(leastUpTo.empty() ? corridor->pieces.size() : leastUpTo.back(), corridor->pieces.size()));
+  }
+  std::unordered_set<const Corridor*> present(group.corridors.begin(), group.corridors.end());
+  for (Corridor* corridor : corridors) {
+    if (!present.insert(corridor).second) continue;
+    const size_t count = corridor->pieces.size();
+    const auto place = std::ranges::partition_point(leastUpTo, [&](size_t least) { return least >= count; });
+    group.corridors.insert(group.corridors.begin() + (place - leastUpTo.begin()), corridor);
+    leastUpTo.insert(place, count);
+  }
+}
+
 void AddLinkEndToGroup(EndGroup& group, LinkEnd& end) {
   if (end.group == &group) return;
   group.ends.push_back(&end);
@@ -233,12 +272,13 @@ void MergeEndGroups(EndGroup* absorbed, EndGroup* target) {
   absorbed = Survivor(absorbed);
   target = Survivor(target);
   if (absorbed == target) return;
-  for (Corridor* corridor : std::exchange(absorbed->corridors, {})) {
+  const std::vector<Corridor*> moved = std::exchange(absorbed->corridors, {});
+  for (Corridor* corridor : moved) {
     for (const Side side : kSides) {
       if (corridor->groups[side] == absorbed) corridor->groups[side] = target;
     }
-    AddCorridorToGroup(*target, *corridor);
   }
+  AddCorridorsToGroup(*target, moved);
   for (LinkEnd* end : std::exchange(absorbed->ends, {})) AddLinkEndToGroup(*target, *end);
   absorbed->mergedInto = target;
 }

@@ -109,6 +109,8 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers
 void RemoveCorridor(Corridor& corridor);
 
 void AddCorridorToGroup(EndGroup& group, Corridor& corridor);
+// As AddCorridorToGroup for each in turn; none of them, nor any of the group's, changes its number of pieces meanwhile.
+void AddCorridorsToGroup(EndGroup& group, std::span<Corridor* const> corridors);
 void AddLinkEndToGroup(EndGroup& group, LinkEnd& end);
 // Either group may have been merged into another before; then that one is meant.
 void MergeEndGroups(EndGroup* absorbed, EndGroup* target);

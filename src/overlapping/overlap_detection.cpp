@@ -15,7 +15,8 @@ namespace {
 // The ring's sum over a piece of one segment, given by the offsets of its ends from the start, added to what the way
 // out along the other piece summed, taken from the end that lies farther from the start as the loop over the points
 // does.
-double TwiceAreaBackAlong(double twice, WKSPoint outEnd, WKSPoint first, WKSPoint second) {
+[[gnu::always_inline]] inline double TwiceAreaBackAlong(double twice, WKSPoint outEnd, WKSPoint first,
+                                                        WKSPoint second) {
   // An offset's square is that of the point's distance from the start, which is how the loop tells the ends apart.
   if (first.NormSquared() > second.NormSquared()) return twice + first.Cross(outEnd) + second.Cross(first);
   return twice + second.Cross(outEnd) + first.Cross(second);
@@ -37,6 +38,20 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
   const WKSPoint outEnd = out.back() - start;
   const PathPiece* closest = nullptr;
   double smallest = std::numeric_limits<double>::max();
+  const auto keepIfCloser = [&](size_t i, double twice) {
+    const double area = std::abs(twice / 2);
+    if (area < smallest) {
+      smallest = area;
+      closest = corridor.pieces[i].get();
+    }
+  };
+  // Pieces of single segments, as at hubs, are read two points at a time.
+  if (corridor.piecesAreSegments) {
+    for (size_t i = 0; i < corridor.pieces.size(); ++i) {
+      keepIfCloser(i, TwiceAreaBackAlong(outward, outEnd, points[2 * i] - start, points[2 * i + 1] - start));
+    }
+    return closest;
+  }
   for (size_t i = 0; i + 1 < starts.size(); ++i) {
     const WKSPoint* first = points.data() + starts[i];
     const WKSPoint* last = points.data() + starts[i + 1];
@@ -58,11 +73,7 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
       }
       // The triangle of the last point and the start back to itself adds a zero, which leaves the area as it is.
     }
-    const double area = std::abs(twice / 2);
-    if (area < smallest) {
-      smallest = area;
-      closest = corridor.pieces[i].get();
-    }
+    keepIfCloser(i, twice);
   }
   return closest;
 }
@@ -70,16 +81,19 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other) 
 void TakePiecePoints(const Corridor& corridor) {
   corridor.piecePoints.clear();
   corridor.piecePointStarts.assign(1, 0);
+  corridor.piecesAreSegments = true;
   for (const auto& piece : corridor.pieces) {
     const std::span<const WKSPoint> line = piece->geometry.Points();
     corridor.piecePoints.insert(corridor.piecePoints.end(), line.begin(), line.end());
     corridor.piecePointStarts.push_back(corridor.piecePoints.size());
+    corridor.piecesAreSegments = corridor.piecesAreSegments && line.size() == 2;
   }
 }
 
 void DropPiecePoints(const Corridor& corridor) {
   corridor.piecePoints = {};
   corridor.piecePointStarts = {};
+  corridor.piecesAreSegments = false;
 }
 
 namespace {

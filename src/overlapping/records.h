@@ -64,9 +64,11 @@ struct LinkPath {
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
   std::list<PathPiece*> pieces;  // in the direction of the link
-  // The buffer of the course, and its ring when the course is straight, once they were asked for.
+  // The buffer of the course, and its ring when the course is straight, once they were asked for; with the end of the
+  // course towards which each point of the ring lies.
   Area buffer;
   std::vector<WKSPoint> bufferRing;
+  std::vector<uint8_t> bufferRingEnds;
 
   Side SideAt(const LinkEnd& end) const { return ends.end == &end ? Side::End : Side::Start; }
   // Null for a path that lies in no corridor.
@@ -124,6 +126,7 @@ struct Corridor {
   // before later stages reorder and reshape pieces.
   mutable std::vector<WKSPoint> piecePoints;
   mutable std::vector<size_t> piecePointStarts;
+  mutable bool piecesAreSegments = false;  // each of two points, with those in the array
 
   Curve centre;
   double centreLength = 0;  // when the corridor was made or last cut back at a group

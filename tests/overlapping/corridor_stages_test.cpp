@@ -149,31 +149,36 @@ std::pair<const PathPiece*, int> ClosestPieceByRings(const Corridor& corridor, c
   return {closest, tied};
 }
 
-// On grids, many pieces tie, lie at equal distances from both ends of the other, or have a single point.
+// On grids, many pieces tie, lie at equal distances from both ends of the other, or have a single point. In a third of
+// the corridors every piece is a single segment, until one more joins.
 TEST(OverlapIntervals, ClosestPieceIsTheOneWhoseRingEnclosesLeastAndTheFirstOfThoseThatTie) {
   test::Random random(23);
   int ties = 0;
   for (int trial = 0; trial < 4'000; ++trial) {
     SCOPED_TRACE(trial);
     const bool onGrid = trial % 2 == 0;
+    const bool ofSegments = trial % 3 == 0;
     const auto point = [&] {
       return onGrid ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(50);
     };
-    const auto pieceOf = [&](int most) {
+    const auto pieceOf = [&](size_t count) {
       auto piece = std::make_unique<PathPiece>();
       Points points;
-      for (size_t i = random.Below(most) + 1 + (random.Below(20) != 0); i > 0; --i) points.push_back(point());
+      for (size_t i = count; i > 0; --i) points.push_back(point());
       piece->geometry = CurveOf(points);
       return piece;
     };
-    const auto other = pieceOf(4);
+    const auto anyPieceOf = [&](int most) { return pieceOf(random.Below(most) + 1 + (random.Below(20) != 0)); };
+    const auto other = anyPieceOf(4);
     Corridor corridor;
-    for (int i = random.Below(8); i >= 0; --i) corridor.pieces.push_back(pieceOf(onGrid ? 2 : 4));
+    for (int i = random.Below(8); i >= 0; --i) {
+      corridor.pieces.push_back(ofSegments ? pieceOf(2) : anyPieceOf(onGrid ? 2 : 4));
+    }
     const auto [expected, tied] = ClosestPieceByRings(corridor, *other);
     EXPECT_EQ(ClosestPiece(corridor, *other), expected);
     ties += tied > 1 ? 1 : 0;
     // The corridor's array of points follows a piece that it gains.
-    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), pieceOf(2));
+    corridor.pieces.insert(corridor.pieces.begin() + random.Below(corridor.pieces.size() + 1), anyPieceOf(2));
     EXPECT_EQ(ClosestPiece(corridor, *other), ClosestPieceByRings(corridor, *other).first);
   }
   EXPECT_GT(ties, 100);
@@ -541,6 +546,56 @@ TEST(CorridorArea, OneWalkClipsBySeveralBandsAsAWalkForEachDoes) {
   EXPECT_GT(differ, 3'000);
 }
 
+// The ring of a stretch, from the ring of its whole line with the ends told once, is the ring whose points are each
+// told anew: carried with the end of the stretch towards which it lies, as told by how far along the line it lies.
+TEST(CorridorArea, TheRingOfAStretchCarriesEachRoundEndWithTheEndOfTheStretch) {
+  test::Random random(31);
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const Points whole = course.Buffer(random.Between(0.1, 3)).Ring().value();
+    const std::span<const WKSPoint> line = course.Points();
+    const std::vector<uint8_t> ends = EndsOfRing(whole, line);
+    for (int stretch = 0; stretch < 5; ++stretch) {
+      Points cut = PointsOf(course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1)));
+      if (random.Below(2)) std::ranges::reverse(cut);
+      const WKSPoint along = line.back() - line.front();
+      const bool runsBack = (cut.back() - cut.front()).Dot(along) < 0;
+      Points expected;
+      for (const WKSPoint point : whole) {
+        expected.push_back((point - line.front()).Dot(along) < along.NormSquared() / 2
+                               ? point + ((runsBack ? cut.back() : cut.front()) - line.front())
+                               : point + ((runsBack ? cut.front() : cut.back()) - line.back()));
+      }
+      EXPECT_EQ(RingOfStretch(whole, ends, line, cut), expected);
+      EXPECT_EQ(RingOfStretch(whole, line, cut), expected);
+    }
+  }
+}
+
+// The box of an area whose buffers are kept apart is that of all points of its rings, exactly; a missing point counts
+// for nothing.
+TEST(CorridorArea, TheBoxOfBuffersKeptApartHoldsEveryPointOfTheirRings) {
+  test::Random random(41);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<CorridorArea::Buffer> buffers;
+    WKSEnvelope expected;
+    for (int i = random.Below(5); i >= 0; --i) {
+      Points ring;
+      for (int j = random.Below(12); j >= 0; --j) {
+        ring.push_back(random.Below(10) == 0 ? WKSPoint{random.Between(-1, 1), std::nan("")} : random.Within(1e3));
+      }
+      expected.Unite(WKSEnvelope::Of(ring));
+      buffers.push_back({CurveOf({ring.front(), ring.back()}), ring, {}});
+    }
+    const WKSEnvelope box = CorridorArea(std::move(buffers), 1).Envelope();
+    EXPECT_EQ(std::tie(box.xMin, box.yMin, box.xMax, box.yMax),
+              std::tie(expected.xMin, expected.yMin, expected.xMax, expected.yMax))
+        << trial;
+  }
+}
+
 // A segment that lies beyond the buffer of a straight line or of a stretch of it, by as little as the test allows, has
 // nothing inside its ring in any band: for segments beside the line, beyond its ends, or past a corner, and for lines
 // far from the origin.
@@ -736,6 +791,104 @@ TEST_F(CorridorRecords, ADissolvedStretchGoesToTheNeighboursWhileThereAreAny) {
   EXPECT_THAT(Fractions(), ElementsAre(1, 0));
 }
 
+// Each new piece of a corridor goes before the first piece that starts at the node where it starts, or finishes where
+// it finishes, or last; written here as one insertion into the list after another. Paths run between few nodes, so
+// that pieces find such a piece anywhere in the list, or none.
+TEST(CorridorPieces, ANewPieceGoesBeforeTheFirstThatSharesAnEndWithItInItsDirection) {
+  struct Directed {
+    const LinkPath* path;
+    bool isReversed;
+    const LinkEnd* AtStart() const { return path->ends[isReversed ? Side::End : Side::Start]; }
+    const LinkEnd* AtFinish() const { return path->ends[isReversed ? Side::Start : Side::End]; }
+    bool operator==(const Directed&) const = default;
+  };
+  const auto insert = [](std::vector<Directed>& order, Directed piece) {
+    auto place = order.begin();
+    while (place != order.end() && place->AtStart() != piece.AtStart() && place->AtFinish() != piece.AtFinish()) {
+      ++place;
+    }
+    order.insert(place, piece);
+  };
+  const auto orderOf = [](const Corridor& corridor) {
+    std::vector<Directed> order;
+    for (const auto& piece : corridor.pieces) order.push_back({piece->path, piece->range.IsReversed()});
+    return order;
+  };
+
+  test::Random random(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    CorridorNetwork network{kSettings};
+    for (int i = 1 + random.Below(4); i > 0; --i) network.linkEnds.emplace_back();
+    const auto anyEnd = [&] { return &network.linkEnds[random.Below(static_cast<int>(network.linkEnds.size()))]; };
+    const auto anyRange = [&]() -> Range {
+      const Range ranges[] = {{0, 1}, {1, 0}, {0.25, 0.75}, {0.75, 0.25}};
+      return ranges[random.Below(4)];
+    };
+    EndGroup* group = network.NewGroup();
+    const auto newCorridor = [&] {
+      LinkPath& path = network.paths.emplace_back();
+      path.course = CurveOf({random.Within(10), random.Within(10)});
+      path.ends = {anyEnd(), anyEnd()};
+      return &network.NewCorridorFromPath(path, {group, group});
+    };
+
+    Corridor* shared = newCorridor();
+    std::vector<Directed> expected = orderOf(*shared);
+    for (int step = 0; step < 12; ++step) {
+      if (random.Below(4) == 0) {
+        const Range range = anyRange();
+        std::vector<Directed> copied;
+        for (const Directed& piece : expected) insert(copied, {piece.path, piece.isReversed != range.IsReversed()});
+        shared = &network.NewCorridorFromRange(*shared, range, {group, group});
+        expected = copied;
+      } else {
+        const Corridor* other = newCorridor();
+        const Range range = anyRange();
+        for (const Directed& piece : orderOf(*other))
+          insert(expected, {piece.path, piece.isReversed != range.IsReversed()});
+        AddPiecesFromRange(*shared, *other, range);
+      }
+      ASSERT_EQ(orderOf(*shared), expected);
+    }
+  }
+}
+
+// A merge adds the corridors of the absorbed group to the other one by one, each before the first that has fewer pieces
+// than it, unless the group holds it already: written here as one insertion after another. The groups' lists need not
+// run by the number of pieces, as pieces join corridors that are listed already.
+TEST(CorridorPieces, MergedGroupsListTheCorridorsAsOneAfterAnotherJoinedThem) {
+  test::Random random(9);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::deque<Corridor> corridors(1 + random.Below(trial % 5 == 0 ? 400 : 30));
+    for (Corridor& corridor : corridors) {
+      for (int i = 1 + random.Below(6); i > 0; --i) corridor.pieces.push_back(std::make_unique<PathPiece>());
+    }
+    EndGroup absorbed;
+    EndGroup target;
+    for (Corridor& corridor : corridors) {
+      const int lists = random.Below(4);  // neither, one of them or both
+      if (lists & 1) absorbed.corridors.push_back(&corridor);
+      if (lists & 2)
+        target.corridors.insert(target.corridors.begin() + random.Below(target.corridors.size() + 1), &corridor);
+      corridor.groups = {lists & 1 ? &absorbed : &target, &target};
+    }
+    std::vector<Corridor*> expected = target.corridors;
+    for (Corridor* corridor : absorbed.corridors) {
+      if (std::ranges::find(expected, corridor) != expected.end()) continue;
+      auto place = expected.begin();
+      while (place != expected.end() && (*place)->pieces.size() >= corridor->pieces.size()) ++place;
+      expected.insert(place, corridor);
+    }
+
+    MergeEndGroups(&absorbed, &target);
+    ASSERT_EQ(target.corridors, expected);
+    EXPECT_THAT(absorbed.corridors, IsEmpty());
+    for (const Corridor& corridor : corridors) EXPECT_TRUE(corridor.Joins(&target, &target));
+  }
+}
+
 // The first corridor lies west of the group; the turn is from going on eastwards into the second.
 TEST_F(CorridorRecords, TwoCorridorsOfAGroupSeeOppositeTurnsIntoEachOther) {
   const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{1, 0.5}, {c, b}}});
@@ -899,6 +1052,38 @@ TEST(CurveEnds, AProjectionNearAnEndStaysOnTheNearLegOfAHairpin) {
     EXPECT_NEAR(place->along, along, 1e-9);
     EXPECT_NEAR(place->ratio, along / 201, 1e-9);
   }
+}
+
+// The crossing near an end is one of those that the host finds, and the empty point where the host finds none: for
+// segments and bent lines that cross, touch, share an end or lie along each other on a grid, or lie anywhere.
+TEST(CurveEnds, TheCrossingNearAnEndIsOneThatTheHostFinds) {
+  test::Random random(61);
+  PerSide<int> found;  // apart, crossing
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 2 == 0;
+    const auto point = [&] {
+      return onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(10);
+    };
+    const auto lineOf = [&] {
+      Points points = {point(), point()};
+      if (random.Below(4) == 0) points.push_back(point());
+      return CurveOf(points);
+    };
+    const Curve a = lineOf();
+    const Curve b = lineOf();
+    const auto crossings = a.CrossingsWith(b);
+    const auto crossing = CrossingNearEnd(a, random.Below(2) ? Side::Start : Side::End, b);
+    ASSERT_TRUE(crossings && crossing);
+    if (crossings->empty()) {
+      EXPECT_TRUE(crossing->IsEmpty());
+    } else {
+      EXPECT_THAT(*crossings, testing::Contains(*crossing));
+    }
+    ++(crossings->empty() ? found.start : found.end);
+  }
+  EXPECT_GT(found.start, 500);
+  EXPECT_GT(found.end, 500);
 }
 
 TEST(NodeSolver, PrefersCrossingsToCornersToExtensionsToProjections) {
