@@ -15,25 +15,47 @@ Projection ProjectionFrom(IUnknown* geometry, ISpatialReference* target) {
   return ProjectionFrom(Query<IGeometry>(geometry).Get(), target);
 }
 
+bool AllFinite(std::span<const WKSPoint> points) {
+  // A lambda, which the compiler inlines, where a pointer to the member would be called for each point.
+  return std::ranges::all_of(points, [](WKSPoint point) { return point.IsFinite(); });
+}
+
+// As the points are read through the interfaces of the shape that holds them.
+HRESULT ReadHeldPoints(const HeldShape& held, ISpatialReference* target, std::vector<WKSPoint>& points) {
+  points.resize(held.points.size());
+  std::ranges::transform(held.points, points.begin(), Projection(held.reference, target));
+  return AllFinite(points) ? S_OK : E_INVALIDARG;
+}
+
+// The points of any shape that has vertices.
+HRESULT ReadShapePoints(IGeometry* shape, ISpatialReference* target, std::vector<WKSPoint>& points) {
+  if (const std::optional<HeldShape> held = HeldLine(shape)) return ReadHeldPoints(*held, target, points);
+  return ReadPoints(Query<IShapeVertexList>(shape).Get(), target, points);
+}
+
 }  // namespace
 
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
   if (!point) return E_INVALIDARG;
   WKSPoint at;
-  RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-  at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
+  if (const std::optional<HeldShape> held = HeldPoint(point)) {
+    at = Projection(held->reference, target)(held->points.front());
+  } else {
+    RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
+    at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
+  }
   return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
 }
 
 HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points) {
   if (!line) return E_INVALIDARG;
+  if (const std::optional<HeldShape> held = HeldLine(line)) return ReadHeldPoints(*held, target, points);
   int32_t count = 0;
   RETURN_IF_FAILED(line->GetCount(&count));
   points.resize(count);
   if (count > 0) RETURN_IF_FAILED(line->QueryPoints(0, count, points.data()));
   std::ranges::transform(points, points.begin(), ProjectionFrom(line, target));
-  // A lambda, which the compiler inlines, where a pointer to the member would be called for each point.
-  return std::ranges::all_of(points, [](WKSPoint point) { return point.IsFinite(); }) ? S_OK : E_INVALIDARG;
+  return AllFinite(points) ? S_OK : E_INVALIDARG;
 }
 
 FeatureSet::FeatureSet(const std::vector<Feature*>& features) {
@@ -79,7 +101,10 @@ void Node::LeaveDiagram() {
 
 HRESULT Node::GetShape(IGeometry** shape) { return NewPoint(position, Reference()).CopyTo(shape); }
 HRESULT Node::GetShape(IShapePoint** point) { return NewPoint(position, Reference()).CopyTo(point); }
-HRESULT Node::SetShape(IGeometry* shape) { return SetShape(Query<IShapePoint>(shape).Get()); }
+HRESULT Node::SetShape(IGeometry* shape) {
+  // One of the host's own points is the point that a query would find.
+  return HeldPoint(shape) ? SetShape(static_cast<IShapePoint*>(shape)) : SetShape(Query<IShapePoint>(shape).Get());
+}
 
 HRESULT Node::SetShape(IShapePoint* point) { return ReadPoint(point, Reference(), position); }
 
@@ -159,7 +184,7 @@ HRESULT Link::GetShape(IGeometry** shape) { return NewPolyline(Points(), Referen
 
 HRESULT Link::SetShape(IGeometry* shape) {
   std::vector<WKSPoint> points = TakePointList();
-  RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
+  RETURN_IF_FAILED(ReadShapePoints(shape, Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
   // The ends follow the nodes. Where the link has no room for the inner vertices, they keep the memory that they were
   // read into.

@@ -1,6 +1,7 @@
 // The features of the stand-in host answer as a query through their interfaces would.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -64,6 +65,95 @@ TEST(HostFeatures, ReadTheVerticesOfALineAsTheyWereFirstRead) {
   }
   EXPECT_GT(refused, 200U);
   EXPECT_LT(refused, 1'800U);
+}
+
+// A point of another kind than the host's own, which the host can only ask through its interfaces.
+class ForeignPoint final : public Object<IShapePoint> {
+ public:
+  ForeignPoint(WKSPoint at, ISpatialReference* reference) : at_(at), reference_(reference) {}
+
+  HRESULT GetSpatialReference(ISpatialReference** reference) override { return reference_.CopyTo(reference); }
+  HRESULT SetSpatialReference(ISpatialReference* /*reference*/) override { return E_NOTIMPL; }
+  HRESULT IsEmpty(VARIANT_BOOL* /*isEmpty*/) override { return E_NOTIMPL; }
+  HRESULT SetEmpty() override { return E_NOTIMPL; }
+  HRESULT GetEnvelope(IExtentRect** /*envelope*/) override { return E_NOTIMPL; }
+  HRESULT Project(ISpatialReference* /*reference*/) override { return E_NOTIMPL; }
+  HRESULT QueryCoords(double* x, double* y) override {
+    RETURN_IF_FAILED(HandOut(at_.x, x));
+    return HandOut(at_.y, y);
+  }
+  HRESULT PutCoords(double /*x*/, double /*y*/) override { return E_NOTIMPL; }
+
+ private:
+  const WKSPoint at_;
+  const ComPtr<ISpatialReference> reference_;
+};
+
+bool SameBits(std::span<const WKSPoint> a, std::span<const WKSPoint> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
+}
+
+// The host reads its own points and lines from the objects themselves. A node and a link given one of them end as they
+// would given a shape of another kind with the same points, which they can only ask: with the same status, and the
+// same bits, -0 and lost points included, from the reference itself or from another.
+TEST(HostFeatures, TakeTheirOwnShapesAsTheyTakeAShapeOfAnotherKind) {
+  Diagram diagram({.scale = 0.5, .shift = {-2, 5}, .reach = 88});
+  Node& start = diagram.AddNode(u"start", {0, 0});
+  Node& end = diagram.AddNode(u"end", {4, 0});
+  Link& link = diagram.AddLink(u"link", start, end, {{1, 1}});
+  Node& other = diagram.AddNode(u"other", {0, 0});
+  Link& otherLink = diagram.AddLink(u"other link", start, end, {{1, 1}});
+  const std::array<ComPtr<ISpatialReference>, 3> references = {
+      diagram.reference, MakeSpatialReference({.scale = 2, .shift = {1, -3}}), nullptr};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-30, 30);
+  const auto anyPoint = [&] {
+    switch (random() % 12) {
+      case 0:
+        return WKSPoint{-0.0, coordinate(random)};
+      case 1:
+        return WKSPoint{coordinate(random), std::numeric_limits<double>::infinity()};
+      case 2:
+        return WKSPoint::Empty();
+      default:
+        return WKSPoint{coordinate(random), coordinate(random)};
+    }
+  };
+  size_t refused = 0;
+  for (int round = 0; round < 3'000; ++round) {
+    ISpatialReference* const reference = references[random() % references.size()].Get();
+    const WKSPoint at = anyPoint();
+    const auto own = NewPoint(at, reference);
+    const auto foreign = MakeObject<ForeignPoint>(at, reference);
+    WKSPoint read = {7, 7};
+    WKSPoint asked = {7, 7};
+    const HRESULT status = ReadPoint(own.Get(), diagram.reference.Get(), read);
+    ASSERT_EQ(status, ReadPoint(foreign.Get(), diagram.reference.Get(), asked)) << round;
+    EXPECT_TRUE(SameBits({&read, 1}, {&asked, 1})) << round;
+    ASSERT_EQ(start.SetShape(ComPtr<IGeometry>(own).Get()), other.SetShape(ComPtr<IGeometry>(foreign).Get())) << round;
+    EXPECT_TRUE(SameBits({&start.position, 1}, {&other.position, 1})) << round;
+    refused += Failed(status);
+
+    std::vector<WKSPoint> line(random() % 5);
+    for (WKSPoint& point : line)
+      point = random() % 4 == 0 ? anyPoint() : WKSPoint{coordinate(random), coordinate(random)};
+    // Another kind of shape with vertices, which is not a line of the host's own.
+    const ComPtr<IGeometry> points = NewMultipoint(line, reference);
+    ASSERT_EQ(link.SetShape(ComPtr<IGeometry>(NewPolyline(line, reference)).Get()), otherLink.SetShape(points.Get()))
+        << round;
+    EXPECT_TRUE(SameBits(link.vertices, otherLink.vertices)) << round;
+  }
+  EXPECT_GT(refused, 300U);
+  EXPECT_LT(refused, 2'700U);
+  // A shape of the other kind, or none, is refused and changes nothing.
+  const WKSPoint before = start.position;
+  EXPECT_EQ(start.SetShape(ComPtr<IGeometry>(NewPolyline({{1, 2}, {3, 4}}, nullptr)).Get()), E_INVALIDARG);
+  EXPECT_EQ(start.SetShape(static_cast<IGeometry*>(nullptr)), E_INVALIDARG);
+  EXPECT_TRUE(SameBits({&start.position, 1}, {&before, 1}));
+  const std::vector<WKSPoint> vertices = link.vertices;
+  EXPECT_EQ(link.SetShape(ComPtr<IGeometry>(NewPoint({1, 2}, nullptr)).Get()), E_INVALIDARG);
+  EXPECT_EQ(link.SetShape(nullptr), E_INVALIDARG);
+  EXPECT_TRUE(SameBits(link.vertices, vertices));
 }
 
 }  // namespace
