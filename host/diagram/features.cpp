@@ -169,18 +169,27 @@ void Link::LeaveDiagram() {
   attachedNodes.clear();
 }
 
+std::array<WKSPoint, 2> Link::Ends() const {
+  const Projection fromStart(from->Reference(), Reference());
+  return {fromStart(from->position), to->Reference() == from->Reference()
+                                         ? fromStart(to->position)
+                                         : Projection(to->Reference(), Reference())(to->position)};
+}
+
 std::vector<WKSPoint> Link::Points() const {
   std::vector<WKSPoint> points = TakePointList();
   points.reserve(vertices.size() + 2);
-  const Projection fromStart(from->Reference(), Reference());
-  points.push_back(fromStart(from->position));
+  const std::array<WKSPoint, 2> ends = Ends();
+  points.push_back(ends[0]);
   points.insert(points.end(), vertices.begin(), vertices.end());
-  points.push_back(to->Reference() == from->Reference() ? fromStart(to->position)
-                                                        : Projection(to->Reference(), Reference())(to->position));
+  points.push_back(ends[1]);
   return points;
 }
 
-HRESULT Link::GetShape(IGeometry** shape) { return NewPolyline(Points(), Reference()).CopyTo(shape); }
+HRESULT Link::GetShape(IGeometry** shape) {
+  const std::array<WKSPoint, 2> ends = Ends();
+  return NewPolylineThrough(ends[0], vertices, ends[1], Reference()).CopyTo(shape);
+}
 
 HRESULT Link::SetShape(IGeometry* shape) {
   std::vector<WKSPoint> points = TakePointList();

@@ -4,6 +4,7 @@
 // between them valid.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "host/diagram/element_class.h"
@@ -113,6 +114,8 @@ class Link
 
   // From the from-node through the inner vertices to the to-node.
   std::vector<WKSPoint> Points() const;
+  // The places of the from-node and the to-node, in the link's reference.
+  std::array<WKSPoint, 2> Ends() const;
 
   WKSEnvelope BoxIn(ISpatialReference* target) const override;
   void SavePosition() override { savedVertices = vertices; }

@@ -16,6 +16,9 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   // A polyline as the constructor makes it. A run makes and drops lines by the ten thousand, so a dropped one waits
   // on its thread, emptied, to be handed out again.
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);
+  // A line of one part from a start through the points between to an end, written into the room that the line keeps.
+  static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
+                                  ISpatialReference* reference);
 
   // Nullopt for a shape of another class.
   template <class Base>

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "host/diagram/diagram.h"
+#include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
 
 namespace tevrin::host {
@@ -154,6 +155,48 @@ TEST(HostFeatures, TakeTheirOwnShapesAsTheyTakeAShapeOfAnotherKind) {
   EXPECT_EQ(link.SetShape(ComPtr<IGeometry>(NewPoint({1, 2}, nullptr)).Get()), E_INVALIDARG);
   EXPECT_EQ(link.SetShape(nullptr), E_INVALIDARG);
   EXPECT_TRUE(SameBits(link.vertices, vertices));
+}
+
+// A link hands out its shape as a new polyline of its points, from its from-node through its vertices to its to-node,
+// in its own reference, whatever line of several parts was dropped before it.
+TEST(HostFeatures, GiveTheShapeOfALinkAsALineMadeOfTheListOfItsPoints) {
+  Diagram diagram({.scale = 0.5, .shift = {-2, 5}, .reach = 25});
+  Node& start = diagram.AddNode(u"start", {0, 0});
+  Node& end = diagram.AddNode(u"end", {4, 0});
+  Link& link = diagram.AddLink(u"link", start, end);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> coordinate(-30, 30);
+  for (int round = 0; round < 1'000; ++round) {
+    start.position = round % 7 == 0 ? WKSPoint{-0.0, coordinate(random)} : WKSPoint{coordinate(random), 1};
+    end.position = {coordinate(random), coordinate(random)};
+    link.vertices.resize(random() % 70);
+    for (WKSPoint& vertex : link.vertices) vertex = {coordinate(random), coordinate(random)};
+    // The old list of points, made step by step.
+    std::vector<WKSPoint> expected = {Projection(start.Reference(), link.Reference())(start.position)};
+    expected.insert(expected.end(), link.vertices.begin(), link.vertices.end());
+    expected.push_back(Projection(end.Reference(), link.Reference())(end.position));
+
+    const auto shape = Fetch(static_cast<ITevrinInMemoryFeature*>(&link), &ITevrinInMemoryFeature::GetShape);
+    std::vector<WKSPoint> points(expected.size() + 1);
+    int32_t count = 0;
+    int32_t parts = 0;
+    const auto vertices = Query<IShapeVertexList>(shape);
+    ASSERT_TRUE(vertices);
+    ASSERT_EQ(vertices->GetCount(&count), S_OK);
+    ASSERT_EQ(count, std::ssize(expected)) << round;
+    ASSERT_EQ(vertices->QueryPoints(0, count, points.data()), S_OK);
+    points.resize(count);
+    EXPECT_TRUE(SameBits(points, expected)) << round;
+    ASSERT_EQ(Query<IShapeCollection>(shape)->GetPartCount(&parts), S_OK);
+    EXPECT_EQ(parts, 1) << round;
+    EXPECT_EQ(Fetch(shape, &IGeometry::GetSpatialReference), diagram.reference) << round;
+    // Dropped lines of several parts, waiting to be handed out again.
+    if (round % 3 == 0) {
+      const auto parted = Polyline::Of({{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}, {9, 9}}}, nullptr);
+      ASSERT_EQ(Query<IShapeCollection>(parted)->GetPartCount(&parts), S_OK);
+      ASSERT_EQ(parts, 2);
+    }
+  }
 }
 
 }  // namespace
