@@ -99,8 +99,8 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) { return NewPoint(position, Reference()).CopyTo(shape); }
-HRESULT Node::GetShape(IShapePoint** point) { return NewPoint(position, Reference()).CopyTo(point); }
+HRESULT Node::GetShape(IGeometry** shape) { return HandOverNew(NewPoint(position, Reference()), shape); }
+HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(NewPoint(position, Reference()), point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find.
   return HeldPoint(shape) ? SetShape(static_cast<IShapePoint*>(shape)) : SetShape(Query<IShapePoint>(shape).Get());
@@ -137,7 +137,7 @@ HRESULT Node::OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** curso
 }
 
 HRESULT Node::GetSymbolBox(ITevrinLayer* /*layer*/, IExtentRect** box) {
-  return size ? NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()).CopyTo(box) : E_FAIL;
+  return size ? HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box) : E_FAIL;
 }
 
 HRESULT Node::PutRotation(double degrees) {
@@ -188,7 +188,7 @@ std::vector<WKSPoint> Link::Points() const {
 
 HRESULT Link::GetShape(IGeometry** shape) {
   const std::array<WKSPoint, 2> ends = Ends();
-  return NewPolylineThrough(ends[0], vertices, ends[1], Reference()).CopyTo(shape);
+  return HandOverNew(NewPolylineThrough(ends[0], vertices, ends[1], Reference()), shape);
 }
 
 HRESULT Link::SetShape(IGeometry* shape) {
@@ -239,7 +239,7 @@ HRESULT Link::OpenAttachmentCursor(ITevrinFeatureCursor** cursor) { return OpenC
 HRESULT Link::GetExtent(ILayer* /*layer*/, IExtentRect** extent) {
   WKSEnvelope box = WKSEnvelope::Of(Points());
   box.Unite(extentBeforeEdit);
-  return NewExtent(box, Reference()).CopyTo(extent);
+  return HandOverNew(NewExtent(box, Reference()), extent);
 }
 
 }  // namespace tevrin::host

@@ -29,7 +29,7 @@ class Shape : public Object<Interfaces...> {
   }
 
   HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return NewExtent(WKSEnvelope::Of(Points()), reference_.Get()).CopyTo(envelope);
+    return HandOverNew(NewExtent(WKSEnvelope::Of(Points()), reference_.Get()), envelope);
   }
 
   HRESULT Project(ISpatialReference* reference) override {

@@ -199,5 +199,54 @@ TEST(HostFeatures, GiveTheShapeOfALinkAsALineMadeOfTheListOfItsPoints) {
   }
 }
 
+// Counts the references to a new object as its caller sees them: one, which is the caller's.
+template <class I>
+uint32_t ReferencesTo(I* object) {
+  if (!object) return 0;
+  object->AddRef();
+  const uint32_t count = object->Release();
+  object->Release();
+  return count;
+}
+
+// Every get operation that makes a new shape hands the caller the one reference to it, and refuses a missing place for
+// it.
+TEST(HostFeatures, HandOutEachNewShapeWithOneReference) {
+  Diagram diagram;
+  Node& start = diagram.AddNode(u"start", {0, 0});
+  start.size = WKSPoint{2, 2};
+  Node& end = diagram.AddNode(u"end", {4, 0});
+  Link& link = diagram.AddLink(u"link", start, end, {{1, 1}});
+  NodeOnLink& mark = diagram.AddCrossMark(u"mark", link, 0.5);
+  for (int round = 0; round < 3; ++round) {
+    IGeometry* shape = nullptr;
+    IShapePoint* point = nullptr;
+    IExtentRect* box = nullptr;
+    ASSERT_EQ(start.GetShape(&shape), S_OK);
+    EXPECT_EQ(ReferencesTo(shape), 1U);
+    ASSERT_EQ(start.GetShape(&point), S_OK);
+    EXPECT_EQ(ReferencesTo(point), 1U);
+    ASSERT_EQ(start.GetSymbolBox(nullptr, &box), S_OK);
+    EXPECT_EQ(ReferencesTo(box), 1U);
+    ASSERT_EQ(link.GetShape(&shape), S_OK);
+    ASSERT_EQ(shape->GetEnvelope(&box), S_OK);
+    EXPECT_EQ(ReferencesTo(shape), 1U);
+    EXPECT_EQ(ReferencesTo(box), 1U);
+    ASSERT_EQ(link.GetExtent(nullptr, &box), S_OK);
+    EXPECT_EQ(ReferencesTo(box), 1U);
+    ASSERT_EQ(static_cast<ITevrinInMemoryFeature&>(mark).GetShape(&shape), S_OK);
+    EXPECT_EQ(ReferencesTo(shape), 1U);
+    ASSERT_EQ(static_cast<INodeShape&>(mark).GetShape(&point), S_OK);
+    EXPECT_EQ(ReferencesTo(point), 1U);
+  }
+  EXPECT_EQ(start.GetShape(static_cast<IGeometry**>(nullptr)), E_POINTER);
+  EXPECT_EQ(start.GetShape(static_cast<IShapePoint**>(nullptr)), E_POINTER);
+  EXPECT_EQ(start.GetSymbolBox(nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(link.GetShape(nullptr), E_POINTER);
+  EXPECT_EQ(link.GetExtent(nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(Fetch(static_cast<ITevrinInMemoryFeature*>(&link), &ITevrinInMemoryFeature::GetShape)->GetEnvelope(nullptr),
+            E_POINTER);
+}
+
 }  // namespace
 }  // namespace tevrin::host
