@@ -27,12 +27,6 @@ HRESULT ReadHeldPoints(const HeldShape& held, ISpatialReference* target, std::ve
   return AllFinite(points) ? S_OK : E_INVALIDARG;
 }
 
-// The points of any shape that has vertices.
-HRESULT ReadShapePoints(IGeometry* shape, ISpatialReference* target, std::vector<WKSPoint>& points) {
-  if (const std::optional<HeldShape> held = HeldLine(shape)) return ReadHeldPoints(*held, target, points);
-  return ReadPoints(Query<IShapeVertexList>(shape).Get(), target, points);
-}
-
 }  // namespace
 
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
@@ -192,8 +186,20 @@ HRESULT Link::GetShape(IGeometry** shape) {
 }
 
 HRESULT Link::SetShape(IGeometry* shape) {
+  if (const std::optional<HeldShape> held = HeldLine(shape)) {
+    // Each point is projected twice, once to check them all and once to keep the inner ones, which spares a list.
+    const Projection projection(held->reference, Reference());
+    const std::span<const WKSPoint> points = held->points;
+    if (!std::ranges::all_of(points, [&](WKSPoint point) { return projection(point).IsFinite(); }) ||
+        points.size() < 2) {
+      return E_INVALIDARG;
+    }
+    vertices.resize(points.size() - 2);
+    std::ranges::transform(points.subspan(1, points.size() - 2), vertices.begin(), projection);
+    return S_OK;
+  }
   std::vector<WKSPoint> points = TakePointList();
-  RETURN_IF_FAILED(ReadShapePoints(shape, Reference(), points));
+  RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
   // The ends follow the nodes. Where the link has no room for the inner vertices, they keep the memory that they were
   // read into.
