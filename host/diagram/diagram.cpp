@@ -101,11 +101,8 @@ std::vector<Feature*> Diagram::FeaturesOf(IElementClass* elementClass) const {
 }
 
 std::vector<Feature*> Diagram::Features() const {
-  std::vector<Feature*> features = FeaturesOf(ElementType::Node);
-  for (const ElementType type : {ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
-    const std::vector<Feature*> more = FeaturesOf(type);
-    features.insert(features.end(), more.begin(), more.end());
-  }
+  std::vector<Feature*> features;
+  VisitFeatures([&](Feature* feature) { features.push_back(feature); });
   return features;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "host/diagram/diagram.h"
+#include "host/diagram/layer.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/shapes.h"
 
@@ -246,6 +247,40 @@ TEST(HostFeatures, HandOutEachNewShapeWithOneReference) {
   EXPECT_EQ(link.GetExtent(nullptr, nullptr), E_POINTER);
   EXPECT_EQ(Fetch(static_cast<ITevrinInMemoryFeature*>(&link), &ITevrinInMemoryFeature::GetShape)->GetEnvelope(nullptr),
             E_POINTER);
+}
+
+// The selection is every selected feature that is displayed, in diagram order: the nodes, the links, the drawings and
+// the nodes on links, class by class, as the lists of each kind give them one after the other.
+TEST(HostFeatures, AreSelectedInTheOrderOfTheListsOfEachKind) {
+  const auto diagram = MakeObject<Diagram>();
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 6; ++i) nodes.push_back(&diagram->AddNode(u"n" + Widen(std::to_string(i)), {i * 2.0, 0}));
+  std::vector<Link*> links;
+  for (int i = 0; i + 1 < 6; ++i) {
+    links.push_back(&diagram->AddLink(u"l" + Widen(std::to_string(i)), *nodes[i], *nodes[i + 1]));
+  }
+  diagram->AddContainer(u"frame", {1, 1}, {nodes[0]}, ElementType::Drawing);
+  diagram->AddCrossMark(u"mark", *links[0], 0.5);
+  diagram->AddCrossMark(u"other mark", *links[2], 0.25);
+  const auto layer = MakeObject<Layer>(diagram);
+  std::mt19937 random(13);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Feature*> expected;
+    for (const ElementType type :
+         {ElementType::Node, ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
+      for (Feature* feature : diagram->FeaturesOf(type)) {
+        feature->selected = random() % 3 == 0;
+        feature->displayed = random() % 4 != 0;
+        if (feature->selected && feature->displayed) expected.push_back(feature);
+      }
+    }
+    ComPtr<ITevrinFeatureCursor> cursor;
+    ASSERT_EQ(layer->OpenCursor(LayerFeatures::Selected, cursor.Put()), S_OK);
+    std::vector<Feature*> found;
+    ComPtr<ITevrinInMemoryFeature> feature;
+    while (cursor->Next(feature.Put()) == S_OK) found.push_back(Feature::Behind(feature.Get()));
+    EXPECT_EQ(found, expected) << round;
+  }
 }
 
 }  // namespace
