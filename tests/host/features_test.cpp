@@ -249,9 +249,18 @@ TEST(HostFeatures, HandOutEachNewShapeWithOneReference) {
             E_POINTER);
 }
 
-// The selection is every selected feature that is displayed, in diagram order: the nodes, the links, the drawings and
-// the nodes on links, class by class, as the lists of each kind give them one after the other.
-TEST(HostFeatures, AreSelectedInTheOrderOfTheListsOfEachKind) {
+// What a cursor hands out, in its order.
+std::vector<Feature*> Listed(const ComPtr<ITevrinFeatureCursor>& cursor) {
+  std::vector<Feature*> found;
+  ComPtr<ITevrinInMemoryFeature> feature;
+  while (cursor && cursor->Next(feature.Put()) == S_OK) found.push_back(Feature::Behind(feature.Get()));
+  return found;
+}
+
+// The features of a kind are listed in diagram order, and the selection is every selected feature that is displayed in
+// that order: the nodes, the links, the drawings and the nodes on links, as the lists of each kind give them one after
+// the other.
+TEST(HostFeatures, AreListedAndSelectedInDiagramOrder) {
   const auto diagram = MakeObject<Diagram>();
   std::vector<Node*> nodes;
   for (int i = 0; i < 6; ++i) nodes.push_back(&diagram->AddNode(u"n" + Widen(std::to_string(i)), {i * 2.0, 0}));
@@ -262,12 +271,18 @@ TEST(HostFeatures, AreSelectedInTheOrderOfTheListsOfEachKind) {
   diagram->AddContainer(u"frame", {1, 1}, {nodes[0]}, ElementType::Drawing);
   diagram->AddCrossMark(u"mark", *links[0], 0.5);
   diagram->AddCrossMark(u"other mark", *links[2], 0.25);
+  constexpr std::array kTypes = {ElementType::Node, ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink};
+  for (const ElementType type : kTypes) {
+    ComPtr<ITevrinFeatureCursor> cursor;
+    ASSERT_EQ(diagram->OpenFeatureCursor(type, cursor.Put()), S_OK);
+    EXPECT_EQ(Listed(cursor), diagram->FeaturesOf(type));
+    EXPECT_FALSE(diagram->FeaturesOf(type).empty());
+  }
   const auto layer = MakeObject<Layer>(diagram);
   std::mt19937 random(13);
   for (int round = 0; round < 200; ++round) {
     std::vector<Feature*> expected;
-    for (const ElementType type :
-         {ElementType::Node, ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
+    for (const ElementType type : kTypes) {
       for (Feature* feature : diagram->FeaturesOf(type)) {
         feature->selected = random() % 3 == 0;
         feature->displayed = random() % 4 != 0;
@@ -276,10 +291,7 @@ TEST(HostFeatures, AreSelectedInTheOrderOfTheListsOfEachKind) {
     }
     ComPtr<ITevrinFeatureCursor> cursor;
     ASSERT_EQ(layer->OpenCursor(LayerFeatures::Selected, cursor.Put()), S_OK);
-    std::vector<Feature*> found;
-    ComPtr<ITevrinInMemoryFeature> feature;
-    while (cursor->Next(feature.Put()) == S_OK) found.push_back(Feature::Behind(feature.Get()));
-    EXPECT_EQ(found, expected) << round;
+    EXPECT_EQ(Listed(cursor), expected) << round;
   }
 }
 
