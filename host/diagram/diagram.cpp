@@ -101,11 +101,8 @@ std::vector<Feature*> Diagram::FeaturesOf(IElementClass* elementClass) const {
 }
 
 std::vector<Feature*> Diagram::Features() const {
-  std::vector<Feature*> features = FeaturesOf(ElementType::Node);
-  for (const ElementType type : {ElementType::Link, ElementType::Drawing, ElementType::NodeOnLink}) {
-    const std::vector<Feature*> more = FeaturesOf(type);
-    features.insert(features.end(), more.begin(), more.end());
-  }
+  std::vector<Feature*> features;
+  VisitFeatures([&](Feature* feature) { features.push_back(feature); });
   return features;
 }
 
@@ -119,6 +116,9 @@ HRESULT Diagram::FindProperty(BSTR propertyName, int32_t /*reserved*/, IDiagramP
 }
 
 HRESULT Diagram::OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** cursor) {
+  // The two long lists are read as they stand.
+  if (type == ElementType::Node) return OpenCursorOver(nodes_, cursor);
+  if (type == ElementType::Link) return OpenCursorOver(links_, cursor);
   return OpenCursorOver(FeaturesOf(type), cursor);
 }
 

@@ -41,6 +41,16 @@ class Diagram : public Object<ITevrinDiagram, ITevrinInMemoryDiagram, ISpatialIn
   std::vector<Feature*> FeaturesOf(ElementType type) const;
   std::vector<Feature*> FeaturesOf(IElementClass* elementClass) const;
   std::vector<Feature*> Features() const;
+  // Visits every feature in the order of Features(), without a list of them all.
+  template <class Visit>
+  void VisitFeatures(Visit visit) const {
+    for (const auto& node : nodes_) visit(node.Get());
+    for (const auto& link : links_) visit(link.Get());
+    for (const auto& drawing : drawings_) visit(drawing.Get());
+    for (const auto& [place, list] : nodesOnLinks_) {
+      for (const auto& node : list) visit(node.Get());
+    }
+  }
 
   void SavePositions();
 

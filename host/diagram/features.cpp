@@ -15,25 +15,41 @@ Projection ProjectionFrom(IUnknown* geometry, ISpatialReference* target) {
   return ProjectionFrom(Query<IGeometry>(geometry).Get(), target);
 }
 
+bool AllFinite(std::span<const WKSPoint> points) {
+  // A lambda, which the compiler inlines, where a pointer to the member would be called for each point.
+  return std::ranges::all_of(points, [](WKSPoint point) { return point.IsFinite(); });
+}
+
+// As the points are read through the interfaces of the shape that holds them.
+HRESULT ReadHeldPoints(const HeldShape& held, ISpatialReference* target, std::vector<WKSPoint>& points) {
+  points.resize(held.points.size());
+  std::ranges::transform(held.points, points.begin(), Projection(held.reference, target));
+  return AllFinite(points) ? S_OK : E_INVALIDARG;
+}
+
 }  // namespace
 
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
   if (!point) return E_INVALIDARG;
   WKSPoint at;
-  RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-  at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
+  if (const std::optional<HeldShape> held = HeldPoint(point)) {
+    at = Projection(held->reference, target)(held->points.front());
+  } else {
+    RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
+    at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
+  }
   return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
 }
 
 HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points) {
   if (!line) return E_INVALIDARG;
+  if (const std::optional<HeldShape> held = HeldLine(line)) return ReadHeldPoints(*held, target, points);
   int32_t count = 0;
   RETURN_IF_FAILED(line->GetCount(&count));
   points.resize(count);
   if (count > 0) RETURN_IF_FAILED(line->QueryPoints(0, count, points.data()));
   std::ranges::transform(points, points.begin(), ProjectionFrom(line, target));
-  // A lambda, which the compiler inlines, where a pointer to the member would be called for each point.
-  return std::ranges::all_of(points, [](WKSPoint point) { return point.IsFinite(); }) ? S_OK : E_INVALIDARG;
+  return AllFinite(points) ? S_OK : E_INVALIDARG;
 }
 
 FeatureSet::FeatureSet(const std::vector<Feature*>& features) {
@@ -77,9 +93,12 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) { return NewPoint(position, Reference()).CopyTo(shape); }
-HRESULT Node::GetShape(IShapePoint** point) { return NewPoint(position, Reference()).CopyTo(point); }
-HRESULT Node::SetShape(IGeometry* shape) { return SetShape(Query<IShapePoint>(shape).Get()); }
+HRESULT Node::GetShape(IGeometry** shape) { return HandOverNew(NewPoint(position, Reference()), shape); }
+HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(NewPoint(position, Reference()), point); }
+HRESULT Node::SetShape(IGeometry* shape) {
+  // One of the host's own points is the point that a query would find.
+  return HeldPoint(shape) ? SetShape(static_cast<IShapePoint*>(shape)) : SetShape(Query<IShapePoint>(shape).Get());
+}
 
 HRESULT Node::SetShape(IShapePoint* point) { return ReadPoint(point, Reference(), position); }
 
@@ -112,7 +131,7 @@ HRESULT Node::OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** curso
 }
 
 HRESULT Node::GetSymbolBox(ITevrinLayer* /*layer*/, IExtentRect** box) {
-  return size ? NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()).CopyTo(box) : E_FAIL;
+  return size ? HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box) : E_FAIL;
 }
 
 HRESULT Node::PutRotation(double degrees) {
@@ -144,20 +163,41 @@ void Link::LeaveDiagram() {
   attachedNodes.clear();
 }
 
+std::array<WKSPoint, 2> Link::Ends() const {
+  const Projection fromStart(from->Reference(), Reference());
+  return {fromStart(from->position), to->Reference() == from->Reference()
+                                         ? fromStart(to->position)
+                                         : Projection(to->Reference(), Reference())(to->position)};
+}
+
 std::vector<WKSPoint> Link::Points() const {
   std::vector<WKSPoint> points = TakePointList();
   points.reserve(vertices.size() + 2);
-  const Projection fromStart(from->Reference(), Reference());
-  points.push_back(fromStart(from->position));
+  const std::array<WKSPoint, 2> ends = Ends();
+  points.push_back(ends[0]);
   points.insert(points.end(), vertices.begin(), vertices.end());
-  points.push_back(to->Reference() == from->Reference() ? fromStart(to->position)
-                                                        : Projection(to->Reference(), Reference())(to->position));
+  points.push_back(ends[1]);
   return points;
 }
 
-HRESULT Link::GetShape(IGeometry** shape) { return NewPolyline(Points(), Reference()).CopyTo(shape); }
+HRESULT Link::GetShape(IGeometry** shape) {
+  const std::array<WKSPoint, 2> ends = Ends();
+  return HandOverNew(NewPolylineThrough(ends[0], vertices, ends[1], Reference()), shape);
+}
 
 HRESULT Link::SetShape(IGeometry* shape) {
+  if (const std::optional<HeldShape> held = HeldLine(shape)) {
+    // Each point is projected twice, once to check them all and once to keep the inner ones, which spares a list.
+    const Projection projection(held->reference, Reference());
+    const std::span<const WKSPoint> points = held->points;
+    if (!std::ranges::all_of(points, [&](WKSPoint point) { return projection(point).IsFinite(); }) ||
+        points.size() < 2) {
+      return E_INVALIDARG;
+    }
+    vertices.resize(points.size() - 2);
+    std::ranges::transform(points.subspan(1, points.size() - 2), vertices.begin(), projection);
+    return S_OK;
+  }
   std::vector<WKSPoint> points = TakePointList();
   RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
@@ -205,7 +245,7 @@ HRESULT Link::OpenAttachmentCursor(ITevrinFeatureCursor** cursor) { return OpenC
 HRESULT Link::GetExtent(ILayer* /*layer*/, IExtentRect** extent) {
   WKSEnvelope box = WKSEnvelope::Of(Points());
   box.Unite(extentBeforeEdit);
-  return NewExtent(box, Reference()).CopyTo(extent);
+  return HandOverNew(NewExtent(box, Reference()), extent);
 }
 
 }  // namespace tevrin::host

@@ -4,6 +4,7 @@
 // between them valid.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "host/diagram/element_class.h"
@@ -113,6 +114,8 @@ class Link
 
   // From the from-node through the inner vertices to the to-node.
   std::vector<WKSPoint> Points() const;
+  // The places of the from-node and the to-node, in the link's reference.
+  std::array<WKSPoint, 2> Ends() const;
 
   WKSEnvelope BoxIn(ISpatialReference* target) const override;
   void SavePosition() override { savedVertices = vertices; }
@@ -161,6 +164,12 @@ HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vecto
 class FeatureSet final : public Object<ITevrinFeatureCursor, IFeatureSetBuild> {
  public:
   explicit FeatureSet(const std::vector<Feature*>& features = {});
+  // The features of a list that owns them, such as the diagram's nodes.
+  template <class Owners>
+  explicit FeatureSet(const Owners& features) {
+    features_.reserve(features.size());
+    for (const auto& feature : features) features_.emplace_back(feature->AsInterface());
+  }
 
   HRESULT Next(ITevrinInMemoryFeature** feature) override;
   HRESULT Reset() override { return HandOut(size_t{0}, &next_); }
@@ -174,5 +183,9 @@ class FeatureSet final : public Object<ITevrinFeatureCursor, IFeatureSetBuild> {
 
 // A cursor over the features as they are now.
 HRESULT OpenCursorOver(const std::vector<Feature*>& features, ITevrinFeatureCursor** cursor);
+template <class Owners>
+HRESULT OpenCursorOver(const Owners& features, ITevrinFeatureCursor** cursor) {
+  return MakeObject<FeatureSet>(features).CopyTo(cursor);
+}
 
 }  // namespace tevrin::host

@@ -60,8 +60,10 @@ HRESULT Layer::Edit(Feature& edited, const std::vector<Link*>& reshaped, const s
 }
 
 HRESULT Layer::OpenCursor(LayerFeatures /*which*/, ITevrinFeatureCursor** cursor) {
-  std::vector<Feature*> features = diagram->Features();
-  std::erase_if(features, std::not_fn(CountsAsSelected));
+  std::vector<Feature*> features;
+  diagram->VisitFeatures([&](Feature* feature) {
+    if (CountsAsSelected(feature)) features.push_back(feature);
+  });
   return OpenCursorOver(features, cursor);
 }
 

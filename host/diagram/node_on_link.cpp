@@ -21,8 +21,12 @@ WKSEnvelope NodeOnLink::BoxIn(ISpatialReference* target) const {
   return WKSEnvelope::Around(Projection(hostLink->Reference(), target)(Position()), 0, 0);
 }
 
-HRESULT NodeOnLink::GetShape(IGeometry** shape) { return NewPoint(Position(), hostLink->Reference()).CopyTo(shape); }
-HRESULT NodeOnLink::GetShape(IShapePoint** point) { return NewPoint(Position(), hostLink->Reference()).CopyTo(point); }
+HRESULT NodeOnLink::GetShape(IGeometry** shape) {
+  return HandOverNew(NewPoint(Position(), hostLink->Reference()), shape);
+}
+HRESULT NodeOnLink::GetShape(IShapePoint** point) {
+  return HandOverNew(NewPoint(Position(), hostLink->Reference()), point);
+}
 
 HRESULT NodeOnLink::SetShape(IShapePoint* point) {
   WKSPoint at;

@@ -1,6 +1,8 @@
 // The polyline of the stand-in host. It holds any coordinates, but its operations fail on those that are not finite.
 #pragma once
 
+#include <typeinfo>
+
 #include "host/geometry/figure.h"
 
 namespace tevrin::host {
@@ -14,6 +16,17 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   // A polyline as the constructor makes it. A run makes and drops lines by the ten thousand, so a dropped one waits
   // on its thread, emptied, to be handed out again.
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);
+  // A line of one part from a start through the points between to an end, written into the room that the line keeps.
+  static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
+                                  ISpatialReference* reference);
+
+  // Nullopt for a shape of another class.
+  template <class Base>
+  static std::optional<HeldShape> Held(Base* shape) {
+    if (!shape || typeid(*shape) != typeid(Polyline)) return std::nullopt;
+    const auto* line = static_cast<const Polyline*>(shape);
+    return HeldShape{line->points_, line->reference_.Get()};
+  }
 
   HRESULT GetLength(double* length) override;
   HRESULT GetIsClosed(VARIANT_BOOL* isClosed) override;

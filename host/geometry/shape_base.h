@@ -10,6 +10,20 @@
 
 namespace tevrin::host {
 
+// The box around the points as WKSEnvelope::Of gives it, worked out with the four sides held apart: a point with a
+// coordinate that is not a number is passed over, and a side moves only to a point strictly beyond it.
+inline WKSEnvelope BoxAround(std::span<const WKSPoint> points) {
+  WKSEnvelope box;
+  for (const WKSPoint point : points) {
+    if (!(point.x <= point.x && point.y <= point.y)) continue;
+    box.xMin = point.x < box.xMin ? point.x : box.xMin;
+    box.yMin = point.y < box.yMin ? point.y : box.yMin;
+    box.xMax = box.xMax < point.x ? point.x : box.xMax;
+    box.yMax = box.yMax < point.y ? point.y : box.yMax;
+  }
+  return box;
+}
+
 // A spatial reference, and the points that define the shape.
 template <class... Interfaces>
 class Shape : public Object<Interfaces...> {
@@ -29,7 +43,7 @@ class Shape : public Object<Interfaces...> {
   }
 
   HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return NewExtent(WKSEnvelope::Of(Points()), reference_.Get()).CopyTo(envelope);
+    return HandOverNew(NewExtent(BoxAround(Points()), reference_.Get()), envelope);
   }
 
   HRESULT Project(ISpatialReference* reference) override {

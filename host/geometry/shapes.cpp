@@ -23,6 +23,13 @@ class Point final : public Shape<IShapePoint> {
     return ComPtr<Point>::Adopt(point);
   }
 
+  // Nullopt for a shape of another class.
+  static std::optional<HeldShape> Held(IGeometry* shape) {
+    if (!shape || typeid(*shape) != typeid(Point)) return std::nullopt;
+    const auto* point = static_cast<const Point*>(shape);
+    return HeldShape{{&point->at_, 1}, point->reference_.Get()};
+  }
+
   HRESULT SetEmpty() override {
     at_.SetEmpty();
     return S_OK;
@@ -174,9 +181,18 @@ ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference*
   return Polyline::Make(std::move(points), reference);
 }
 
+ComPtr<IShapeCurve> NewPolylineThrough(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
+                                       ISpatialReference* reference) {
+  return Polyline::Through(start, between, end, reference);
+}
+
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference) {
   return Extent::Make(box, reference);
 }
+
+std::optional<HeldShape> HeldPoint(IGeometry* shape) { return Point::Held(shape); }
+std::optional<HeldShape> HeldLine(IGeometry* shape) { return Polyline::Held(shape); }
+std::optional<HeldShape> HeldLine(IShapeVertexList* shape) { return Polyline::Held(shape); }
 
 namespace {
 

@@ -121,6 +121,26 @@ TEST(HostShapes, EachClassMakesItsObjectsAsTheirIdentityWithOneReference) {
   }
 }
 
+// A shape's envelope is the box that the brimlet's rectangle grows around its points, to the bit: -0 and +0 as it keeps
+// them, points that are not numbers passed over, and nothing left an empty box.
+TEST(HostShapes, BoxTheirPointsAsTheRectangleGrowsAroundThem) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> pick(0, 9);
+  const double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+  const double kInfinity = std::numeric_limits<double>::infinity();
+  const std::array<double, 7> kinds = {0.0, -0.0, 1.5, -2.25, kInfinity, -kInfinity, kNotANumber};
+  for (int round = 0; round < 5'000; ++round) {
+    Path points(random() % 6);
+    for (WKSPoint& point : points) {
+      const auto coordinate = [&] { return pick(random) < 7 ? kinds[pick(random) % 4] : kinds[pick(random) % 7]; };
+      point = {coordinate(), coordinate()};
+    }
+    const WKSEnvelope expected = WKSEnvelope::Of(points);
+    const WKSEnvelope found = BoxAround(points);
+    EXPECT_EQ(std::memcmp(&expected, &found, sizeof found), 0) << round;
+  }
+}
+
 TEST(HostShapes, APointAndAnExtentProjectAsAShapeOfManyPointsDoes) {
   std::mt19937 engine(7);
   const auto pick = [&](auto... values) {

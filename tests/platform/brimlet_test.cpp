@@ -99,6 +99,58 @@ TEST(ClassTable, EveryCreationRunsTheCreatorThatTheClassHasNow) {
   for (const GUID& classId : classIds) RegisterClass(classId, {});
 }
 
+// An object that may have something to start, and that may fail the question whether it has.
+class MaybeRunnable final : public Object<IRunnableObject> {
+ public:
+  MaybeRunnable(HRESULT asked, HRESULT started) : asked_(asked), started_(started) {}
+
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (iid != IRunnableObject::kIid || asked_ == S_OK) return Object::QueryInterface(iid, out);
+    *out = nullptr;
+    return asked_;
+  }
+
+  HRESULT Run() override {
+    ++runs;
+    return started_;
+  }
+
+  int runs = 0;
+
+ private:
+  const HRESULT asked_;
+  const HRESULT started_;
+};
+
+// Starting an object runs it where it answers for IRunnableObject, and gives what the run gives. An object with nothing
+// to start, or none, starts at once; an answer that is neither notes a failure, and the object still counts as started.
+TEST(ClassTable, AnObjectIsStartedWhereItHasSomethingToStart) {
+  const struct {
+    HRESULT asked;
+    HRESULT started;
+    HRESULT expected;
+    int runs;
+    HRESULT noted;
+  } cases[] = {
+      {S_OK, S_OK, S_OK, 1, S_OK},
+      {S_OK, E_NOTIMPL, E_NOTIMPL, 1, S_OK},
+      {E_NOINTERFACE, E_NOTIMPL, S_OK, 0, S_OK},
+      {E_INVALIDARG, E_NOTIMPL, S_OK, 0, E_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    const FailureRecord record;
+    const auto object = MakeObject<MaybeRunnable>(c.asked, c.started);
+    EXPECT_EQ(OleRun(Query<IUnknown>(object).Get()), c.expected);
+    EXPECT_EQ(object->runs, c.runs);
+    EXPECT_EQ(record.FirstFailure(), c.noted);
+    EXPECT_EQ(object->AddRef(), 2U);
+    object->Release();
+  }
+  const FailureRecord record;
+  EXPECT_EQ(OleRun(nullptr), S_OK);
+  EXPECT_TRUE(record.IsClean());
+}
+
 TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {
   EXPECT_EQ(Widen("aé€🚋"), u"aé€🚋");
   EXPECT_EQ(Narrow(u"aé€🚋"), "aé€🚋");

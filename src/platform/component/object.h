@@ -24,12 +24,14 @@ class Object : public Interfaces... {
     return S_OK;
   }
 
-  uint32_t AddRef() override { return ++refCount_; }
+  // Final, so that the count that a query adds, and a call through the object's own type, need no look-up of the
+  // operation.
+  uint32_t AddRef() final { return ++refCount_; }
 
   // The IUnknown that every query for it answers, which is the object's identity.
   IUnknown* Identity() { return static_cast<IUnknown*>(static_cast<First*>(this)); }
 
-  uint32_t Release() override {
+  uint32_t Release() final {
     const uint32_t remaining = --refCount_;
     if (remaining == 0) Drop();
     return remaining;
