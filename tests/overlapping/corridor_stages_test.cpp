@@ -311,6 +311,125 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
   EXPECT_GT(grazing, 100);
 }
 
+// Against points taken every thousandth of the segment: the stretch between the first and the last within reach.
+TEST(OverlapIntervals, WhatLiesWithinReachOfASegmentIsOneStretch) {
+  test::Random random(13);
+  int met = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 3 == 0;
+    const auto point = [&] {
+      return onGrid ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(4);
+    };
+    const WKSPoint from = point();
+    const WKSPoint to = point();
+    const WKSPoint a = point();
+    const WKSPoint b = random.Below(8) == 0 ? a : point();
+    const double reach = random.Between(0.2, 2);
+    constexpr int kSteps = 1'000;
+    std::optional<std::pair<double, double>> sampled;
+    for (int step = 0; step <= kSteps && from != to; ++step) {
+      const double fraction = static_cast<double>(step) / kSteps;
+      if ((from + (to - from) * fraction).DistanceToSegment(a, b) > reach) continue;
+      sampled = sampled ? std::pair(sampled->first, fraction) : std::pair(fraction, fraction);
+    }
+    const auto stretch = WithinReachOfSegment(from, to, a, b, reach);
+    if (!sampled) {
+      // Between two samples at most.
+      if (stretch) EXPECT_LT(stretch->second - stretch->first, 1.0 / kSteps);
+      continue;
+    }
+    ++met;
+    ASSERT_TRUE(stretch);
+    EXPECT_LE(stretch->first, sampled->first + 1e-12);
+    EXPECT_GT(stretch->first, sampled->first - 1.0 / kSteps);
+    EXPECT_GE(stretch->second, sampled->second - 1e-12);
+    EXPECT_LT(stretch->second, sampled->second + 1.0 / kSteps);
+  }
+  EXPECT_GT(met, 1'000);
+}
+
+// A corridor of a few pieces, straight or bent, some of them long enough for the host to outline them in its engine,
+// and lines beside them, across them, along them, out of their ends, and anywhere.
+struct BentCorridor {
+  BentCorridor(test::Random& random, WKSPoint hub) {
+    for (int i = random.Below(4); i >= 0; --i) {
+      LinkPath& path = paths.emplace_back();
+      Points points = {random.Below(2) ? hub : hub + random.Within(8)};
+      const int count = std::array{1, 1, 2, 3, 8}[random.Below(5)];
+      for (int k = 0; k < count; ++k) points.push_back(points.back() + random.Within(random.Below(2) ? 6 : 1.5));
+      path.course = CurveOf(points);
+      auto piece = std::make_unique<PathPiece>();
+      piece->path = &path;
+      piece->range = {0, 1};
+      piece->geometry = path.course;
+      corridor.pieces.push_back(std::move(piece));
+    }
+    BuildCorridorArea(corridor, kSettings);
+  }
+
+  Points Line(test::Random& random) const {
+    const Points piece = PointsOf(corridor.pieces[random.Below(corridor.pieces.size())]->geometry);
+    switch (random.Below(4)) {
+      case 0: {
+        // Beside the piece, by up to one and a half widths.
+        const WKSPoint shift = random.Within(1.5 * kSettings.workingWidth);
+        Points moved;
+        for (const WKSPoint point : piece) moved.push_back(point + shift);
+        return moved;
+      }
+      case 1: {
+        // Out of one end, at any angle, or along the piece and on.
+        Points line = {random.Below(2) ? piece.front() : piece.back()};
+        line.push_back(line.back() + random.Within(5));
+        if (random.Below(2)) line.push_back(line.back() + random.Within(5));
+        return line;
+      }
+      case 2: {
+        Points along(piece.begin(), piece.begin() + 1 + random.Below(piece.size()));
+        if (along.size() < 2) along.push_back(along.back() + random.Within(3));
+        return along;
+      }
+      default:
+        return {piece.front() + random.Within(6), piece.back() + random.Within(6)};
+    }
+  }
+
+  std::deque<LinkPath> paths;
+  Corridor corridor;
+};
+
+// Whatever the area holds of a line, as the host clips it, lies within the bounds told without clipping: no longer
+// than the most, and all of the line where it lies well inside.
+TEST(OverlapIntervals, WhatAnAreaHoldsOfALineLiesWithinTheBoundsToldWithoutClipping) {
+  test::Random random(17);
+  int bounded = 0;
+  int wellInside = 0;
+  int keptApart = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const BentCorridor made(random, random.Within(5));
+    keptApart += made.corridor.area.IsKeptApart();
+    for (int line = 0; line < 25; ++line) {
+      const Curve curve = CurveOf(made.Line(random));
+      const double held = made.corridor.area.Clip(curve).Length();
+      const double most = MostLengthInsideArea(curve.Points(), made.corridor, kSettings, 1e300);
+      EXPECT_GE(most + 1e-9, held) << line;
+      bounded += most < curve.Length() - kSettings.ShortLimit();
+      if (LiesWellInsideArea(curve.Points(), made.corridor, kSettings)) {
+        ++wellInside;
+        EXPECT_NEAR(held, curve.Length(), 1e-9) << line;
+      }
+      // The count may stop once it passes the limit.
+      const double limit = random.Between(0, curve.Length());
+      EXPECT_EQ(MostLengthInsideArea(curve.Points(), made.corridor, kSettings, limit) > limit, most > limit);
+    }
+  }
+  EXPECT_GT(bounded, 2'000);
+  EXPECT_GT(wellInside, 1'000);
+  EXPECT_GT(keptApart, 50);
+}
+
 // Stretches of two lines inside a corridor are told apart before they are cut only where their cuts do not run side by
 // side: for lines anywhere, lines that cross, and lines that run beside each other, short or long. Each cut end lies
 // within the margin of where the rings placed it.
