@@ -228,10 +228,6 @@ namespace {
 Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
   // Nothing lies inside of a piece that keeps clear of the area's box, which is cheap to tell.
   if (!WKSEnvelope::Of(piece.geometry.Points()).Intersects(corridor.envelope)) return {};
-  // What the clip would find then is all but nothing, and so nearly all.
-  if (overlap == Overlap::WholeOnly && LiesWellInsideArea(piece.geometry.Points(), corridor, settings)) {
-    return Stretches(piece.geometry);
-  }
   Stretches inside = corridor.area.Clip(piece.geometry);
   if (overlap != Overlap::WholeOnly) return inside;
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
@@ -457,11 +453,18 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   const PathPiece* pieceA = ClosestPiece(a, *b.pieces.front());
   const PathPiece* pieceB = pieceA ? ClosestPiece(b, *pieceA) : nullptr;
   if (!pieceB) return {};
-  if (HoldsTooLittle(a, *pieceB, overlap, settings) || HoldsTooLittle(b, *pieceA, overlap, settings)) return {};
+  // Between twins, a piece that lies well inside the other corridor counts as all of it, as its clip would.
+  const auto liesWellInside = [&](const Corridor& corridor, const PathPiece& piece) {
+    return overlap == Overlap::WholeOnly && LiesWellInsideArea(piece.geometry.Points(), corridor, settings);
+  };
+  const bool isBInsideA = liesWellInside(a, *pieceB);
+  if (!isBInsideA && HoldsTooLittle(a, *pieceB, overlap, settings)) return {};
+  const bool isAInsideB = liesWellInside(b, *pieceA);
+  if (!isAInsideB && HoldsTooLittle(b, *pieceA, overlap, settings)) return {};
   const PiecePair pair = {*pieceA, *pieceB};
-  const Stretches insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  const Stretches insideA = isBInsideA ? Stretches(pieceB->geometry) : ClipPieceToArea(a, *pieceB, overlap, settings);
   if (!IsLongerThan(insideA, 0)) return {};
-  const Stretches insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
+  const Stretches insideB = isAInsideB ? Stretches(pieceA->geometry) : ClipPieceToArea(b, *pieceA, overlap, settings);
   if (!IsLongerThan(insideB, 0)) return {};
 
   if (IsAsLongAs(insideB, pieceA->geometry.Length(), settings.tolerance) &&

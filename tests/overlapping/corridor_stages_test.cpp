@@ -11,6 +11,7 @@
 #include "overlapping/node_solver.h"
 #include "overlapping/overlap_detection.h"
 #include "overlapping/pairing.h"
+#include "overlapping/path_projection.h"
 #include "overlapping/refinement.h"
 #include "support/matchers.h"
 #include "support/networks.h"
@@ -347,6 +348,43 @@ TEST(OverlapIntervals, WhatLiesWithinReachOfASegmentIsOneStretch) {
     EXPECT_LT(stretch->second, sampled->second + 1.0 / kSteps);
   }
   EXPECT_GT(met, 1'000);
+}
+
+// Beside the host's projection of each end, snapped to the nearer end within the short limit: for lines on a coarse
+// grid, which often come back through their own ends or pass next to them, and for lines anywhere.
+TEST(OverlapIntervals, AWholePieceCoversItselfAsProjectingItsEndsTells) {
+  const auto snapped = [](double fraction, double length) {
+    if (fraction < 0.5 && fraction * length <= kSettings.ShortLimit()) return 0.0;
+    if (fraction > 0.5 && (1 - fraction) * length <= kSettings.ShortLimit()) return 1.0;
+    return fraction;
+  };
+  test::Random random(19);
+  int told = 0;
+  int notTold = 0;
+  for (int trial = 0; trial < 4'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 2 == 0;
+    Points points = {onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(4)};
+    for (int i = random.Below(5); i >= 0; --i) {
+      points.push_back(onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(4));
+    }
+    if (random.Below(6) == 0) points.push_back(points.front() + random.Within(1e-7));
+    const Curve piece = CurveOf(points);
+    ASSERT_TRUE(piece);
+    const std::optional<Range> whole = WholeRangeOf(piece, kSettings);
+    if (!whole) {
+      ++notTold;
+      continue;
+    }
+    ++told;
+    const auto start = piece.ProjectPoint(piece.FromPoint());
+    const auto end = piece.ProjectPoint(piece.ToPoint());
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(whole->start, snapped(start->ratio, piece.Length()));
+    EXPECT_EQ(whole->end, snapped(end->ratio, piece.Length()));
+  }
+  EXPECT_GT(told, 1'000);
+  EXPECT_GT(notTold, 500);
 }
 
 // A corridor of a few pieces, straight or bent, some of them long enough for the host to outline them in its engine,
