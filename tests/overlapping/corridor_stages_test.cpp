@@ -1,4 +1,5 @@
 // The decisions of single stages that a whole layout would show only by chance.
+#include <cstring>
 #include <deque>
 
 #include "overlapping/curve_ends.h"
@@ -855,6 +856,40 @@ class CorridorRecords : public testing::Test {
   EndGroup* c = network.NewGroup();
   EndGroup* d = network.NewGroup();
 };
+
+// Each piece of a corridor cut from another is the stretch of its path that the host cuts for the piece's range, bit
+// for bit: for ranges of a whole path and of stretches cut before, either way round, on straight and bent paths.
+TEST_F(CorridorRecords, APieceCutFromACorridorIsTheStretchOfItsPath) {
+  test::Random random(29);
+  const auto fraction = [&] { return random.Below(4) == 0 ? 1.0 * random.Below(2) : random.Between(0, 1); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    LinkPath& bent = network.paths.emplace_back();
+    Points points = {random.Within(10)};
+    for (int i = random.Below(4); i >= 0; --i) points.push_back(points.back() + random.Within(5));
+    bent.course = CurveOf(points);
+    bent.ends = path.ends;
+    const Corridor* source = &network.NewCorridorFromPath(bent, {a, d});
+    for (int cut = 0; cut < 3; ++cut) {
+      const Range range = {fraction(), fraction()};
+      if (range.start == range.end) continue;
+      const Corridor& made = network.NewCorridorFromRange(*source, range, {b, c});
+      ASSERT_EQ(made.pieces.size(), 1);
+      const PathPiece& piece = *made.pieces.front();
+      const PathPiece& parent = *source->pieces.front();
+      const Range onPath = {std::lerp(parent.range.start, parent.range.end, range.start),
+                            std::lerp(parent.range.start, parent.range.end, range.end)};
+      const Curve expected = range.IsWhole() ? (range.IsReversed() ? parent.geometry.Reversed() : parent.geometry)
+                                             : bent.course.Subcurve(onPath.start, onPath.end);
+      const Points found = PointsOf(piece.geometry);
+      const Points wanted = PointsOf(expected);
+      ASSERT_EQ(found.size(), wanted.size());
+      EXPECT_EQ(std::memcmp(found.data(), wanted.data(), found.size() * sizeof(WKSPoint)), 0) << cut;
+      EXPECT_EQ(piece.geometry.Length(), expected.Length()) << cut;
+      source = &made;
+    }
+  }
+}
 
 TEST_F(CorridorRecords, MergingGroupsMovesBothEndsAndFollowsEarlierMerges) {
   const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{0.5, 1}, {b, b}}});
