@@ -1080,6 +1080,25 @@ TEST_F(ReadLinks, ALineThatShrinksToNothingIsNotWritten) {
 }
 
 // A hairpin 201 long whose far leg passes the point closer than the near one.
+// As adding the start and then the end, bit for bit, on lines of any length, and on a missing one.
+TEST(CurveEnds, BothEndsAddedAtOnceAreTheEndsAddedOneAfterTheOther) {
+  test::Random random(31);
+  for (int trial = 0; trial < 200; ++trial) {
+    Points points;
+    for (int i = random.Below(5); i > 0; --i) points.push_back(random.Within(10));
+    const Curve line = trial == 0 ? Curve() : CurveOf(points);
+    const PerSide<WKSPoint> ends = {random.Within(10), random.Within(10)};
+    const Curve expected = WithEndAdded(WithEndAdded(line, Side::Start, ends.start), Side::End, ends.end);
+    const Curve found = WithEndsAdded(line, ends);
+    ASSERT_EQ(static_cast<bool>(found), static_cast<bool>(expected)) << trial;
+    const Points made = PointsOf(found);
+    const Points wanted = PointsOf(expected);
+    ASSERT_EQ(made.size(), wanted.size()) << trial;
+    EXPECT_EQ(std::memcmp(made.data(), wanted.data(), made.size() * sizeof(WKSPoint)), 0) << trial;
+    EXPECT_EQ(found.Length(), expected.Length()) << trial;
+  }
+}
+
 TEST(CurveEnds, AProjectionNearAnEndStaysOnTheNearLegOfAHairpin) {
   const Points hairpin = {{0, 0}, {100, 0}, {100, 1}, {0, 1}};
   const std::pair<Side, Points> cases[] = {{Side::Start, hairpin}, {Side::End, {hairpin.rbegin(), hairpin.rend()}}};
