@@ -338,7 +338,9 @@ TEST(OverlapIntervals, WhatLiesWithinReachOfASegmentIsOneStretch) {
     const auto stretch = WithinReachOfSegment(from, to, a, b, reach);
     if (!sampled) {
       // Between two samples at most.
-      if (stretch) EXPECT_LT(stretch->second - stretch->first, 1.0 / kSteps);
+      if (stretch) {
+        EXPECT_LT(stretch->second - stretch->first, 1.0 / kSteps);
+      }
       continue;
     }
     ++met;
@@ -884,7 +886,8 @@ TEST_F(CorridorRecords, APieceCutFromACorridorIsTheStretchOfItsPath) {
       const Points found = PointsOf(piece.geometry);
       const Points wanted = PointsOf(expected);
       ASSERT_EQ(found.size(), wanted.size());
-      EXPECT_EQ(std::memcmp(found.data(), wanted.data(), found.size() * sizeof(WKSPoint)), 0) << cut;
+      EXPECT_TRUE(found.empty() || std::memcmp(found.data(), wanted.data(), found.size() * sizeof(WKSPoint)) == 0)
+          << cut;
       EXPECT_EQ(piece.geometry.Length(), expected.Length()) << cut;
       source = &made;
     }
@@ -1094,7 +1097,7 @@ TEST(CurveEnds, BothEndsAddedAtOnceAreTheEndsAddedOneAfterTheOther) {
     const Points made = PointsOf(found);
     const Points wanted = PointsOf(expected);
     ASSERT_EQ(made.size(), wanted.size()) << trial;
-    EXPECT_EQ(std::memcmp(made.data(), wanted.data(), made.size() * sizeof(WKSPoint)), 0) << trial;
+    EXPECT_TRUE(made.empty() || std::memcmp(made.data(), wanted.data(), made.size() * sizeof(WKSPoint)) == 0) << trial;
     EXPECT_EQ(found.Length(), expected.Length()) << trial;
   }
 }
