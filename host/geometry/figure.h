@@ -30,8 +30,11 @@ class Figure : public VertexShape<Interfaces..., IShapeTopology, IShapeRelations
   using VertexShape<Interfaces..., IShapeTopology, IShapeRelations, IFigure>::VertexShape;
 
   const MeasuredLine* Measured() override {
-    if (!measured_ && IsWorkable()) measured_.emplace(this->points_, this->LaterParts());
-    return measured_ ? &*measured_ : nullptr;
+    if (!isMeasured_ && IsWorkable()) {
+      measured_.Measure(this->points_, this->LaterParts());
+      isMeasured_ = true;
+    }
+    return isMeasured_ ? &measured_ : nullptr;
   }
 
   const GeosGeometry& Geos() override {
@@ -61,8 +64,9 @@ class Figure : public VertexShape<Interfaces..., IShapeTopology, IShapeRelations
  protected:
   virtual GeosGeometry ToGeos() const = 0;
 
+  // A dropped shape waits to be handed out again, and keeps the room of a short measured form for its next points.
   void ForgetDerived() override {
-    measured_.reset();
+    if (std::exchange(isMeasured_, false)) measured_.Forget();
     geos_.reset();
   }
 
@@ -85,7 +89,8 @@ class Figure : public VertexShape<Interfaces..., IShapeTopology, IShapeRelations
     return holds ? HandOut(ToVariantBool(*holds), answer) : E_FAIL;
   }
 
-  std::optional<MeasuredLine> measured_;
+  MeasuredLine measured_;
+  bool isMeasured_ = false;
 };
 
 }  // namespace tevrin::host

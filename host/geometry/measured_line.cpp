@@ -75,7 +75,8 @@ std::optional<Stretch> Segment::Contact(const Segment& other) const {
   return Stretch{along, along};
 }
 
-MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts) {
+void MeasuredLine::Measure(std::span<const WKSPoint> points, std::span<const size_t> laterParts) {
+  segments_.clear();
   segments_.reserve(std::max<size_t>(points.size(), 1));
   for (size_t part = 0, begin = 0; begin < points.size(); ++part) {
     const size_t end = part < laterParts.size() ? laterParts[part] : points.size();
@@ -88,9 +89,21 @@ MeasuredLine::MeasuredLine(std::span<const WKSPoint> points, std::span<const siz
   if (IsEmpty() && !points.empty()) segments_.push_back({points[0], points[0]});
 
   firstLeaf_ = std::bit_ceil(segments_.size());
-  boxes_.resize(2 * firstLeaf_);
+  boxes_.assign(2 * firstLeaf_, WKSEnvelope());
   std::ranges::transform(segments_, boxes_.begin() + firstLeaf_, &Segment::Box);
   for (size_t node = boxes_.size() - 1; node > 1; --node) boxes_[node / 2].Unite(boxes_[node]);
+}
+
+void MeasuredLine::Forget() {
+  // Lines of a few blocks; the room of longer ones goes back.
+  constexpr size_t kLongestKept = 64;
+  segments_.clear();
+  boxes_.clear();
+  firstLeaf_ = 1;
+  if (segments_.capacity() > kLongestKept) {
+    segments_.shrink_to_fit();
+    boxes_.shrink_to_fit();
+  }
 }
 
 const Segment& MeasuredLine::SegmentAt(double along) const {

@@ -72,8 +72,16 @@ struct Foot {
 
 class MeasuredLine {
  public:
+  MeasuredLine() = default;
   // The parts lie one after the other, and every later one starts at the point that its entry names.
-  explicit MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts = {});
+  explicit MeasuredLine(std::span<const WKSPoint> points, std::span<const size_t> laterParts = {}) {
+    Measure(points, laterParts);
+  }
+
+  // Measures another line in the room of this one.
+  void Measure(std::span<const WKSPoint> points, std::span<const size_t> laterParts = {});
+  // Empty, with the room of a short line kept for the next.
+  void Forget();
 
   bool IsEmpty() const { return segments_.empty(); }
   double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }

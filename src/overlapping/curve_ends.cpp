@@ -23,6 +23,15 @@ Curve WithEndAdded(const Curve& curve, Side side, WKSPoint point) {
   return curve.WithPoints(points);
 }
 
+Curve WithEndsAdded(const Curve& curve, PerSide<WKSPoint> points) {
+  std::vector<WKSPoint> all;
+  all.reserve(curve.Points().size() + 2);
+  all.push_back(points.start);
+  all.insert(all.end(), curve.Points().begin(), curve.Points().end());
+  all.push_back(points.end);
+  return curve.WithPoints(all);
+}
+
 Curve CutAtRatio(const Curve& curve, Side side, double ratio) {
   return side == Side::Start ? curve.Subcurve(ratio, 1) : curve.Subcurve(0, ratio);
 }

@@ -20,6 +20,8 @@ constexpr CurveExtension TangentAt(Side side) {
 
 Curve WithEndMovedTo(const Curve& curve, Side side, WKSPoint point);
 Curve WithEndAdded(const Curve& curve, Side side, WKSPoint point);
+// The same at both ends, made at once.
+Curve WithEndsAdded(const Curve& curve, PerSide<WKSPoint> points);
 // What remains when the curve is cut at a ratio and the part on that side is dropped.
 Curve CutAtRatio(const Curve& curve, Side side, double ratio);
 // The same at the place nearest to the point, where the curve then ends exactly.

@@ -112,7 +112,7 @@ Curve BuildLinkPolyline(const LinkPath& path, const Settings& settings) {
   if (line.IsEmpty()) return {};
 
   for (const Side side : {Side::End, Side::Start}) line = TrimForNode(line, side, settings.gap);
-  for (const Side side : kSides) line = WithEndAdded(line, side, path.ends[side]->position);
+  line = WithEndsAdded(line, {path.ends.start->position, path.ends.end->position});
   line = CleanLinkPolyline(line);
 
   const double detail = 0.1 * settings.gap;

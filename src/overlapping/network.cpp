@@ -32,6 +32,8 @@ class JoiningPieces {
   JoiningPieces& operator=(const JoiningPieces&) = delete;
   ~JoiningPieces() { std::ranges::reverse(corridor_.pieces); }
 
+  const Corridor& Joined() const { return corridor_; }
+
   PathPiece& NewPathPiece(LinkPath& path, Range range, Curve geometry) {
     auto piece = std::make_unique<PathPiece>(PathPiece{&path, &corridor_, {}, range, std::move(geometry)});
     const auto sharer = std::find_if(corridor_.pieces.rbegin(), corridor_.pieces.rend(),
@@ -45,13 +47,23 @@ class JoiningPieces {
 
 Curve WholeInDirection(const Curve& curve, Range range) { return range.IsReversed() ? curve.Reversed() : curve; }
 
+// The stretch of the parent's path for a range of the parent. Where the source corridor's centre is that path itself
+// and the stretch covers the same fractions, the new corridor's centre is already the stretch that the host would cut.
+Curve StretchOfPath(const Corridor& corridor, const Curve* sourceCentre, const PathPiece& parent, Range range,
+                    Range onPath) {
+  if (range.IsWhole()) return WholeInDirection(parent.geometry, range);
+  const Curve& course = parent.path->course;
+  const bool isCentre = sourceCentre && course && sourceCentre->Shape() == course.Shape() &&
+                        onPath.start == range.start && onPath.end == range.end;
+  return isCentre ? corridor.centre : course.Subcurve(onPath.start, onPath.end);
+}
+
 PathPiece& NewPathPieceFromRange(JoiningPieces& joining, const PathPiece& parent, Range range,
-                                 std::optional<size_t> takenArea) {
+                                 std::optional<size_t> takenArea, const Curve* sourceCentre = nullptr) {
   const Range onPath = {std::lerp(parent.range.start, parent.range.end, range.start),
                         std::lerp(parent.range.start, parent.range.end, range.end)};
-  PathPiece& piece = joining.NewPathPiece(*parent.path, onPath,
-                                          range.IsWhole() ? WholeInDirection(parent.geometry, range)
-                                                          : parent.path->course.Subcurve(onPath.start, onPath.end));
+  PathPiece& piece =
+      joining.NewPathPiece(*parent.path, onPath, StretchOfPath(joining.Joined(), sourceCentre, parent, range, onPath));
   InsertPieceInPath(piece, parent.placeInPath);
   piece.takenArea = takenArea;
   return piece;
@@ -165,7 +177,7 @@ Corridor& CorridorNetwork::NewCorridorFromRange(const Corridor& source, Range ra
   const std::optional<size_t> takenArea = TakeAreaOf(corridor, source, range);
   {
     JoiningPieces joining(corridor);
-    for (const auto& piece : source.pieces) NewPathPieceFromRange(joining, *piece, range, takenArea);
+    for (const auto& piece : source.pieces) NewPathPieceFromRange(joining, *piece, range, takenArea, &source.centre);
   }
   for (const Side side : kSides) AddCorridorToGroup(*groups[side], corridor);
   return corridor;
@@ -183,9 +195,10 @@ void AddPiecesFromRange(Corridor& corridor, const Corridor& source, Range range)
 }
 
 void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers* known) {
-  // Links often lie on each other, and then add nothing.
+  // Links often lie on each other, and then add nothing. The first line that is held against none before is new.
   DistinctLines lines(settings.tolerance);
-  const auto isNewLine = [&](const PathPiece& piece) { return lines.Add(piece.geometry.Points()); };
+  const bool isAlone = corridor.pieces.size() == 1;
+  const auto isNewLine = [&](const PathPiece& piece) { return isAlone || lines.Add(piece.geometry.Points()); };
 
   std::vector<CorridorArea::Buffer> apart;
   const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {

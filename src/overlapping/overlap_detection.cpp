@@ -96,6 +96,146 @@ void DropPiecePoints(const Corridor& corridor) {
   corridor.piecesAreSegments = false;
 }
 
+std::optional<std::pair<double, double>> WithinReachOfSegment(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b,
+                                                              double reach) {
+  const WKSPoint along = to - from;
+  const double lengthSquared = along.NormSquared();
+  if (!(lengthSquared > 0)) return {};
+  // What lies within reach of a segment is convex: the union of the two discs about its ends and the band between them.
+  // The line meets each in a stretch, and meets the union in the stretch from the lowest to the highest of those.
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  const auto take = [&](double from, double to) {
+    if (!(from <= to)) return;
+    low = std::min(low, from);
+    high = std::max(high, to);
+  };
+  for (const WKSPoint centre : {a, b}) {
+    const WKSPoint offset = from - centre;
+    const double half = along.Dot(offset);
+    const double discriminant = half * half - lengthSquared * (offset.NormSquared() - reach * reach);
+    if (discriminant < 0) continue;
+    const double root = std::sqrt(discriminant);
+    take((-half - root) / lengthSquared, (-half + root) / lengthSquared);
+  }
+  const WKSPoint axis = b - a;
+  const double axisSquared = axis.NormSquared();
+  if (axisSquared > 0) {
+    double bandLow = -std::numeric_limits<double>::infinity();
+    double bandHigh = std::numeric_limits<double>::infinity();
+    // Where value + rate * t lies between the bounds.
+    const auto within = [&](double value, double rate, double lower, double upper) {
+      if (rate == 0) {
+        if (value < lower || value > upper) {
+          bandLow = std::numeric_limits<double>::infinity();
+          bandHigh = -bandLow;
+        }
+        return;
+      }
+      const double first = (lower - value) / rate;
+      const double second = (upper - value) / rate;
+      bandLow = std::max(bandLow, std::min(first, second));
+      bandHigh = std::min(bandHigh, std::max(first, second));
+    };
+    const WKSPoint offset = from - a;
+    within(offset.Dot(axis), along.Dot(axis), 0, axisSquared);
+    const double across = reach * std::sqrt(axisSquared);
+    within(axis.Cross(offset), axis.Cross(along), -across, across);
+    take(bandLow, bandHigh);
+  }
+  low = std::max(low, 0.0);
+  high = std::min(high, 1.0);
+  if (!(low <= high)) return {};
+  return std::pair(low, high);
+}
+
+namespace {
+
+// The buffers that make an area lie within the working width of their lines, but for what the host moves their lines
+// by when it simplifies them before outlining, a hundredth of the width, and for rounding. They hold what lies within
+// the working width of their lines, but for the chords of their round parts, which cut off less than a hundredth.
+constexpr double kMostReach = 1.05;
+constexpr double kLeastReach = 0.9;
+
+// Visits each segment of the line with the fractions of it, sorted, that lie within reach of the corridor's pieces, and
+// its length; stops where the visitor answers false. False where a point is not finite, and nothing can be told.
+template <class Visit>
+bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& corridor, double reach,
+                              const Visit& visit) {
+  const auto isFinite = [](std::span<const WKSPoint> points) {
+    return std::ranges::all_of(points, [](WKSPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  };
+  if (!isFinite(line) ||
+      !std::ranges::all_of(corridor.pieces, [&](const auto& p) { return isFinite(p->geometry.Points()); })) {
+    return false;
+  }
+  thread_local std::vector<std::pair<double, double>> near;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const WKSPoint from = line[i];
+    const WKSPoint to = line[i + 1];
+    const WKSEnvelope box = WKSEnvelope::Of(line.subspan(i, 2)).Expanded(reach);
+    near.clear();
+    for (const auto& piece : corridor.pieces) {
+      const std::span<const WKSPoint> points = piece->geometry.Points();
+      for (size_t j = 0; j + 1 < points.size(); ++j) {
+        if (!box.Intersects(WKSEnvelope::Of(points.subspan(j, 2)))) continue;
+        if (const auto stretch = WithinReachOfSegment(from, to, points[j], points[j + 1], reach)) {
+          near.push_back(*stretch);
+        }
+      }
+    }
+    std::ranges::sort(near);
+    if (!visit(std::span<const std::pair<double, double>>(near), from.Distance(to))) break;
+  }
+  return true;
+}
+
+double RoundingOf(std::span<const WKSPoint> line) {
+  constexpr double kRounding = 1e-9;
+  double largest = 0;
+  for (const WKSPoint point : line) largest = std::max({largest, std::abs(point.x), std::abs(point.y)});
+  return kRounding * largest;
+}
+
+}  // namespace
+
+double MostLengthInsideArea(std::span<const WKSPoint> line, const Corridor& corridor, const Settings& settings,
+                            double limit) {
+  double total = 0;
+  const auto add = [&](std::span<const std::pair<double, double>> near, double length) {
+    double reached = 0;
+    double covered = 0;
+    for (const auto& [low, high] : near) {
+      const double start = std::max(low, reached);
+      if (high > start) covered += high - start;
+      reached = std::max(reached, high);
+    }
+    total += covered * length;
+    return total <= limit;
+  };
+  const double reach = kMostReach * settings.workingWidth + RoundingOf(line);
+  const bool told = ForEachSegmentNearPieces(line, corridor, reach, add);
+  return told ? total : std::numeric_limits<double>::infinity();
+}
+
+bool LiesWellInsideArea(std::span<const WKSPoint> line, const Corridor& corridor, const Settings& settings) {
+  // Pieces that lie on others within the tolerance add no buffer of their own.
+  const double reach = kLeastReach * settings.workingWidth - 2 * settings.tolerance - RoundingOf(line);
+  if (line.size() < 2 || !(reach > 0)) return false;
+  bool isInside = true;
+  const auto cover = [&](std::span<const std::pair<double, double>> near, double /*length*/) {
+    double reached = 0;
+    for (const auto& [low, high] : near) {
+      if (low > reached) break;
+      reached = std::max(reached, high);
+    }
+    isInside = reached >= 1;
+    return isInside;
+  };
+  const bool told = ForEachSegmentNearPieces(line, corridor, reach, cover);
+  return told && isInside;
+}
+
 namespace {
 
 // What lies of a piece inside the other corridor. Between twins, nearly all of it counts as all.
@@ -106,6 +246,19 @@ Stretches ClipPieceToArea(const Corridor& corridor, const PathPiece& piece, Over
   if (overlap != Overlap::WholeOnly) return inside;
   const bool isNearlyWhole = !inside.IsEmpty() && piece.geometry.Length() - inside.Length() < settings.LongLimit();
   return isNearlyWhole ? Stretches(piece.geometry) : inside;
+}
+
+// Whether the corridor's area holds so little of the piece, beyond doubt, that FindOverlaps finds nothing once the
+// piece is clipped: a stretch too short to have a direction, and not the whole piece; or, between twins, not nearly
+// the whole piece. Most pairs that are tried only meet at a group or cross, and this needs no clip to tell.
+bool HoldsTooLittle(const Corridor& corridor, const PathPiece& piece, Overlap overlap, const Settings& settings) {
+  // Far above the rounding of the host's clips and of their lengths.
+  const double slack = 1e-6 * settings.workingWidth;
+  const double length = piece.geometry.Length();
+  const double limit = overlap == Overlap::WholeOnly ? length - settings.LongLimit()
+                                                     : std::min(settings.ShortLimit(), length - settings.tolerance);
+  if (!(limit > slack)) return false;
+  return MostLengthInsideArea(piece.geometry.Points(), corridor, settings, limit) + slack < limit;
 }
 
 // Whether the stretches are longer than the limit, without cutting them where their bounds tell.
@@ -314,10 +467,18 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   const PathPiece* pieceA = ClosestPiece(a, *b.pieces.front());
   const PathPiece* pieceB = pieceA ? ClosestPiece(b, *pieceA) : nullptr;
   if (!pieceB) return {};
+  // Between twins, a piece that lies well inside the other corridor counts as all of it, as its clip would.
+  const auto liesWellInside = [&](const Corridor& corridor, const PathPiece& piece) {
+    return overlap == Overlap::WholeOnly && LiesWellInsideArea(piece.geometry.Points(), corridor, settings);
+  };
+  const bool isBInsideA = liesWellInside(a, *pieceB);
+  if (!isBInsideA && HoldsTooLittle(a, *pieceB, overlap, settings)) return {};
+  const bool isAInsideB = liesWellInside(b, *pieceA);
+  if (!isAInsideB && HoldsTooLittle(b, *pieceA, overlap, settings)) return {};
   const PiecePair pair = {*pieceA, *pieceB};
-  const Stretches insideA = ClipPieceToArea(a, *pieceB, overlap, settings);
+  const Stretches insideA = isBInsideA ? Stretches(pieceB->geometry) : ClipPieceToArea(a, *pieceB, overlap, settings);
   if (!IsLongerThan(insideA, 0)) return {};
-  const Stretches insideB = ClipPieceToArea(b, *pieceA, overlap, settings);
+  const Stretches insideB = isAInsideB ? Stretches(pieceA->geometry) : ClipPieceToArea(b, *pieceA, overlap, settings);
   if (!IsLongerThan(insideB, 0)) return {};
 
   if (IsAsLongAs(insideB, pieceA->geometry.Length(), settings.tolerance) &&

@@ -17,6 +17,19 @@ const PathPiece* ClosestPiece(const Corridor& corridor, const PathPiece& other);
 void TakePiecePoints(const Corridor& corridor);
 void DropPiecePoints(const Corridor& corridor);
 
+// The fractions of the segment from `from` to `to` that lie within reach of the segment from a to b, its ends
+// included; none where no point does. Plain arithmetic, rounded as it falls: callers give a reach with room to spare.
+std::optional<std::pair<double, double>> WithinReachOfSegment(WKSPoint from, WKSPoint to, WKSPoint a, WKSPoint b,
+                                                              double reach);
+
+// The corridor's area is made of the buffers of its pieces at the working width. Most that it can hold of the line: the
+// length of what lies within reach of the pieces, a little beyond that width; the count stops once it passes the
+// limit.
+double MostLengthInsideArea(std::span<const WKSPoint> line, const Corridor& corridor, const Settings& settings,
+                            double limit);
+// Whether all of the line lies inside the area beyond doubt, well within the working width of the pieces.
+bool LiesWellInsideArea(std::span<const WKSPoint> line, const Corridor& corridor, const Settings& settings);
+
 // Whether two single segments cross at a point inside both, where plain arithmetic is sure of it: the host's answer,
 // without asking the host. No answer for other lines, or where the segments nearly touch or lie along each other.
 std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b);

@@ -35,6 +35,12 @@ struct ProjectedStretch {
 std::optional<ProjectedStretch> ProjectStretchOnPiece(const Curve& stretch, const Curve& piece, const Curve& partner,
                                                       Overlap overlap, const Settings& settings) {
   if (stretch.Points().size() < 2 || piece.Points().size() < 2 || partner.Points().size() < 2) return {};
+  // A whole piece has its own ends, and they need not be asked of the host where it can place them nowhere else.
+  if (stretch.Shape() == piece.Shape()) {
+    if (const std::optional<Range> whole = WholeRangeOf(piece, settings)) {
+      return ProjectedStretch{*whole, piece.ToPoint() - piece.FromPoint()};
+    }
+  }
   PerSide<WKSPoint> ends;
   Range range;
   for (const Side side : kSides) {
@@ -96,6 +102,27 @@ bool CanChainCorridors(const Corridor& a, const Corridor& b, bool areOpposed) {
 }
 
 }  // namespace
+
+std::optional<Range> WholeRangeOf(const Curve& piece, const Settings& settings) {
+  const std::span<const WKSPoint> points = piece.Points();
+  if (points.size() < 2 || !(piece.Length() > 0)) return {};
+  double largest = 0;
+  for (const WKSPoint point : points) largest = std::max({largest, std::abs(point.x), std::abs(point.y)});
+  // Far above the host's rounding of where a point lies, and of its distance.
+  const double apart = 1e-6 * settings.workingWidth + 1e-9 * largest;
+  // The end segments hold their own ends; every other segment must keep clear of both, and the end segments of each
+  // other's end.
+  const WKSPoint start = points.front();
+  const WKSPoint end = points.back();
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const bool isFirst = i == 0;
+    const bool isLast = i + 2 == points.size();
+    if (!(points[i] != points[i + 1])) return {};
+    if (!isFirst && !(start.DistanceToSegment(points[i], points[i + 1]) > apart)) return {};
+    if (!isLast && !(end.DistanceToSegment(points[i], points[i + 1]) > apart)) return {};
+  }
+  return Range{{0, 1}};
+}
 
 std::optional<OverlapInterval> RecordOverlapInterval(const PiecePair& pair, const Curve& stretchA,
                                                      const Curve& stretchB, Overlap overlap, const Settings& settings) {

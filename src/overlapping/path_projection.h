@@ -25,6 +25,11 @@ struct PiecePair {
   const PathPiece& b;
 };
 
+// The range that a whole piece covers of itself, as projecting each of its ends on it and snapping the place to the
+// nearer end finds it: the whole, wherever no other segment of the piece passes next to an end, so that the host can
+// place the end nowhere else. No answer where that is not sure.
+std::optional<Range> WholeRangeOf(const Curve& piece, const Settings& settings);
+
 // Nothing when the two corridors cannot share the stretch. Where it reaches an end of both, their groups are going to
 // be merged, so the corridors between those are dissolved; they stay so even when the interval is then refused.
 std::optional<OverlapInterval> RecordOverlapInterval(const PiecePair& pair, const Curve& stretchA,

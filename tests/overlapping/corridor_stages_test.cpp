@@ -1,4 +1,5 @@
 // The decisions of single stages that a whole layout would show only by chance.
+#include <cstring>
 #include <deque>
 
 #include "overlapping/curve_ends.h"
@@ -11,6 +12,7 @@
 #include "overlapping/node_solver.h"
 #include "overlapping/overlap_detection.h"
 #include "overlapping/pairing.h"
+#include "overlapping/path_projection.h"
 #include "overlapping/refinement.h"
 #include "support/matchers.h"
 #include "support/networks.h"
@@ -314,6 +316,164 @@ TEST(CorridorArea, BuffersKeptApartClipAsTheirUnionDoes) {
   EXPECT_GT(partly, 1'000);
   EXPECT_GT(measured, 1'000);
   EXPECT_GT(grazing, 100);
+}
+
+// Against points taken every thousandth of the segment: the stretch between the first and the last within reach.
+TEST(OverlapIntervals, WhatLiesWithinReachOfASegmentIsOneStretch) {
+  test::Random random(13);
+  int met = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 3 == 0;
+    const auto point = [&] {
+      return onGrid ? WKSPoint{1.0 * random.Below(4), 1.0 * random.Below(4)} : random.Within(4);
+    };
+    const WKSPoint from = point();
+    const WKSPoint to = point();
+    const WKSPoint a = point();
+    const WKSPoint b = random.Below(8) == 0 ? a : point();
+    const double reach = random.Between(0.2, 2);
+    constexpr int kSteps = 1'000;
+    std::optional<std::pair<double, double>> sampled;
+    for (int step = 0; step <= kSteps && from != to; ++step) {
+      const double fraction = static_cast<double>(step) / kSteps;
+      if ((from + (to - from) * fraction).DistanceToSegment(a, b) > reach) continue;
+      sampled = sampled ? std::pair(sampled->first, fraction) : std::pair(fraction, fraction);
+    }
+    const auto stretch = WithinReachOfSegment(from, to, a, b, reach);
+    if (!sampled) {
+      // Between two samples at most.
+      if (stretch) {
+        EXPECT_LT(stretch->second - stretch->first, 1.0 / kSteps);
+      }
+      continue;
+    }
+    ++met;
+    ASSERT_TRUE(stretch);
+    EXPECT_LE(stretch->first, sampled->first + 1e-12);
+    EXPECT_GT(stretch->first, sampled->first - 1.0 / kSteps);
+    EXPECT_GE(stretch->second, sampled->second - 1e-12);
+    EXPECT_LT(stretch->second, sampled->second + 1.0 / kSteps);
+  }
+  EXPECT_GT(met, 1'000);
+}
+
+// Beside the host's projection of each end, snapped to the nearer end within the short limit: for lines on a coarse
+// grid, which often come back through their own ends or pass next to them, and for lines anywhere.
+TEST(OverlapIntervals, AWholePieceCoversItselfAsProjectingItsEndsTells) {
+  const auto snapped = [](double fraction, double length) {
+    if (fraction < 0.5 && fraction * length <= kSettings.ShortLimit()) return 0.0;
+    if (fraction > 0.5 && (1 - fraction) * length <= kSettings.ShortLimit()) return 1.0;
+    return fraction;
+  };
+  test::Random random(19);
+  int told = 0;
+  int notTold = 0;
+  for (int trial = 0; trial < 4'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const bool onGrid = trial % 2 == 0;
+    Points points = {onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(4)};
+    for (int i = random.Below(5); i >= 0; --i) {
+      points.push_back(onGrid ? WKSPoint{1.0 * random.Below(3), 1.0 * random.Below(3)} : random.Within(4));
+    }
+    if (random.Below(6) == 0) points.push_back(points.front() + random.Within(1e-7));
+    const Curve piece = CurveOf(points);
+    ASSERT_TRUE(piece);
+    const std::optional<Range> whole = WholeRangeOf(piece, kSettings);
+    if (!whole) {
+      ++notTold;
+      continue;
+    }
+    ++told;
+    const auto start = piece.ProjectPoint(piece.FromPoint());
+    const auto end = piece.ProjectPoint(piece.ToPoint());
+    ASSERT_TRUE(start && end);
+    EXPECT_EQ(whole->start, snapped(start->ratio, piece.Length()));
+    EXPECT_EQ(whole->end, snapped(end->ratio, piece.Length()));
+  }
+  EXPECT_GT(told, 1'000);
+  EXPECT_GT(notTold, 500);
+}
+
+// A corridor of a few pieces, straight or bent, some of them long enough for the host to outline them in its engine,
+// and lines beside them, across them, along them, out of their ends, and anywhere.
+struct BentCorridor {
+  BentCorridor(test::Random& random, WKSPoint hub) {
+    for (int i = random.Below(4); i >= 0; --i) {
+      LinkPath& path = paths.emplace_back();
+      Points points = {random.Below(2) ? hub : hub + random.Within(8)};
+      const int count = std::array{1, 1, 2, 3, 8}[random.Below(5)];
+      for (int k = 0; k < count; ++k) points.push_back(points.back() + random.Within(random.Below(2) ? 6 : 1.5));
+      path.course = CurveOf(points);
+      auto piece = std::make_unique<PathPiece>();
+      piece->path = &path;
+      piece->range = {0, 1};
+      piece->geometry = path.course;
+      corridor.pieces.push_back(std::move(piece));
+    }
+    BuildCorridorArea(corridor, kSettings);
+  }
+
+  Points Line(test::Random& random) const {
+    const Points piece = PointsOf(corridor.pieces[random.Below(corridor.pieces.size())]->geometry);
+    switch (random.Below(4)) {
+      case 0: {
+        // Beside the piece, by up to one and a half widths.
+        const WKSPoint shift = random.Within(1.5 * kSettings.workingWidth);
+        Points moved;
+        for (const WKSPoint point : piece) moved.push_back(point + shift);
+        return moved;
+      }
+      case 1: {
+        // Out of one end, at any angle, or along the piece and on.
+        Points line = {random.Below(2) ? piece.front() : piece.back()};
+        line.push_back(line.back() + random.Within(5));
+        if (random.Below(2)) line.push_back(line.back() + random.Within(5));
+        return line;
+      }
+      case 2: {
+        Points along(piece.begin(), piece.begin() + 1 + random.Below(piece.size()));
+        if (along.size() < 2) along.push_back(along.back() + random.Within(3));
+        return along;
+      }
+      default:
+        return {piece.front() + random.Within(6), piece.back() + random.Within(6)};
+    }
+  }
+
+  std::deque<LinkPath> paths;
+  Corridor corridor;
+};
+
+// Whatever the area holds of a line, as the host clips it, lies within the bounds told without clipping: no longer
+// than the most, and all of the line where it lies well inside.
+TEST(OverlapIntervals, WhatAnAreaHoldsOfALineLiesWithinTheBoundsToldWithoutClipping) {
+  test::Random random(17);
+  int bounded = 0;
+  int wellInside = 0;
+  int keptApart = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const BentCorridor made(random, random.Within(5));
+    keptApart += made.corridor.area.IsKeptApart();
+    for (int line = 0; line < 25; ++line) {
+      const Curve curve = CurveOf(made.Line(random));
+      const double held = made.corridor.area.Clip(curve).Length();
+      const double most = MostLengthInsideArea(curve.Points(), made.corridor, kSettings, 1e300);
+      EXPECT_GE(most + 1e-9, held) << line;
+      bounded += most < curve.Length() - kSettings.ShortLimit();
+      if (LiesWellInsideArea(curve.Points(), made.corridor, kSettings)) {
+        ++wellInside;
+        EXPECT_NEAR(held, curve.Length(), 1e-9) << line;
+      }
+      // The count may stop once it passes the limit.
+      const double limit = random.Between(0, curve.Length());
+      EXPECT_EQ(MostLengthInsideArea(curve.Points(), made.corridor, kSettings, limit) > limit, most > limit);
+    }
+  }
+  EXPECT_GT(bounded, 2'000);
+  EXPECT_GT(wellInside, 1'000);
+  EXPECT_GT(keptApart, 50);
 }
 
 // Stretches of two lines inside a corridor are told apart before they are cut only where their cuts do not run side by
@@ -754,6 +914,41 @@ class CorridorRecords : public testing::Test {
   EndGroup* d = network.NewGroup();
 };
 
+// Each piece of a corridor cut from another is the stretch of its path that the host cuts for the piece's range, bit
+// for bit: for ranges of a whole path and of stretches cut before, either way round, on straight and bent paths.
+TEST_F(CorridorRecords, APieceCutFromACorridorIsTheStretchOfItsPath) {
+  test::Random random(29);
+  const auto fraction = [&] { return random.Below(4) == 0 ? 1.0 * random.Below(2) : random.Between(0, 1); };
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    LinkPath& bent = network.paths.emplace_back();
+    Points points = {random.Within(10)};
+    for (int i = random.Below(4); i >= 0; --i) points.push_back(points.back() + random.Within(5));
+    bent.course = CurveOf(points);
+    bent.ends = path.ends;
+    const Corridor* source = &network.NewCorridorFromPath(bent, {a, d});
+    for (int cut = 0; cut < 3; ++cut) {
+      const Range range = {fraction(), fraction()};
+      if (range.start == range.end) continue;
+      const Corridor& made = network.NewCorridorFromRange(*source, range, {b, c});
+      ASSERT_EQ(made.pieces.size(), 1);
+      const PathPiece& piece = *made.pieces.front();
+      const PathPiece& parent = *source->pieces.front();
+      const Range onPath = {std::lerp(parent.range.start, parent.range.end, range.start),
+                            std::lerp(parent.range.start, parent.range.end, range.end)};
+      const Curve expected = range.IsWhole() ? (range.IsReversed() ? parent.geometry.Reversed() : parent.geometry)
+                                             : bent.course.Subcurve(onPath.start, onPath.end);
+      const Points found = PointsOf(piece.geometry);
+      const Points wanted = PointsOf(expected);
+      ASSERT_EQ(found.size(), wanted.size());
+      EXPECT_TRUE(found.empty() || std::memcmp(found.data(), wanted.data(), found.size() * sizeof(WKSPoint)) == 0)
+          << cut;
+      EXPECT_EQ(piece.geometry.Length(), expected.Length()) << cut;
+      source = &made;
+    }
+  }
+}
+
 TEST_F(CorridorRecords, MergingGroupsMovesBothEndsAndFollowsEarlierMerges) {
   const auto corridors = CutInto({{{0, 0.5}, {a, b}}, {{0.5, 1}, {b, b}}});
   MergeEndGroups(b, c);
@@ -1041,6 +1236,25 @@ TEST_F(ReadLinks, ALineThatShrinksToNothingIsNotWritten) {
 }
 
 // A hairpin 201 long whose far leg passes the point closer than the near one.
+// As adding the start and then the end, bit for bit, on lines of any length, and on a missing one.
+TEST(CurveEnds, BothEndsAddedAtOnceAreTheEndsAddedOneAfterTheOther) {
+  test::Random random(31);
+  for (int trial = 0; trial < 200; ++trial) {
+    Points points;
+    for (int i = random.Below(5); i > 0; --i) points.push_back(random.Within(10));
+    const Curve line = trial == 0 ? Curve() : CurveOf(points);
+    const PerSide<WKSPoint> ends = {random.Within(10), random.Within(10)};
+    const Curve expected = WithEndAdded(WithEndAdded(line, Side::Start, ends.start), Side::End, ends.end);
+    const Curve found = WithEndsAdded(line, ends);
+    ASSERT_EQ(static_cast<bool>(found), static_cast<bool>(expected)) << trial;
+    const Points made = PointsOf(found);
+    const Points wanted = PointsOf(expected);
+    ASSERT_EQ(made.size(), wanted.size()) << trial;
+    EXPECT_TRUE(made.empty() || std::memcmp(made.data(), wanted.data(), made.size() * sizeof(WKSPoint)) == 0) << trial;
+    EXPECT_EQ(found.Length(), expected.Length()) << trial;
+  }
+}
+
 TEST(CurveEnds, AProjectionNearAnEndStaysOnTheNearLegOfAHairpin) {
   const Points hairpin = {{0, 0}, {100, 0}, {100, 1}, {0, 1}};
   const std::pair<Side, Points> cases[] = {{Side::Start, hairpin}, {Side::End, {hairpin.rbegin(), hairpin.rend()}}};

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <semaphore>
@@ -340,6 +342,30 @@ TEST(Point, SimplifyingALineKeepsWhatLiesBeyondTheOffset) {
   EXPECT_EQ(WKSPoint::DouglasPoiker(7, line.data(), 0.5), 5);
   line.resize(WKSPoint::MoveNonEmptyPoints(7, line.data()));
   EXPECT_THAT(line, ArePoints({{0, 0}, {4, 0}, {5, 3}, {6, 0}, {10, 0}}));
+}
+
+// Bit for bit, for lists with empty points, zeros of either sign, infinities and points anywhere.
+TEST(Envelope, OfALineIsWhatIncludingEachPointInTurnMakes) {
+  std::mt19937 engine(23);
+  const double special[] = {0.0,
+                            -0.0,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::lowest()};
+  const auto coordinate = [&] {
+    return engine() % 4 == 0 ? special[engine() % std::size(special)]
+                             : std::uniform_real_distribution<double>(-10, 10)(engine);
+  };
+  for (int trial = 0; trial < 2'000; ++trial) {
+    Points points(engine() % 7);
+    for (WKSPoint& point : points) point = {coordinate(), coordinate()};
+    WKSEnvelope expected;
+    for (const WKSPoint point : points) expected.Include(point);
+    const WKSEnvelope found = WKSEnvelope::Of(points);
+    EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0) << trial;
+  }
 }
 
 }  // namespace

@@ -19,11 +19,22 @@ struct WKSEnvelope {
     return {centre.x - width / 2, centre.y - height / 2, centre.x + width / 2, centre.y + height / 2};
   }
 
+  // As Include takes them one after the other, with the four bounds kept apart while the points are read.
   template <class Points>
   static WKSEnvelope Of(const Points& points) {
     WKSEnvelope box;
-    for (const WKSPoint point : points) box.Include(point);
-    return box;
+    double xLow = box.xMin;
+    double yLow = box.yMin;
+    double xHigh = box.xMax;
+    double yHigh = box.yMax;
+    for (const WKSPoint point : points) {
+      if (!(point.x <= point.x && point.y <= point.y)) continue;
+      xLow = std::min(xLow, point.x);
+      yLow = std::min(yLow, point.y);
+      xHigh = std::max(xHigh, point.x);
+      yHigh = std::max(yHigh, point.y);
+    }
+    return {xLow, yLow, xHigh, yHigh};
   }
 
   bool IsEmpty() const { return !(xMin <= xMax && yMin <= yMax); }
