@@ -153,6 +153,30 @@ TEST(ClassTable, AnObjectIsStartedWhereItHasSomethingToStart) {
   EXPECT_TRUE(record.IsClean());
 }
 
+// Noted answers each status as it came and notes it, in every open record, exactly where the record's own Note does:
+// every failure but a missing interface.
+TEST(FailureRecord, NotedNotesWhatTheRecordItselfWouldNote) {
+  const HRESULT statuses[] = {S_OK, S_FALSE, E_NOINTERFACE, E_INVALIDARG, E_NOTIMPL, E_FAIL, MakeStatus(0x80000000)};
+  for (const HRESULT first : statuses) {
+    for (const HRESULT second : statuses) {
+      const FailureRecord outerByCall;
+      const FailureRecord innerByCall;
+      EXPECT_EQ(Noted(first), first);
+      EXPECT_EQ(Noted(second), second);
+      const HRESULT noted[] = {innerByCall.FirstFailure(), outerByCall.FirstFailure()};
+      const bool clean = innerByCall.IsClean();
+      const FailureRecord byRecord;
+      FailureRecord::Note(first);
+      FailureRecord::Note(second);
+      EXPECT_EQ(noted[0], byRecord.FirstFailure()) << first << " then " << second;
+      EXPECT_EQ(noted[1], byRecord.FirstFailure());
+      EXPECT_EQ(clean, byRecord.IsClean());
+      const auto fails = [](HRESULT status) { return Failed(status) && status != E_NOINTERFACE; };
+      EXPECT_EQ(clean, !fails(first) && !fails(second));
+    }
+  }
+}
+
 TEST(Text, SurvivesBothEncodingsAndReplacesWhatIsBroken) {
   EXPECT_EQ(Widen("aé€🚋"), u"aé€🚋");
   EXPECT_EQ(Narrow(u"aé€🚋"), "aé€🚋");

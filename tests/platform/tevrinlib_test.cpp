@@ -51,6 +51,64 @@ TEST(Gathering, FollowsTheSelection) {
   }
 }
 
+// Taking over a list leaves the features, their order and the references held on each as adding them one by one and
+// then dropping that list would.
+TEST(FeatureList, TakingOverIsAddingEachFeatureAndDroppingTheOther) {
+  TestDiagram diagram;
+  for (int i = 0; i < 30; ++i) diagram.AddNode(std::to_string(i), {double(i), 0});
+  for (int i = 1; i < 30; ++i) diagram.AddLink(std::to_string(i - 1), std::to_string(i));
+  NodeFeatures nodes;
+  LinkFeatures links;
+  ASSERT_EQ(GetAllNodes(diagram.layer.Get(), nodes), S_OK);
+  ASSERT_EQ(GetAllLinks(diagram.layer.Get(), links), S_OK);
+  // The features in order, each with the references then held on it.
+  using Held = std::vector<std::pair<ITevrinInMemoryFeature*, uint32_t>>;
+  const auto held = [](const OtherFeatures& list) {
+    Held found;
+    for (ITevrinInMemoryFeature* feature : list) {
+      feature->AddRef();
+      found.emplace_back(feature, feature->Release());
+    }
+    return found;
+  };
+  std::mt19937 random(21);
+  for (int round = 0; round < 300; ++round) {
+    const uint32_t seed = random();
+    const auto fill = [&](OtherFeatures& others, NodeFeatures& someNodes, LinkFeatures& someLinks) {
+      std::mt19937 pick(seed);
+      for (ITevrinInMemoryFeatureNode* node : nodes) {
+        if (pick() % 4 == 0) others.Add(node);
+      }
+      for (ITevrinInMemoryFeatureNode* node : nodes) {
+        if (pick() % 2 == 0) someNodes.Add(node);
+      }
+      for (ITevrinInMemoryFeatureLink* link : links) {
+        if (pick() % 3 != 0) someLinks.Add(link);
+      }
+    };
+    Held byAdding;
+    {
+      OtherFeatures others;
+      NodeFeatures someNodes;
+      LinkFeatures someLinks;
+      fill(others, someNodes, someLinks);
+      for (ITevrinInMemoryFeature* feature : someNodes) others.Add(feature);
+      for (ITevrinInMemoryFeature* feature : someLinks) others.Add(feature);
+      someNodes.Clear();
+      someLinks.Clear();
+      byAdding = held(others);
+    }
+    OtherFeatures others;
+    NodeFeatures someNodes;
+    LinkFeatures someLinks;
+    fill(others, someNodes, someLinks);
+    others.TakeOver(someNodes);
+    others.TakeOver(someLinks);
+    EXPECT_TRUE(someNodes.empty() && someLinks.empty());
+    ASSERT_EQ(held(others), byAdding) << "round " << round;
+  }
+}
+
 TEST(AverageLength, IsAlwaysPositive) {
   const TestDiagram diagram({{"a", {0, 0}}, {"b", {2, 0}}, {"c", {2, 6}}}, "a>b b>c");
   NodeFeatures nodes;

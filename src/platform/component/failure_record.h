@@ -31,6 +31,9 @@ class FailureRecord {
   size_t count_ = 0;
 };
 
-inline HRESULT Noted(HRESULT status) { return Failed(status) ? FailureRecord::Note(status) : status; }
+// A missing interface is told apart here already, since it is the answer that the calls meet most.
+inline HRESULT Noted(HRESULT status) {
+  return Failed(status) && status != E_NOINTERFACE ? FailureRecord::Note(status) : status;
+}
 
 }  // namespace tevrin

@@ -29,6 +29,15 @@ class FeatureList {
     features_.clear();
   }
 
+  // Adds the features of another list after these, together with the references it holds on them, and leaves it
+  // empty.
+  template <class Other>
+  void TakeOver(FeatureList<Other>& other) {
+    features_.reserve(size() + other.size());
+    for (Feature* feature : other.features_) features_.push_back(feature);
+    other.features_.clear();
+  }
+
   int size() const { return features_.size(); }
   bool empty() const { return features_.empty(); }
   Feature* operator[](int index) const { return features_[index]; }
@@ -36,6 +45,9 @@ class FeatureList {
   Feature* const* end() const { return features_.end(); }
 
  private:
+  template <class>
+  friend class FeatureList;
+
   BaseArray<Feature*> features_;
 };
 

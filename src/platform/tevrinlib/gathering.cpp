@@ -177,8 +177,8 @@ HRESULT GetSelectedFeatures(ITevrinLayer* layer, OtherFeatures& features) {
   LinkFeatures links;
   Selection selection{};
   RETURN_IF_FAILED(GetSelectedElements(layer, nodes, links, features, {.addEndNodes = false}, selection));
-  AddAll(nodes, features);
-  AddAll(links, features);
+  features.TakeOver(nodes);
+  features.TakeOver(links);
   return S_OK;
 }
 
