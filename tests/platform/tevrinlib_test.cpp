@@ -175,6 +175,55 @@ TEST(EnvelopeOf, TakesANodesBoxFromItsPoint_DepartsFromAskingItsEnvelope) {
   }
 }
 
+// Texts drawn from few units, so that most pairs agree on a long beginning, on either side of every four-unit step,
+// with units whose high and low bytes differ apart; and every order is that of comparing unit by unit.
+TEST(NodeOrder, ComparesNamesAsUnitByUnitComparisonWould) {
+  std::mt19937 random(11);
+  constexpr std::array<char16_t, 6> kUnits = {u'\0', u'a', u'b', u'\u0161', u'\u6100', u'\uffff'};
+  const auto text = [&](size_t longest, size_t kinds) {
+    std::u16string drawn(random() % longest, u'a');
+    for (char16_t& unit : drawn) unit = kUnits[random() % kinds];
+    return drawn;
+  };
+  for (int round = 0; round < 200'000; ++round) {
+    const size_t longest = round % 3 == 0 ? 6 : 14;
+    const size_t kinds = round % 2 == 0 ? 2 : kUnits.size();
+    const std::u16string a = text(longest, kinds);
+    std::u16string b = round % 4 == 0 ? a.substr(0, random() % (a.size() + 1)) : text(longest, kinds);
+    if (round % 4 == 1 && !a.empty()) (b = a)[random() % a.size()] = kUnits[random() % kinds];
+    ASSERT_EQ(UnitsSortBefore(a, b), std::u16string_view(a) < std::u16string_view(b)) << round;
+    ASSERT_EQ(UnitsSortBefore(b, a), std::u16string_view(b) < std::u16string_view(a)) << round;
+  }
+}
+
+// Many equal names, so that an element often lands among or behind its equals, behind a head of any order that the
+// insertion must pass over.
+TEST(NodeOrder, InsertsByNameWhereASearchOfTheWholeRangeWould) {
+  std::mt19937 random(5);
+  constexpr std::array<std::u16string_view, 4> kNames = {u"", u"a", u"ab", u"b"};
+  for (int round = 0; round < 2'000; ++round) {
+    LayoutGraph graph;
+    NodeList list;
+    std::vector<AlgTevNode*> model;
+    const auto named = [&] {
+      AlgTevNode* node = graph.NewNode();
+      node->name = BString(kNames[random() % kNames.size()]);
+      return node;
+    };
+    const int start = static_cast<int>(random() % 3);
+    for (int i = 0; i < start; ++i) {
+      model.push_back(named());
+      list.push_back(model.back());
+    }
+    for (int i = static_cast<int>(random() % 12); i > 0; --i) {
+      AlgTevNode* node = named();
+      model.insert(std::upper_bound(model.begin() + start, model.end(), node, kNameOrder), node);
+      node->InsertInArrayByName(list, start);
+      ASSERT_TRUE(std::ranges::equal(list, model)) << round << " " << i;
+    }
+  }
+}
+
 // Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat. Long
 // lists are sorted by counting, several units deep where all names begin alike; short ones and their ties by
 // comparison.

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "brimlet/string.h"
 #include "component/unknown.h"
@@ -52,14 +56,44 @@ class AlgTevElement {
   ~AlgTevElement() = default;
 };
 
-inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) { return a->name.View() < b->name.View(); }
+// Whether text a comes before text b unit by unit, a shorter text before a longer one that begins with it. Four units
+// are passed at a time while they agree, and the first unit that differs is found among them by its bits.
+inline bool UnitsSortBefore(std::u16string_view a, std::u16string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  size_t at = 0;
+  for (; at + 4 <= common; at += 4) {
+    uint64_t unitsA = 0;
+    uint64_t unitsB = 0;
+    std::memcpy(&unitsA, a.data() + at, sizeof(unitsA));
+    std::memcpy(&unitsB, b.data() + at, sizeof(unitsB));
+    if (unitsA == unitsB) continue;
+    const uint64_t differing = unitsA ^ unitsB;
+    const int bit =
+        std::endian::native == std::endian::little ? std::countr_zero(differing) : std::countl_zero(differing);
+    const size_t unit = at + static_cast<size_t>(bit) / 16U;
+    return a[unit] < b[unit];
+  }
+  for (; at < common; ++at) {
+    if (a[at] != b[at]) return a[at] < b[at];
+  }
+  return a.size() < b.size();
+}
+
+inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) {
+  return UnitsSortBefore(a->name.View(), b->name.View());
+}
 // The same order as an object, which a sort or a search can inline.
 inline constexpr auto kNameOrder = [](const AlgTevElement* a, const AlgTevElement* b) { return NameSortsBefore(a, b); };
 
 // Inserts into the sorted entries from start on, behind those that the element does not sort before.
 template <class Element, class Order>
 void InsertSorted(BaseArray<Element*>& list, Element* element, Order sortsBefore, int start = 0) {
-  const auto place = std::upper_bound(list.begin() + start, list.end(), element, sortsBefore);
+  // Elements often come in order, and then one comparison with the last entry finds the end.
+  if (list.size() <= start || !sortsBefore(element, list[list.size() - 1])) {
+    list.insert(list.size(), element);
+    return;
+  }
+  const auto place = std::upper_bound(list.begin() + start, list.end() - 1, element, sortsBefore);
   list.insert(static_cast<int>(place - list.begin()), element);
 }
 
