@@ -98,6 +98,7 @@ std::vector<WKSPoint> TakePointList() {
 }
 
 void GivePointList(std::vector<WKSPoint>&& points) noexcept {
+  if constexpr (!kKeepsSpares) return;
   Shelves* const own = ThreadShelves();
   if (!own || own->pointListCount == own->pointLists.size() || points.capacity() == 0 ||
       points.capacity() > kLongestKeptList) {

@@ -10,8 +10,8 @@
 
 namespace tevrin::host {
 
-// Under the address checker nothing is kept: every dropped object and block goes back to the heap, so that a use after
-// the last release is caught there and not hidden by a spare that is still alive.
+// Under the address checker nothing is kept: every dropped object, block and list goes back to the heap, so that a use
+// after the last release is caught there and not hidden by a spare that is still alive.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kKeepsSpares = false;
 #else
@@ -110,6 +110,7 @@ class SpareLists : KeptOnEachThread<SpareLists<T>> {
 
   // Keeps the room of a list that is not too long for the next one; the elements are dropped.
   static void Give(std::vector<T>&& list) noexcept {
+    if constexpr (!kKeepsSpares) return;
     SpareLists* const spares = Base::OfThread();
     if (!spares || spares->count_ == spares->lists_.size() || list.capacity() == 0 || list.capacity() > kLongest) {
       return;
