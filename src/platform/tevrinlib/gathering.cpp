@@ -91,6 +91,8 @@ struct Chosen {
 
 template <class Candidates>
 void AddContainers(ITevrinRelationController* controller, const Candidates& candidates, OtherFeatures& containers) {
+  // Without a controller nothing counts as a container.
+  if (!controller) return;
   for (ITevrinInMemoryFeature* feature : candidates) {
     if (IsContainer(controller, feature)) containers.Add(feature);
   }
