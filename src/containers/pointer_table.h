@@ -1,6 +1,7 @@
 // PointerTable: a map from pointers to values, by open addressing in one block. A slot holds a key and its value, or
-// nothing, and a key lies in the first free slot at or after the one that its address picks. At most half the slots are
-// in use. The table is only ever asked for one key, never walked, so addresses cannot reach a result.
+// nothing, and a key lies in the first free slot at or after the one that its address picks: the highest bits of the
+// address times a large odd constant, which spread even keys that stand at one stride from each other. At most half the
+// slots are in use. The table is only ever asked for one key, never walked, so addresses cannot reach a result.
 //
 // When memory is refused, Reserve and Place throw std::bad_alloc and the table is unchanged.
 #pragma once
@@ -39,6 +40,7 @@ class PointerTable {
     return slot.key ? &slot.value : nullptr;
   }
 
+  size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
 
   void Clear() noexcept {
@@ -58,7 +60,8 @@ class PointerTable {
   size_t IndexOf(const Key* key) const {
     const size_t mask = slots_.size() - 1;
     const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15U;
-    size_t at = (mixed >> 32) & mask;
+    // The middle bits of the product crowd keys that lie one stride apart into neighbouring slots; the highest do not.
+    size_t at = static_cast<size_t>(mixed >> std::countl_zero(static_cast<uint64_t>(mask)));
     while (slots_[at].key && slots_[at].key != key) at = (at + 1) & mask;
     return at;
   }

@@ -95,6 +95,7 @@ AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSy
 void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
   double widthSum = 0;
   int boxCount = 0;
+  graph.ReserveNodes(features.size());
   for (ITevrinInMemoryFeatureNode* feature : WhileRunning(features)) {
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     // The symbol gives both the rotation and the box.
@@ -115,6 +116,7 @@ void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& g
 void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
                                     LayoutGraph& graph) {
   LinkList unattached;
+  graph.links.reserve(graph.links.size() + features.size());
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     AlgTevLink* link = graph.NewLink(feature);
@@ -138,6 +140,7 @@ void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, L
       unattached.push_back(link);
     }
   }
+  if (unattached.empty()) return;
   std::ranges::reverse(unattached);
   unattached.append(graph.links);
   graph.links = std::move(unattached);
@@ -147,6 +150,9 @@ int TevrinAlgorithm::OrderNodes(NodeList& nodes, Edges edges, NodeOrder order) c
   NodeList roots;
   NodeList sources;
   NodeList others;
+  // Most nodes go to one of the two, but which one is not known before.
+  sources.reserve(nodes.size());
+  others.reserve(nodes.size());
   for (AlgTevNode* node : nodes) {
     CountDegree(*node, edges);
     if (info_.classFlag1 && HasRole(*node, &ITreeNodeRole::GetIsRoot)) {

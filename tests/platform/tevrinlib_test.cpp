@@ -226,7 +226,7 @@ TEST(NodeOrder, InsertsByNameWhereASearchOfTheWholeRangeWould) {
 
 // Names that share long beginnings, differ only in their length, hold a zero unit or the highest one, or repeat. Long
 // lists are sorted by counting, several units deep where all names begin alike; short ones and their ties by
-// comparison.
+// comparison. Some lists come in order already, with their equal names in the order of their making, or nearly so.
 TEST(NodeOrder, SortsByNameAsAPlainStableSortWould) {
   std::mt19937 random(7);
   constexpr std::array<char16_t, 5> kUnits = {u'\0', u'a', u'b', u'\u00e9', u'\uffff'};
@@ -242,6 +242,10 @@ TEST(NodeOrder, SortsByNameAsAPlainStableSortWould) {
       AlgTevNode* node = graph.NewNode();
       node->name = BString(name);
       sorted.push_back(node);
+    }
+    if (round % 7 == 6 && count > 1) {
+      std::ranges::stable_sort(sorted, kNameOrder);
+      if (round % 14 == 13) std::swap(sorted[static_cast<int>(random() % count)], sorted[count - 1]);
     }
     NodeList expected = sorted;
     std::ranges::stable_sort(expected, kNameOrder);

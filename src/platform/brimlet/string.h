@@ -27,7 +27,10 @@ class BString {
   explicit BString(std::u16string_view text);
   BString(const BString& other) : BString(Copy(other.text_)) {}
   BString(BString&& other) noexcept : text_(other.Detach()) {}
-  ~BString() { SysFreeString(text_); }
+  // The test spares the call for the many strings that were moved from or never filled.
+  ~BString() {
+    if (text_) SysFreeString(text_);
+  }
 
   BString& operator=(BString other) noexcept {
     std::swap(text_, other.text_);
@@ -43,7 +46,7 @@ class BString {
 
   // Empties the string and lends it as an out-argument.
   BSTR* Put() {
-    SysFreeString(Detach());
+    if (text_) SysFreeString(Detach());
     return &text_;
   }
 

@@ -1,6 +1,6 @@
 #include "component/bstr.h"
 
-#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "component/small_blocks.h"
@@ -25,7 +25,9 @@ BSTR SysAllocString(std::u16string_view text) noexcept {
   if (!prefix) return nullptr;
   *prefix = static_cast<ByteCount>(bytes);
   auto* copy = reinterpret_cast<BSTR>(prefix + 1);
-  *std::ranges::copy(text, copy).out = u'\0';
+  // One block move, where a copy unit by unit would take several instructions for each.
+  if (bytes > 0) std::memcpy(copy, text.data(), bytes);
+  copy[text.size()] = u'\0';
   return copy;
 }
 

@@ -85,16 +85,22 @@ inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) {
 // The same order as an object, which a sort or a search can inline.
 inline constexpr auto kNameOrder = [](const AlgTevElement* a, const AlgTevElement* b) { return NameSortsBefore(a, b); };
 
+// The search of InsertSorted, kept out of the short way that most insertions take.
+template <class Element, class Order>
+[[gnu::noinline]] void InsertSortedBefore(BaseArray<Element*>& list, Element* element, Order sortsBefore, int start) {
+  const auto place = std::upper_bound(list.begin() + start, list.end() - 1, element, sortsBefore);
+  list.insert(static_cast<int>(place - list.begin()), element);
+}
+
 // Inserts into the sorted entries from start on, behind those that the element does not sort before.
 template <class Element, class Order>
 void InsertSorted(BaseArray<Element*>& list, Element* element, Order sortsBefore, int start = 0) {
   // Elements often come in order, and then one comparison with the last entry finds the end.
   if (list.size() <= start || !sortsBefore(element, list[list.size() - 1])) {
-    list.insert(list.size(), element);
+    list.push_back(element);
     return;
   }
-  const auto place = std::upper_bound(list.begin() + start, list.end() - 1, element, sortsBefore);
-  list.insert(static_cast<int>(place - list.begin()), element);
+  InsertSortedBefore(list, element, sortsBefore, start);
 }
 
 }  // namespace tevrin

@@ -1,6 +1,7 @@
 // Collections of diagram features. They hold one reference on each feature and are walked in gathering order.
 #pragma once
 
+#include <type_traits>
 #include <unordered_set>
 
 #include "component/com_ptr.h"
@@ -22,6 +23,13 @@ class FeatureList {
     if (!feature) return;
     features_.push_back(feature);
     feature->AddRef();
+  }
+
+  // Keeps the reference that the pointer held.
+  void Adopt(ComPtr<Feature> feature) {
+    if (!feature) return;
+    features_.push_back(feature.Get());
+    (void)feature.Detach();
   }
 
   void Clear() {
@@ -87,18 +95,30 @@ inline bool IsDisplayed(ITevrinInMemoryFeature* feature) {
   return Affirms(feature, &ITevrinInMemoryFeature::GetIsDisplayed);
 }
 
-// Visits, from the start of the cursor, each feature that answers Feature. A cursor that fails half way is a failure:
-// the features seen so far must not pass for all of them.
+// Visits, from the start of the cursor, each feature that answers Feature, and hands it over together with the
+// reference that the walk holds on it. A cursor that fails half way is a failure: the features seen so far must not
+// pass for all of them.
 template <class Feature, class Visit>
-HRESULT ForEachFeature(ITevrinFeatureCursor* cursor, Visit&& visit) {
+HRESULT ForEachHeldFeature(ITevrinFeatureCursor* cursor, Visit&& visit) {
   if (!cursor) return E_FAIL;
   RETURN_IF_FAILED(cursor->Reset());
   for (;;) {
     ComPtr<ITevrinInMemoryFeature> next;
     const HRESULT status = cursor->Next(next.Put());
     if (status != S_OK || !next) return Failed(status) ? status : S_OK;
-    if (const auto feature = Query<Feature>(next)) visit(feature.Get());
+    // What the cursor hands out is a feature already.
+    if constexpr (std::is_same_v<Feature, ITevrinInMemoryFeature>) {
+      visit(std::move(next));
+    } else if (auto feature = Query<Feature>(next)) {
+      visit(std::move(feature));
+    }
   }
+}
+
+// The same, for a visit that takes no reference of its own.
+template <class Feature, class Visit>
+HRESULT ForEachFeature(ITevrinFeatureCursor* cursor, Visit&& visit) {
+  return ForEachHeldFeature<Feature>(cursor, [&](ComPtr<Feature> feature) { visit(feature.Get()); });
 }
 
 // Visits the displayed links on one side of a node.

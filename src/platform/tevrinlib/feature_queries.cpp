@@ -23,7 +23,8 @@ double MeanSpan(const LinkFeatures& links, ISpatialReference* reference) {
 
 BString NameOf(ITevrinInMemoryFeature* feature) {
   BString name;
-  return feature && Succeeded(feature->GetName(name.Put())) ? std::move(name) : BString();
+  if (feature && Failed(feature->GetName(name.Put()))) name = BString();
+  return name;
 }
 
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,

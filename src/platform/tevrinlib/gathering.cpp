@@ -19,11 +19,14 @@ HRESULT AddGatherable(ITevrinFeatureCursor* cursor, Collection& collection) {
   });
 }
 
+// The list keeps the reference that the walk took on each feature.
 template <class Feature>
 HRESULT GetAll(ITevrinLayer* layer, ElementType type, FeatureList<Feature>& list) {
   ComPtr<ITevrinFeatureCursor> cursor;
   RETURN_IF_FAILED(OpenAllFeatures(layer, type, cursor));
-  return AddGatherable<Feature>(cursor.Get(), list);
+  return ForEachHeldFeature<Feature>(cursor.Get(), [&](ComPtr<Feature> feature) {
+    if (IsGatherable(feature.Get())) list.Adopt(std::move(feature));
+  });
 }
 
 HRESULT AddNodesOnLinks(ITevrinFeatureCursor* cursor, NodeFeatures& nodes) {
@@ -88,6 +91,8 @@ struct Chosen {
 
 template <class Candidates>
 void AddContainers(ITevrinRelationController* controller, const Candidates& candidates, OtherFeatures& containers) {
+  // Without a controller nothing counts as a container.
+  if (!controller) return;
   for (ITevrinInMemoryFeature* feature : candidates) {
     if (IsContainer(controller, feature)) containers.Add(feature);
   }

@@ -31,6 +31,11 @@ class LayoutGraph {
   // The feature-to-node map. NodeOf answers null for a feature that was not entered.
   // A node entered later for the same feature takes the place of the earlier one.
   void EnterNode(AlgTevNode* node) { nodeOfFeature_.Enter(node->feature.Get(), node); }
+  // Room in the map and in `nodes` for so many more nodes, taken at once.
+  void ReserveNodes(int count) {
+    nodeOfFeature_.Reserve(count);
+    nodes.reserve(nodes.size() + count);
+  }
   AlgTevNode* NodeOf(ITevrinInMemoryFeature* feature) const { return nodeOfFeature_.Find(feature); }
 
   NodeList nodes;
@@ -57,6 +62,8 @@ class LayoutGraph {
       }
       table_.Place(feature) = node;
     }
+
+    void Reserve(int count) { table_.Reserve(table_.size() + count); }
 
     AlgTevNode* Find(ITevrinInMemoryFeature* feature) const {
       if (!feature) return nodeOfNone_;

@@ -157,6 +157,9 @@ class NameSorter {
 void SortNodesByAscName(NodeList& nodes) {
   const size_t count = nodes.size();
   if (count < 2) return;
+  // Nodes often come in the order of their names already, which a stable sort keeps as it is. Where they do not, the
+  // first pair out of order soon says so.
+  if (std::is_sorted(nodes.begin(), nodes.end(), kNameOrder)) return;
   const std::unique_ptr<LedNode[]> entries(new (std::nothrow) LedNode[count]);
   const std::unique_ptr<LedNode[]> scratch(count < kLeastCounted ? nullptr : new (std::nothrow) LedNode[count]);
   if (!entries || (count >= kLeastCounted && !scratch)) {
