@@ -27,17 +27,20 @@ HRESULT ReadHeldPoints(const HeldShape& held, ISpatialReference* target, std::ve
   return AllFinite(points) ? S_OK : E_INVALIDARG;
 }
 
+// The same for one point.
+HRESULT ReadHeldPoint(const HeldShape& held, ISpatialReference* target, WKSPoint& result) {
+  const WKSPoint at = Projection(held.reference, target)(held.points.front());
+  return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
+}
+
 }  // namespace
 
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
   if (!point) return E_INVALIDARG;
+  if (const std::optional<HeldShape> held = HeldPoint(point)) return ReadHeldPoint(*held, target, result);
   WKSPoint at;
-  if (const std::optional<HeldShape> held = HeldPoint(point)) {
-    at = Projection(held->reference, target)(held->points.front());
-  } else {
-    RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
-    at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
-  }
+  RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
+  at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
   return at.IsFinite() ? HandOut(at, &result) : E_INVALIDARG;
 }
 
@@ -96,8 +99,9 @@ void Node::LeaveDiagram() {
 HRESULT Node::GetShape(IGeometry** shape) { return HandOverNew(NewPoint(position, Reference()), shape); }
 HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(NewPoint(position, Reference()), point); }
 HRESULT Node::SetShape(IGeometry* shape) {
-  // One of the host's own points is the point that a query would find.
-  return HeldPoint(shape) ? SetShape(static_cast<IShapePoint*>(shape)) : SetShape(Query<IShapePoint>(shape).Get());
+  // One of the host's own points is the point that a query would find, and it is read where it is.
+  if (const std::optional<HeldShape> held = HeldPoint(shape)) return ReadHeldPoint(*held, Reference(), position);
+  return SetShape(Query<IShapePoint>(shape).Get());
 }
 
 HRESULT Node::SetShape(IShapePoint* point) { return ReadPoint(point, Reference(), position); }

@@ -39,7 +39,8 @@ class Shape : public Object<Interfaces...> {
   }
 
   HRESULT IsEmpty(VARIANT_BOOL* isEmpty) override {
-    return HandOut(ToVariantBool(Points().empty() || Points().front().IsEmpty()), isEmpty);
+    const std::span<const WKSPoint> points = Points();
+    return HandOut(ToVariantBool(points.empty() || points.front().IsEmpty()), isEmpty);
   }
 
   HRESULT GetEnvelope(IExtentRect** envelope) override {

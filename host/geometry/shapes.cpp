@@ -35,6 +35,9 @@ class Point final : public Shape<IShapePoint> {
     return S_OK;
   }
 
+  // As every shape answers, from its one point.
+  HRESULT IsEmpty(VARIANT_BOOL* isEmpty) override { return HandOut(ToVariantBool(at_.IsEmpty()), isEmpty); }
+
   HRESULT QueryCoords(double* x, double* y) override {
     RETURN_IF_FAILED(HandOut(at_.x, x));
     return HandOut(at_.y, y);

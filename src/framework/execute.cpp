@@ -128,7 +128,8 @@ void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment mome
       box.Unite(written ? *written : ExtentOfFeature(feature));
     };
     for (ITevrinInMemoryFeature* feature : features.nodes) unite(feature);
-    for (ITevrinInMemoryFeature* feature : features.links) unite(feature);
+    // As links, whose shapes are not asked whether they are points, as before the layout.
+    for (ITevrinInMemoryFeatureLink* link : features.links) unite(link);
   } else {
     box = ExtentOfFeatureList(features.nodes);
     box.Unite(ExtentOfFeatureList(features.links));

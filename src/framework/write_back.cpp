@@ -44,8 +44,8 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   const auto vertices = Query<IShapeVertexList>(line);
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
-  // One piece on the thread serves every line, so that none is cleared before the host fills it.
-  constinit thread_local std::array<WKSPoint, 32> piece{};
+  // A short piece on the stack is cleared in fewer steps than a piece kept on the thread is reached.
+  std::array<WKSPoint, 16> piece;
   WKSPoint last;
   for (int32_t first = 0; first < count; first += static_cast<int32_t>(piece.size())) {
     const int32_t taken = std::min(count - first, static_cast<int32_t>(piece.size()));

@@ -68,13 +68,13 @@ HRESULT TevrinAlgoRadialTree::Layout(const GatheredFeatures& features) {
   }
   for (AlgTevNode* root : WhileRunning(graph.nodes)) {
     if (IsReached(root)) continue;
-    BuildChildLists(root);
-    PlaceInWedges(root, initialRadius_ * scale);
+    const size_t nodeCount = BuildChildLists(root);
+    PlaceInWedges(root, initialRadius_ * scale, nodeCount);
   }
   return FitAndApply(graph, VertexCleanUp::Off);
 }
 
-void TevrinAlgoRadialTree::BuildChildLists(AlgTevNode* root) {
+size_t TevrinAlgoRadialTree::BuildChildLists(AlgTevNode* root) {
   root->state = mark::kReached;
   NodeList tree = {root};
   for (AlgTevNode* node : WhileRunning(tree)) {
@@ -91,11 +91,15 @@ void TevrinAlgoRadialTree::BuildChildLists(AlgTevNode* root) {
   for (AlgTevNode* node : tree | std::views::drop(1) | std::views::reverse) {
     LeafCountOf(node->parent) += LeafCountOf(node);
   }
+  return tree.size();
 }
 
-void TevrinAlgoRadialTree::PlaceInWedges(AlgTevNode* root, double radiusStep) {
+void TevrinAlgoRadialTree::PlaceInWedges(AlgTevNode* root, double radiusStep, size_t nodeCount) {
   const WKSPoint centre = root->position;
-  std::vector<Wedge> wedges = {{root, 0, 0, 2 * kPi, 1.0}};
+  // A wedge for each node of the tree, in room taken once.
+  std::vector<Wedge> wedges;
+  wedges.reserve(nodeCount);
+  wedges.push_back({root, 0, 0, 2 * kPi, 1.0});
   for (const Wedge wedge : WhileRunning(wedges)) {
     wedge.node->position = centre + wedge.radius * WKSPoint{std::cos(wedge.Middle()), std::sin(wedge.Middle())};
     const double nextRadius = wedge.radius + wedge.stepFactor * radiusStep;

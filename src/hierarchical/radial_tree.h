@@ -25,8 +25,9 @@ class TevrinAlgoRadialTree final : public AlgorithmWithParameters<ITevrinAlgoRad
   ParameterTable Parameters() override;
   HRESULT Layout(const GatheredFeatures& features) override;
 
-  void BuildChildLists(AlgTevNode* root);
-  void PlaceInWedges(AlgTevNode* root, double radiusStep);
+  // Answers how many nodes the tree has.
+  size_t BuildChildLists(AlgTevNode* root);
+  void PlaceInWedges(AlgTevNode* root, double radiusStep, size_t nodeCount);
 
   double initialRadius_ = 5.0;
   double radiusFactor_ = 1.0;

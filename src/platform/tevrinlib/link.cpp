@@ -25,9 +25,12 @@ LinkSegment LeadingSegment(const Points& points, double tolerance) {
   return {points.front(), points.back()};
 }
 
+// A segment that already runs along the direction needs no bend.
+bool RunsStraight(WKSPoint start, WKSPoint end, bool alongX) { return alongX ? start.y == end.y : start.x == end.x; }
+
 void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, bool alongX,
               std::vector<WKSPoint>& points) {
-  if (alongX ? start.y == end.y : start.x == end.x) return;
+  if (RunsStraight(start, end, alongX)) return;
   const WKSPoint middle = start + (end - start) * breakPoint;
   if (orthogonal) points.push_back(alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y});
   points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
@@ -209,8 +212,12 @@ void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrin
   // Each vertex brings at most two bends before it, and the last segment two more: room taken once. A link without
   // vertices takes what its bends need, and nothing where it runs straight.
   std::vector<WKSPoint> bent;
-  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
   WKSPoint previous = from->position + fromPoint;
+  if (!vertices.empty()) {
+    bent.reserve(vertices.size() * 3 + 2);
+  } else if (!RunsStraight(previous, to->position + toPoint, RunsAlongX(direction))) {
+    bent.reserve(orthogonal ? 2 : 1);
+  }
   for (const WKSPoint vertex : vertices) {
     AddBends(previous, vertex, orthogonal, breakPoint, RunsAlongX(direction), bent);
     bent.push_back(vertex);

@@ -7,10 +7,12 @@
 namespace tevrin {
 namespace {
 
+// These hand out the object that they made as it is, not a copy, which would count a reference more and then one less.
 template <class I>
 ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
   auto geometry = CreateObject<I>(classId);
-  return geometry && Succeeded(Noted(geometry->SetSpatialReference(reference))) ? geometry : nullptr;
+  if (geometry && Failed(Noted(geometry->SetSpatialReference(reference)))) return nullptr;
+  return geometry;
 }
 
 bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
@@ -20,23 +22,26 @@ bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
 }  // namespace
 
 ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference) {
-  const auto point = MakeGeometry<IShapePoint>(ShapePointObject, reference);
-  return point && Succeeded(Noted(point->PutCoords(at.x, at.y))) ? point : nullptr;
+  auto point = MakeGeometry<IShapePoint>(ShapePointObject, reference);
+  if (point && Failed(Noted(point->PutCoords(at.x, at.y)))) return nullptr;
+  return point;
 }
 
 ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference) {
-  const auto line = MakeGeometry<IShapeCurve>(ShapePolylineObject, reference);
+  auto line = MakeGeometry<IShapeCurve>(ShapePolylineObject, reference);
   const auto vertices = Query<IShapeVertexList>(line);
-  return vertices && Succeeded(Noted(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())))
-             ? line
-             : nullptr;
+  if (!vertices || Failed(Noted(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())))) {
+    return nullptr;
+  }
+  return line;
 }
 
 ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference) {
-  const auto extent = MakeGeometry<IExtentRect>(ExtentRectObject, reference);
+  auto extent = MakeGeometry<IExtentRect>(ExtentRectObject, reference);
   if (!extent) return nullptr;
   const HRESULT status = box.IsEmpty() ? extent->SetEmpty() : extent->SetCorners(box.LowerLeft(), box.UpperRight());
-  return Succeeded(Noted(status)) ? extent : nullptr;
+  if (Failed(Noted(status))) return nullptr;
+  return extent;
 }
 
 WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
