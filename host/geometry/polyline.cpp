@@ -78,9 +78,8 @@ HRESULT Polyline::GetIsClosed(VARIANT_BOOL* isClosed) {
 }
 
 HRESULT Polyline::ReverseOrientation() {
-  Paths parts = Parts();
-  Reverse(parts);
-  return SetParts(parts);
+  ReverseParts();
+  return S_OK;
 }
 
 HRESULT Polyline::GetSubcurve(double from, double to, VARIANT_BOOL asRatio, IShapeCurve** subcurve) {
@@ -207,11 +206,17 @@ HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
   RETURN_IF_FAILED(extent->QueryCorners(&low, &high));
   if (!std::isfinite(low.DistanceSquared(high))) return E_INVALIDARG;
   const WKSPoint corners[] = {low, {low.x, high.y}, high, {high.x, low.y}, low};
-  const MeasuredLine border(corners);
+  // Lines are clipped by the ten thousand, so the border is measured in the room of the one before.
+  thread_local MeasuredLine border;
+  border.Measure(corners);
   return FromFlat(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
 }
 
-HRESULT Polyline::Clone(IExtentSource** copy) { return Of(Parts(), reference_.Get()).CopyTo(copy); }
+HRESULT Polyline::Clone(IExtentSource** copy) {
+  auto line = Make(Path(), reference_.Get());
+  line->SetPartsOf(*this);
+  return line.CopyTo(copy);
+}
 
 HRESULT Polyline::IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) {
   const MeasuredLine* theirs = MeasuredCurve(Query<IGeometry>(other).Get());
