@@ -4,6 +4,8 @@
 #include <array>
 #include <new>
 
+#include "component/small_blocks.h"
+
 namespace tevrin::host {
 namespace {
 
@@ -68,7 +70,12 @@ Shelves* ThreadShelves() {
 
 }  // namespace
 
+// Most shapes fit in the runtime's small blocks, whose shelves hold many more than these.
 void* TakeShapeMemory(size_t size) {
+  if (kKeepsSpares && size <= kLargestSmallBlock) {
+    if (void* const block = TakeSmallBlock(size)) return block;
+    throw std::bad_alloc();
+  }
   if (!kKeepsSpares || size > kLargest) return ::operator new(size);
   Shelves* const own = ThreadShelves();
   if (!own) return ::operator new(Rounded(size));
@@ -82,6 +89,7 @@ void* TakeShapeMemory(size_t size) {
 }
 
 void GiveShapeMemory(void* block, size_t size) noexcept {
+  if (kKeepsSpares && size <= kLargestSmallBlock) return GiveSmallBlock(block, size);
   if (!kKeepsSpares || size > kLargest) return ::operator delete(block, size);
   Shelves* const own = ThreadShelves();
   if (!own) return ::operator delete(block, Rounded(size));
