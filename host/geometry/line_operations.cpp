@@ -33,7 +33,7 @@ struct Return {
 
 // The first place of the segment, from a distance on, that the line comes back to, and its last return there.
 std::optional<Return> FirstReturn(const MeasuredLine& line, const Segment& segment, double from) {
-  const std::vector<Segment>& all = line.Segments();
+  const std::span<const Segment> all = line.Segments();
   const bool opensRing = &segment == &all.front() && all.front().from == all.back().to;
   std::optional<Return> first;
   line.ForEachNear(segment.Box(), [&](const Segment& later) {

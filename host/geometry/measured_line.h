@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "component/small_blocks.h"
 #include "interfaces/geometry.h"
 
 namespace tevrin::host {
@@ -86,7 +87,7 @@ class MeasuredLine {
   bool IsEmpty() const { return segments_.empty(); }
   double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }
   WKSEnvelope Box() const { return boxes_[1]; }
-  const std::vector<Segment>& Segments() const { return segments_; }
+  std::span<const Segment> Segments() const { return segments_; }
 
   // The three below need a line that is not empty.
 
@@ -117,9 +118,10 @@ class MeasuredLine {
   void FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const;
   WKSPoint HeadingAt(size_t segment, WKSPoint foot) const;
 
-  std::vector<Segment> segments_;
+  // Most lines are measured for a call or two, and a short one fits in small blocks.
+  std::vector<Segment, SmallBlockAllocator<Segment>> segments_;
   // A complete binary tree: node n has the children 2n and 2n + 1, and the leaves are the segments in order.
-  std::vector<WKSEnvelope> boxes_;
+  std::vector<WKSEnvelope, SmallBlockAllocator<WKSEnvelope>> boxes_;
   size_t firstLeaf_ = 1;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "component/small_blocks.h"
 #include "interfaces/features.h"
 #include "overlapping/corridor_area.h"
 #include "tevrinlib/curve.h"
@@ -89,6 +90,10 @@ struct PathPiece {
   size_t number = 0;  // among the pieces of its corridor, while those are being ordered
   // The area, among those that its corridor took over, in which its buffer lies; until the corridor's own is built.
   std::optional<size_t> takenArea = std::nullopt;
+
+  // A run makes and drops pieces by the hundred thousand.
+  static void* operator new(size_t size) { return SmallBlockAllocator<std::byte>().allocate(size); }
+  static void operator delete(void* block, size_t size) noexcept { GiveSmallBlock(block, size); }
 
   // The side of the path that is reached by leaving the piece at one of its own.
   Side PathSideBeyond(Side side) const { return range.IsReversed() ? Opposite(side) : side; }

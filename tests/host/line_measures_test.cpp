@@ -87,7 +87,7 @@ double ModelLength(const Paths& parts) {
   return sum;
 }
 
-bool SameSegments(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+bool SameSegments(std::span<const Segment> a, std::span<const Segment> b) {
   return std::ranges::equal(a, b, [](const Segment& x, const Segment& y) {
     return x.from == y.from && x.to == y.to && x.start == y.start && x.length == y.length && x.part == y.part;
   });
