@@ -53,8 +53,11 @@ class LineBuffers {
     }
   };
 
+  // Most lines are short, so their keys and entries fit in small blocks.
+  using Points = std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>>;
+
   double width_ = 0;
-  std::unordered_map<std::vector<WKSPoint>, Area, Bits, Bits> areas_;
+  std::unordered_map<Points, Area, Bits, Bits, SmallBlockAllocator<std::pair<const Points, Area>>> areas_;
 };
 
 class CorridorNetwork {
