@@ -94,7 +94,8 @@ class Outline {
     points_.reserve(4 * kSegmentsPerQuarterCircle + 4);
   }
 
-  void Add(WKSPoint point) {
+  // Called for every point of every outline, from the arcs most of all.
+  [[gnu::always_inline]] void Add(WKSPoint point) {
     if (!points_.empty() && Distance(point, points_.back()) < nearest_) return;
     points_.push_back(point);
   }
