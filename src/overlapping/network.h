@@ -99,7 +99,7 @@ class CorridorNetwork {
  private:
   Corridor& NewCorridor(Curve centre, PerSide<EndGroup*> groups);
 
-  std::deque<Corridor> corridors_;
+  std::deque<Corridor, SmallBlockAllocator<Corridor>> corridors_;
   std::deque<EndGroup> groups_;
   uint32_t lastMark_ = 0;
 };

@@ -14,7 +14,7 @@
 namespace tevrin {
 
 // The largest size in bytes that comes from a slab.
-inline constexpr size_t kLargestSmallBlock = 256;
+inline constexpr size_t kLargestSmallBlock = 512;
 
 // Null when there is no memory. Aligned as operator new aligns.
 void* TakeSmallBlock(size_t bytes) noexcept;
