@@ -16,6 +16,7 @@ bool IsSpike(WKSPoint before, WKSPoint tip, WKSPoint after) {
 // The two ends stay exactly where they are, unless they are all that is left and coincide.
 Path WithoutSpikes(const Path& path) {
   Path kept = TakePointList();
+  kept.reserve(path.size());
   for (const WKSPoint point : path) {
     while (kept.size() >= 2 && IsSpike(kept[kept.size() - 2], kept.back(), point)) kept.pop_back();
     if (kept.empty() || !Coincide(kept.back(), point)) kept.push_back(point);
@@ -148,7 +149,10 @@ Path Offset(const Path& path, double distance) {
   const auto normal = [&](size_t segment) { return (source[segment + 1] - source[segment]).Unit().Perp(false); };
 
   const size_t last = source.size() - 2;
-  Path shifted = {source.front() + normal(0) * distance};
+  // Each corner gives one point, or two where it is bevelled.
+  Path shifted = TakePointList();
+  shifted.reserve(2 * source.size());
+  shifted.push_back(source.front() + normal(0) * distance);
   for (size_t i = 1; i <= last; ++i) {
     const WKSPoint before = normal(i - 1);
     const WKSPoint after = normal(i);
@@ -168,7 +172,9 @@ Path Offset(const Path& path, double distance) {
   GivePointList(std::move(source));
   Paths loops;
   Path untangled = CutLoops(shifted, loops);
-  return untangled.size() >= 2 ? untangled : shifted;
+  if (untangled.size() < 2) std::swap(untangled, shifted);
+  GivePointList(std::move(shifted));
+  return untangled;
 }
 
 std::optional<WKSPoint> TangentHit(const MeasuredLine& line, CurveEnd end, const MeasuredLine& target) {

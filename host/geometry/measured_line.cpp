@@ -119,6 +119,10 @@ Paths MeasuredLine::Extract(Stretch stretch) const {
 void MeasuredLine::Extract(Stretch stretch, FlatParts& parts) const {
   const Segment* first = &SegmentAt(stretch.from);
   const Segment* last = &SegmentAt(stretch.to);
+  // Room for the points of this stretch, and for those of later ones as the list grows.
+  if (const size_t most = parts.points.size() + (last - first) + 2; most > parts.points.capacity()) {
+    parts.points.reserve(std::max(most, 2 * parts.points.capacity()));
+  }
   bool started = false;
   size_t part = 0;
   for (const Segment* segment = first; segment <= last; ++segment) {

@@ -140,7 +140,18 @@ HRESULT Polyline::GetPart(int32_t index, IGeometry** part) {
 HRESULT Polyline::BuildOffset(IShapeCurve* source, double distance) {
   const MeasuredLine* line = MeasuredCurve(source);
   if (!line || !std::isfinite(distance * distance * distance)) return E_INVALIDARG;
-  Paths parts = WholeOf(*line);
+  FlatParts whole;
+  whole.points = TakePointList();
+  if (!line->IsEmpty()) line->Extract({0, line->Length()}, whole);
+  // Most lines are of one part, which is offset as it lies.
+  if (whole.laterParts.empty()) {
+    Path offset = whole.points.empty() ? Path() : Offset(whole.points, distance);
+    GivePointList(std::move(whole.points));
+    SetPoints(std::move(offset));
+    return S_OK;
+  }
+  Paths parts = whole.ToPaths();
+  GivePointList(std::move(whole.points));
   for (Path& part : parts) part = Offset(part, distance);
   return SetParts(parts);
 }

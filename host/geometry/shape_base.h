@@ -151,6 +151,13 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
     this->ForgetDerived();
   }
 
+  // One part of these points, or none when there are none, as SetParts sets it.
+  void SetPoints(std::vector<WKSPoint> points) {
+    SetEmpty();
+    points_.swap(points);
+    GivePointList(std::move(points));
+  }
+
   // The points and parts of another shape, as SetParts(other.Parts()) sets them, without the parts apart.
   void SetPartsOf(const VertexShape& other) {
     points_.assign(other.points_.begin(), other.points_.end());
