@@ -128,6 +128,8 @@ void Reverse(Paths& parts) {
   for (Path& path : parts) std::ranges::reverse(path);
 }
 
+Path Untangle(const Path& part, Paths& loops) { return CutLoops(part, loops); }
+
 Paths Untangle(const Paths& parts) {
   Paths untangled;
   Paths loops;

@@ -188,7 +188,19 @@ HRESULT Polyline::Buffer(double distance, IGeometry** area) {
   return Figure::Buffer(distance, area);
 }
 
-HRESULT Polyline::Simplify() { return IsWorkable() ? SetParts(Untangle(Parts())) : E_FAIL; }
+HRESULT Polyline::Simplify() {
+  if (!IsWorkable()) return E_FAIL;
+  if (!LaterParts().empty()) return SetParts(Untangle(Parts()));
+  // Most lines are of one part, which is untangled as it lies.
+  Paths untangled;
+  Path kept = Untangle(points_, untangled);
+  if (untangled.empty()) {
+    SetPoints(kept.size() >= 2 ? std::move(kept) : Path());
+    return S_OK;
+  }
+  if (kept.size() >= 2) untangled.insert(untangled.begin(), std::move(kept));
+  return SetParts(untangled);
+}
 
 HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) {
   if (dimension != ShapeDimension::Points) return E_NOTIMPL;
