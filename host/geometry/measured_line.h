@@ -41,9 +41,18 @@ struct Segment {
 
   double End() const { return start + length; }
   WKSPoint Direction() const { return (to - from).Unit(); }
-  WKSEnvelope Box() const;
+  // Both are asked of nearly every segment that is measured or looked at, so they are inline.
+  WKSEnvelope Box() const {
+    return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
+        .Expanded(RoundingNoise({from, to}));
+  }
   // The point at a distance from the line's start. Within rounding noise of an end it is exactly that end.
-  WKSPoint PointAt(double along) const;
+  WKSPoint PointAt(double along) const {
+    const double noise = RoundingNoise({from, to, {End(), 0}});
+    if (along - start <= std::min(noise, length / 2)) return from;
+    if (End() - along <= noise) return to;
+    return from + (to - from) * (along - start) / length;
+  }
   // The distance from the line's start of the segment's point nearest to the given one.
   double Locate(WKSPoint point) const { return start + point.FractionOnSegment(from, to) * length; }
   // Where the other segment crosses, touches or runs along this one.
