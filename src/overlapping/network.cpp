@@ -11,8 +11,8 @@ namespace tevrin::corridors {
 namespace {
 
 // The search starts at a piece nearby. The newcomer goes before the pieces that start where it does.
-void InsertPieceInPath(PathPiece& piece, std::list<PathPiece*>::iterator place) {
-  std::list<PathPiece*>& pieces = piece.path->pieces;
+void InsertPieceInPath(PathPiece& piece, PieceList::iterator place) {
+  PieceList& pieces = piece.path->pieces;
   const auto startsEarlier = [&](const PathPiece* other) { return other->range.Low() < piece.range.Low(); };
   while (place != pieces.begin() && !startsEarlier(*std::prev(place))) --place;
   piece.placeInPath = pieces.insert(std::find_if_not(place, pieces.end(), startsEarlier), &piece);

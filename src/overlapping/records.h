@@ -21,6 +21,9 @@ struct EndGroup;
 struct LinkPath;
 struct PathPiece;
 
+// The pieces of a path in its direction. Pieces come and go by the hundred thousand, and so do their places here.
+using PieceList = std::list<PathPiece*, SmallBlockAllocator<PathPiece*>>;
+
 // One of the two ends of a path, a piece or a corridor.
 using Side = CurveEnd;
 
@@ -64,7 +67,7 @@ struct LinkPath {
   ComPtr<ITevrinInMemoryFeatureLink> link;
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
-  std::list<PathPiece*> pieces;  // in the direction of the link
+  PieceList pieces;  // in the direction of the link
   // The buffer of the course, and its ring when the course is straight, once they were asked for; with the end of the
   // course towards which each point of the ring lies.
   Area buffer;
@@ -82,7 +85,7 @@ struct LinkPath {
 struct PathPiece {
   LinkPath* path = nullptr;
   Corridor* corridor = nullptr;
-  std::list<PathPiece*>::iterator placeInPath;
+  PieceList::iterator placeInPath;
   Range range;  // on the path
   // Runs as the corridor does, until the piece is moved to its offset; from then on it runs as the path does.
   Curve geometry;
