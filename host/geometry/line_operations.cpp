@@ -37,7 +37,8 @@ std::optional<Return> FirstReturn(const MeasuredLine& line, const Segment& segme
   const std::span<const Segment> all = line.Segments();
   const bool opensRing = &segment == &all.front() && all.front().from == all.back().to;
   std::optional<Return> first;
-  line.ForEachNear(segment.Box(), [&](const Segment& later) {
+  const auto index = static_cast<size_t>(&segment - all.data());
+  line.ForEachNearFrom(index + 2, segment.Box(), [&](const Segment& later) {
     if (&later <= &segment + 1 || (opensRing && &later == &all.back())) return;
     const std::optional<Stretch> contact = segment.Contact(later);
     if (!contact || contact->to < from) return;

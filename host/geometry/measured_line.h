@@ -117,12 +117,28 @@ class MeasuredLine {
     ForEachNear(box, visit, 2 * node);
     ForEachNear(box, visit, 2 * node + 1);
   }
+  // The same for the segments from the one with the given index on; the tree is not searched before it.
+  template <class Visitor>
+  void ForEachNearFrom(size_t first, const WKSEnvelope& box, const Visitor& visit) const {
+    VisitNearFrom(first, box, visit, 1, 0, firstLeaf_);
+  }
 
  private:
   struct Candidate {
     size_t segment = 0;
     double distance = std::numeric_limits<double>::infinity();
   };
+
+  // The node covers the segments from `low` on, as many as `width`.
+  template <class Visitor>
+  // NOLINTNEXTLINE(misc-no-recursion): the tree of boxes is balanced
+  void VisitNearFrom(size_t first, const WKSEnvelope& box, const Visitor& visit, size_t node, size_t low,
+                     size_t width) const {
+    if (low + width <= first || boxes_[node].IsEmpty() || !boxes_[node].Intersects(box)) return;
+    if (node >= firstLeaf_) return visit(segments_[node - firstLeaf_]);
+    VisitNearFrom(first, box, visit, 2 * node, low, width / 2);
+    VisitNearFrom(first, box, visit, 2 * node + 1, low + width / 2, width / 2);
+  }
 
   void FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const;
   WKSPoint HeadingAt(size_t segment, WKSPoint foot) const;
