@@ -16,6 +16,7 @@ bool IsSpike(WKSPoint before, WKSPoint tip, WKSPoint after) {
 // The two ends stay exactly where they are, unless they are all that is left and coincide.
 Path WithoutSpikes(const Path& path) {
   Path kept = TakePointList();
+  kept.reserve(path.size());
   for (const WKSPoint point : path) {
     while (kept.size() >= 2 && IsSpike(kept[kept.size() - 2], kept.back(), point)) kept.pop_back();
     if (kept.empty() || !Coincide(kept.back(), point)) kept.push_back(point);
@@ -33,10 +34,11 @@ struct Return {
 
 // The first place of the segment, from a distance on, that the line comes back to, and its last return there.
 std::optional<Return> FirstReturn(const MeasuredLine& line, const Segment& segment, double from) {
-  const std::vector<Segment>& all = line.Segments();
+  const std::span<const Segment> all = line.Segments();
   const bool opensRing = &segment == &all.front() && all.front().from == all.back().to;
   std::optional<Return> first;
-  line.ForEachNear(segment.Box(), [&](const Segment& later) {
+  const auto index = static_cast<size_t>(&segment - all.data());
+  line.ForEachNearFrom(index + 2, segment.Box(), [&](const Segment& later) {
     if (&later <= &segment + 1 || (opensRing && &later == &all.back())) return;
     const std::optional<Stretch> contact = segment.Contact(later);
     if (!contact || contact->to < from) return;
@@ -127,6 +129,8 @@ void Reverse(Paths& parts) {
   for (Path& path : parts) std::ranges::reverse(path);
 }
 
+Path Untangle(const Path& part, Paths& loops) { return CutLoops(part, loops); }
+
 Paths Untangle(const Paths& parts) {
   Paths untangled;
   Paths loops;
@@ -148,7 +152,10 @@ Path Offset(const Path& path, double distance) {
   const auto normal = [&](size_t segment) { return (source[segment + 1] - source[segment]).Unit().Perp(false); };
 
   const size_t last = source.size() - 2;
-  Path shifted = {source.front() + normal(0) * distance};
+  // Each corner gives one point, or two where it is bevelled.
+  Path shifted = TakePointList();
+  shifted.reserve(2 * source.size());
+  shifted.push_back(source.front() + normal(0) * distance);
   for (size_t i = 1; i <= last; ++i) {
     const WKSPoint before = normal(i - 1);
     const WKSPoint after = normal(i);
@@ -168,7 +175,9 @@ Path Offset(const Path& path, double distance) {
   GivePointList(std::move(source));
   Paths loops;
   Path untangled = CutLoops(shifted, loops);
-  return untangled.size() >= 2 ? untangled : shifted;
+  if (untangled.size() < 2) std::swap(untangled, shifted);
+  GivePointList(std::move(shifted));
+  return untangled;
 }
 
 std::optional<WKSPoint> TangentHit(const MeasuredLine& line, CurveEnd end, const MeasuredLine& target) {

@@ -10,6 +10,8 @@ void Reverse(Paths& parts);
 
 // What is left of the parts without repeated points, spikes and loops, and after them the loops.
 Paths Untangle(const Paths& parts);
+// The same for one part: what is left of it, which may be less than two points, with its loops added to the others.
+Path Untangle(const Path& part, Paths& loops);
 
 // To the right for a positive distance.
 Path Offset(const Path& path, double distance);

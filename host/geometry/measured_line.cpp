@@ -41,18 +41,6 @@ Paths FlatParts::ToPaths() const {
   return paths;
 }
 
-WKSEnvelope Segment::Box() const {
-  return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
-      .Expanded(RoundingNoise({from, to}));
-}
-
-WKSPoint Segment::PointAt(double along) const {
-  const double noise = RoundingNoise({from, to, {End(), 0}});
-  if (along - start <= std::min(noise, length / 2)) return from;
-  if (End() - along <= noise) return to;
-  return from + (to - from) * (along - start) / length;
-}
-
 std::optional<Stretch> Segment::Contact(const Segment& other) const {
   const double noise = RoundingNoise({from, to, other.from, other.to});
   std::optional<Stretch> contact;
@@ -119,6 +107,10 @@ Paths MeasuredLine::Extract(Stretch stretch) const {
 void MeasuredLine::Extract(Stretch stretch, FlatParts& parts) const {
   const Segment* first = &SegmentAt(stretch.from);
   const Segment* last = &SegmentAt(stretch.to);
+  // Room for the points of this stretch, and for those of later ones as the list grows.
+  if (const size_t most = parts.points.size() + (last - first) + 2; most > parts.points.capacity()) {
+    parts.points.reserve(std::max(most, 2 * parts.points.capacity()));
+  }
   bool started = false;
   size_t part = 0;
   for (const Segment* segment = first; segment <= last; ++segment) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "component/small_blocks.h"
 #include "interfaces/geometry.h"
 
 namespace tevrin::host {
@@ -40,9 +41,18 @@ struct Segment {
 
   double End() const { return start + length; }
   WKSPoint Direction() const { return (to - from).Unit(); }
-  WKSEnvelope Box() const;
+  // Both are asked of nearly every segment that is measured or looked at, so they are inline.
+  WKSEnvelope Box() const {
+    return WKSEnvelope{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)}
+        .Expanded(RoundingNoise({from, to}));
+  }
   // The point at a distance from the line's start. Within rounding noise of an end it is exactly that end.
-  WKSPoint PointAt(double along) const;
+  WKSPoint PointAt(double along) const {
+    const double noise = RoundingNoise({from, to, {End(), 0}});
+    if (along - start <= std::min(noise, length / 2)) return from;
+    if (End() - along <= noise) return to;
+    return from + (to - from) * (along - start) / length;
+  }
   // The distance from the line's start of the segment's point nearest to the given one.
   double Locate(WKSPoint point) const { return start + point.FractionOnSegment(from, to) * length; }
   // Where the other segment crosses, touches or runs along this one.
@@ -86,7 +96,7 @@ class MeasuredLine {
   bool IsEmpty() const { return segments_.empty(); }
   double Length() const { return IsEmpty() ? 0 : segments_.back().End(); }
   WKSEnvelope Box() const { return boxes_[1]; }
-  const std::vector<Segment>& Segments() const { return segments_; }
+  std::span<const Segment> Segments() const { return segments_; }
 
   // The three below need a line that is not empty.
 
@@ -107,6 +117,11 @@ class MeasuredLine {
     ForEachNear(box, visit, 2 * node);
     ForEachNear(box, visit, 2 * node + 1);
   }
+  // The same for the segments from the one with the given index on; the tree is not searched before it.
+  template <class Visitor>
+  void ForEachNearFrom(size_t first, const WKSEnvelope& box, const Visitor& visit) const {
+    VisitNearFrom(first, box, visit, 1, 0, firstLeaf_);
+  }
 
  private:
   struct Candidate {
@@ -114,12 +129,24 @@ class MeasuredLine {
     double distance = std::numeric_limits<double>::infinity();
   };
 
+  // The node covers the segments from `low` on, as many as `width`.
+  template <class Visitor>
+  // NOLINTNEXTLINE(misc-no-recursion): the tree of boxes is balanced
+  void VisitNearFrom(size_t first, const WKSEnvelope& box, const Visitor& visit, size_t node, size_t low,
+                     size_t width) const {
+    if (low + width <= first || boxes_[node].IsEmpty() || !boxes_[node].Intersects(box)) return;
+    if (node >= firstLeaf_) return visit(segments_[node - firstLeaf_]);
+    VisitNearFrom(first, box, visit, 2 * node, low, width / 2);
+    VisitNearFrom(first, box, visit, 2 * node + 1, low + width / 2, width / 2);
+  }
+
   void FindNearestSegment(WKSPoint query, size_t node, Candidate& best) const;
   WKSPoint HeadingAt(size_t segment, WKSPoint foot) const;
 
-  std::vector<Segment> segments_;
+  // Most lines are measured for a call or two, and a short one fits in small blocks.
+  std::vector<Segment, SmallBlockAllocator<Segment>> segments_;
   // A complete binary tree: node n has the children 2n and 2n + 1, and the leaves are the segments in order.
-  std::vector<WKSEnvelope> boxes_;
+  std::vector<WKSEnvelope, SmallBlockAllocator<WKSEnvelope>> boxes_;
   size_t firstLeaf_ = 1;
 };
 

@@ -78,9 +78,8 @@ HRESULT Polyline::GetIsClosed(VARIANT_BOOL* isClosed) {
 }
 
 HRESULT Polyline::ReverseOrientation() {
-  Paths parts = Parts();
-  Reverse(parts);
-  return SetParts(parts);
+  ReverseParts();
+  return S_OK;
 }
 
 HRESULT Polyline::GetSubcurve(double from, double to, VARIANT_BOOL asRatio, IShapeCurve** subcurve) {
@@ -141,7 +140,18 @@ HRESULT Polyline::GetPart(int32_t index, IGeometry** part) {
 HRESULT Polyline::BuildOffset(IShapeCurve* source, double distance) {
   const MeasuredLine* line = MeasuredCurve(source);
   if (!line || !std::isfinite(distance * distance * distance)) return E_INVALIDARG;
-  Paths parts = WholeOf(*line);
+  FlatParts whole;
+  whole.points = TakePointList();
+  if (!line->IsEmpty()) line->Extract({0, line->Length()}, whole);
+  // Most lines are of one part, which is offset as it lies.
+  if (whole.laterParts.empty()) {
+    Path offset = whole.points.empty() ? Path() : Offset(whole.points, distance);
+    GivePointList(std::move(whole.points));
+    SetPoints(std::move(offset));
+    return S_OK;
+  }
+  Paths parts = whole.ToPaths();
+  GivePointList(std::move(whole.points));
   for (Path& part : parts) part = Offset(part, distance);
   return SetParts(parts);
 }
@@ -178,7 +188,19 @@ HRESULT Polyline::Buffer(double distance, IGeometry** area) {
   return Figure::Buffer(distance, area);
 }
 
-HRESULT Polyline::Simplify() { return IsWorkable() ? SetParts(Untangle(Parts())) : E_FAIL; }
+HRESULT Polyline::Simplify() {
+  if (!IsWorkable()) return E_FAIL;
+  if (!LaterParts().empty()) return SetParts(Untangle(Parts()));
+  // Most lines are of one part, which is untangled as it lies.
+  Paths untangled;
+  Path kept = Untangle(points_, untangled);
+  if (untangled.empty()) {
+    SetPoints(kept.size() >= 2 ? std::move(kept) : Path());
+    return S_OK;
+  }
+  if (kept.size() >= 2) untangled.insert(untangled.begin(), std::move(kept));
+  return SetParts(untangled);
+}
 
 HRESULT Polyline::Intersect(IGeometry* other, ShapeDimension dimension, IGeometry** common) {
   if (dimension != ShapeDimension::Points) return E_NOTIMPL;
@@ -207,11 +229,17 @@ HRESULT Polyline::ClipToExtent(IExtentRect* extent, IGeometry** inside) {
   RETURN_IF_FAILED(extent->QueryCorners(&low, &high));
   if (!std::isfinite(low.DistanceSquared(high))) return E_INVALIDARG;
   const WKSPoint corners[] = {low, {low.x, high.y}, high, {high.x, low.y}, low};
-  const MeasuredLine border(corners);
+  // Lines are clipped by the ten thousand, so the border is measured in the room of the one before.
+  thread_local MeasuredLine border;
+  border.Measure(corners);
   return FromFlat(StretchesInside(*Measured(), border), reference_.Get()).CopyTo(inside);
 }
 
-HRESULT Polyline::Clone(IExtentSource** copy) { return Of(Parts(), reference_.Get()).CopyTo(copy); }
+HRESULT Polyline::Clone(IExtentSource** copy) {
+  auto line = Make(Path(), reference_.Get());
+  line->SetPartsOf(*this);
+  return line.CopyTo(copy);
+}
 
 HRESULT Polyline::IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) {
   const MeasuredLine* theirs = MeasuredCurve(Query<IGeometry>(other).Get());

@@ -1,34 +1,24 @@
 #include "host/geometry/recycled_memory.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
+
+#include "component/small_blocks.h"
 
 namespace tevrin::host {
 namespace {
 
-constexpr size_t kGrain = 16;
-constexpr size_t kLargest = 512;
-// Enough for the objects that one call of the library holds at a time; the rest go back to the heap.
-constexpr size_t kKeptPerSize = 64;
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct Shelf {
-  FreeBlock* first = nullptr;
-  size_t count = 0;
-};
-
-size_t Rounded(size_t size) { return (std::max<size_t>(size, 1) + kGrain - 1) / kGrain * kGrain; }
+// Enough for the lists that one call of the library holds at a time; the rest go back to the heap.
+constexpr size_t kKeptLists = 64;
+// Lists longer than this go back to the heap.
+constexpr size_t kLongestKeptList = 64;
 
 struct Shelves;
 
 // The thread's shelves once they are set up, and null again when they are gone. A plain pointer is reached without the
 // guarded set-up that every use of the shelves themselves would go through.
 thread_local Shelves* openShelves = nullptr;
-// Set when the thread's shelves are gone, for objects that are dropped later during the thread's end.
+// Set when the thread's shelves are gone, for lists that are given back later during the thread's end.
 thread_local bool shelvesClosed = false;
 
 struct Shelves {
@@ -38,26 +28,14 @@ struct Shelves {
   ~Shelves() {
     openShelves = nullptr;
     shelvesClosed = true;
-    for (size_t i = 0; i < bySize.size(); ++i) {
-      while (FreeBlock* block = bySize[i].first) {
-        bySize[i].first = block->next;
-        ::operator delete(block, (i + 1) * kGrain);
-      }
-    }
   }
 
-  Shelf& For(size_t size) { return bySize[Rounded(size) / kGrain - 1]; }
-
-  std::array<Shelf, kLargest / kGrain> bySize;
   // Empty vertex lists that keep their room.
-  std::array<std::vector<WKSPoint>, kKeptPerSize> pointLists;
+  std::array<std::vector<WKSPoint>, kKeptLists> pointLists;
   size_t pointListCount = 0;
 };
 
 thread_local Shelves shelves;
-
-// Lists longer than this go back to the heap.
-constexpr size_t kLongestKeptList = 64;
 
 // Null during the thread's end, when the shelves are gone.
 Shelves* ThreadShelves() {
@@ -68,27 +46,16 @@ Shelves* ThreadShelves() {
 
 }  // namespace
 
+// The runtime's small blocks hold shapes of every class that the host has.
 void* TakeShapeMemory(size_t size) {
-  if (!kKeepsSpares || size > kLargest) return ::operator new(size);
-  Shelves* const own = ThreadShelves();
-  if (!own) return ::operator new(Rounded(size));
-  Shelf& shelf = own->For(size);
-  if (FreeBlock* block = shelf.first) {
-    shelf.first = block->next;
-    --shelf.count;
-    return block;
-  }
-  return ::operator new(Rounded(size));
+  if (!kKeepsSpares || size > kLargestSmallBlock) return ::operator new(size);
+  if (void* const block = TakeSmallBlock(size)) return block;
+  throw std::bad_alloc();
 }
 
 void GiveShapeMemory(void* block, size_t size) noexcept {
-  if (!kKeepsSpares || size > kLargest) return ::operator delete(block, size);
-  Shelves* const own = ThreadShelves();
-  if (!own) return ::operator delete(block, Rounded(size));
-  Shelf& shelf = own->For(size);
-  if (shelf.count == kKeptPerSize) return ::operator delete(block, Rounded(size));
-  shelf.first = new (block) FreeBlock{shelf.first};
-  ++shelf.count;
+  if (!kKeepsSpares || size > kLargestSmallBlock) return ::operator delete(block, size);
+  GiveSmallBlock(block, size);
 }
 
 std::vector<WKSPoint> TakePointList() {

@@ -4,6 +4,8 @@
 #include <ranges>
 #include <vector>
 
+#include "host/geometry/recycled_memory.h"
+
 namespace tevrin::host {
 namespace {
 
@@ -94,7 +96,8 @@ class Outline {
     points_.reserve(4 * kSegmentsPerQuarterCircle + 4);
   }
 
-  void Add(WKSPoint point) {
+  // Called for every point of every outline, from the arcs most of all.
+  [[gnu::always_inline]] void Add(WKSPoint point) {
     if (!points_.empty() && Distance(point, points_.back()) < nearest_) return;
     points_.push_back(point);
   }
@@ -175,33 +178,54 @@ bool IsKeptWhole(std::span<const WKSPoint> line, double distance) {
   return true;
 }
 
+// An edge of an outline and the box around it, widened by the margin.
+struct BoxedEdge {
+  WKSEnvelope box;
+  size_t index = 0;
+};
+
 // Whether no two edges of the closed outline that do not follow each other come within the margin of each other. The
 // engine, which divides an outline wherever it crosses itself, then leaves it as it is.
 bool IsSimple(const Path& ring, double margin) {
   const size_t edges = ring.size() - 1;
-  std::vector<WKSEnvelope> boxes(edges);
-  std::vector<size_t> byLeft(edges);
+  // Outlines are checked by the ten thousand, so the list keeps its room for the next.
+  std::vector<BoxedEdge> byLeft = SpareLists<BoxedEdge>::Take();
   for (size_t i = 0; i < edges; ++i) {
-    boxes[i] = WKSEnvelope::Of(std::span(ring).subspan(i, 2)).Expanded(margin);
-    byLeft[i] = i;
+    const WKSPoint from = ring[i];
+    const WKSPoint to = ring[i + 1];
+    const WKSEnvelope box = {std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                             std::max(from.y, to.y)};
+    byLeft.push_back({box.Expanded(margin), i});
   }
   // Only edges whose boxes meet can come near each other: from left to right, each is held against those that start
-  // before it ends.
-  std::ranges::sort(byLeft, {}, [&](size_t i) { return boxes[i].xMin; });
-  for (size_t k = 0; k < edges; ++k) {
-    for (size_t l = k + 1; l < edges && boxes[byLeft[l]].xMin <= boxes[byLeft[k]].xMax; ++l) {
-      const size_t i = std::min(byLeft[k], byLeft[l]);
-      const size_t j = std::max(byLeft[k], byLeft[l]);
-      if (j < i + 2 || (i == 0 && j + 1 == edges) || !boxes[i].Intersects(boxes[j])) continue;
-      const double apart = std::min(
-          {ring[i].DistanceToSegment(ring[j], ring[j + 1]), ring[i + 1].DistanceToSegment(ring[j], ring[j + 1]),
-           ring[j].DistanceToSegment(ring[i], ring[i + 1]), ring[j + 1].DistanceToSegment(ring[i], ring[i + 1])});
-      // Edges that do not come near each other may still cross, where each has its ends on either side of the other.
-      const Turn sides[] = {TurnAt(ring[i], ring[i + 1], ring[j]), TurnAt(ring[i], ring[i + 1], ring[j + 1])};
-      if (!(apart > margin) || sides[0] != sides[1] || sides[0] == Turn::Unsure) return false;
+  // before it ends. Which of two that start together comes first does not matter, as every pair whose boxes meet is
+  // held against each other either way.
+  std::ranges::sort(byLeft, [](const BoxedEdge& a, const BoxedEdge& b) { return a.box.xMin < b.box.xMin; });
+  // The second starts no further left than the first, and no further right than the first ends, so their boxes meet
+  // where they meet from top to bottom.
+  const auto comeNear = [&](const BoxedEdge& a, const BoxedEdge& b) {
+    if (!(b.box.yMin <= a.box.yMax && b.box.yMax >= a.box.yMin)) return false;
+    const size_t i = std::min(a.index, b.index);
+    const size_t j = std::max(a.index, b.index);
+    if (j < i + 2 || (i == 0 && j + 1 == edges)) return false;
+    const double apart = std::min(
+        {ring[i].DistanceToSegment(ring[j], ring[j + 1]), ring[i + 1].DistanceToSegment(ring[j], ring[j + 1]),
+         ring[j].DistanceToSegment(ring[i], ring[i + 1]), ring[j + 1].DistanceToSegment(ring[i], ring[i + 1])});
+    // Edges that do not come near each other may still cross, where each has its ends on either side of the other.
+    const Turn sides[] = {TurnAt(ring[i], ring[i + 1], ring[j]), TurnAt(ring[i], ring[i + 1], ring[j + 1])};
+    return !(apart > margin) || sides[0] != sides[1] || sides[0] == Turn::Unsure;
+  };
+  bool simple = true;
+  for (size_t k = 0; k < edges && simple; ++k) {
+    for (size_t l = k + 1; l < edges && byLeft[l].box.xMin <= byLeft[k].box.xMax; ++l) {
+      if (comeNear(byLeft[k], byLeft[l])) {
+        simple = false;
+        break;
+      }
     }
   }
-  return true;
+  SpareLists<BoxedEdge>::Give(std::move(byLeft));
+  return simple;
 }
 
 }  // namespace

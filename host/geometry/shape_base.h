@@ -152,6 +152,28 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
     this->ForgetDerived();
   }
 
+  // One part of these points, or none when there are none, as SetParts sets it.
+  void SetPoints(std::vector<WKSPoint> points) {
+    SetEmpty();
+    points_.swap(points);
+    GivePointList(std::move(points));
+  }
+
+  // The points and parts of another shape, as SetParts(other.Parts()) sets them, without the parts apart.
+  void SetPartsOf(const VertexShape& other) {
+    points_.assign(other.points_.begin(), other.points_.end());
+    laterParts_.assign(other.laterParts_.begin(), other.laterParts_.end());
+    this->ForgetDerived();
+  }
+
+  // The parts in reverse order, each run backwards, in place.
+  void ReverseParts() {
+    std::ranges::reverse(points_);
+    for (size_t& start : laterParts_) start = points_.size() - start;
+    std::ranges::reverse(laterParts_);
+    this->ForgetDerived();
+  }
+
   HRESULT SetParts(const std::vector<Part>& parts) {
     SetEmpty();
     for (const Part& part : parts) {

@@ -12,19 +12,19 @@ WKSPoint InwardDirection(const Curve& curve, Side side) { return VertexFrom(curv
 
 Curve WithEndMovedTo(const Curve& curve, Side side, WKSPoint point) {
   if (curve.IsEmpty() || curve.PointAt(side) == point) return curve;
-  std::vector<WKSPoint> points(curve.Points().begin(), curve.Points().end());
+  NewPoints points(curve.Points().begin(), curve.Points().end());
   (side == Side::Start ? points.front() : points.back()) = point;
   return curve.WithPoints(points);
 }
 
 Curve WithEndAdded(const Curve& curve, Side side, WKSPoint point) {
-  std::vector<WKSPoint> points(curve.Points().begin(), curve.Points().end());
+  NewPoints points(curve.Points().begin(), curve.Points().end());
   points.insert(side == Side::Start ? points.begin() : points.end(), point);
   return curve.WithPoints(points);
 }
 
 Curve WithEndsAdded(const Curve& curve, PerSide<WKSPoint> points) {
-  std::vector<WKSPoint> all;
+  NewPoints all;
   all.reserve(curve.Points().size() + 2);
   all.push_back(points.start);
   all.insert(all.end(), curve.Points().begin(), curve.Points().end());

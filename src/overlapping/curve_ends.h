@@ -6,6 +6,9 @@
 
 namespace tevrin::corridors {
 
+// The points of a new curve while it is put together, which are handed to the host at once; most are few.
+using NewPoints = std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>>;
+
 // Vertex 0 is the end itself. The curve must have that many vertices.
 WKSPoint VertexFrom(const Curve& curve, Side side, size_t index);
 // The end segment, from the end into the curve.

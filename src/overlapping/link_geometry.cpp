@@ -82,7 +82,7 @@ Curve StoppingShortOf(WKSPoint groupCentre, const Curve& curve, Side side, const
 Curve AppendSegments(const Joint& joint, double tolerance) {
   if (joint.line.IsEmpty() || joint.piece.IsEmpty()) return {};
   const bool touch = joint.line.ToPoint().Distance(joint.piece.FromPoint()) <= tolerance;
-  std::vector<WKSPoint> points(joint.line.Points().begin(), joint.line.Points().end());
+  NewPoints points(joint.line.Points().begin(), joint.line.Points().end());
   points.insert(points.end(), joint.piece.Points().begin() + touch, joint.piece.Points().end());
   return joint.line.WithPoints(points);
 }

@@ -1,5 +1,6 @@
 #include "overlapping/network.h"
 
+#include <bit>
 #include <unordered_set>
 
 #include "overlapping/centre_line.h"
@@ -10,8 +11,8 @@ namespace tevrin::corridors {
 namespace {
 
 // The search starts at a piece nearby. The newcomer goes before the pieces that start where it does.
-void InsertPieceInPath(PathPiece& piece, std::list<PathPiece*>::iterator place) {
-  std::list<PathPiece*>& pieces = piece.path->pieces;
+void InsertPieceInPath(PathPiece& piece, PieceList::iterator place) {
+  PieceList& pieces = piece.path->pieces;
   const auto startsEarlier = [&](const PathPiece* other) { return other->range.Low() < piece.range.Low(); };
   while (place != pieces.begin() && !startsEarlier(*std::prev(place))) --place;
   piece.placeInPath = pieces.insert(std::find_if_not(place, pieces.end(), startsEarlier), &piece);
@@ -116,10 +117,14 @@ EndGroup* Survivor(EndGroup* group) {
 }  // namespace
 
 size_t LineBuffers::Bits::operator()(std::span<const WKSPoint> points) const {
-  // FNV-1a over the bytes of the coordinates.
+  // FNV-1a over the coordinates, a word at a time, and their bits stirred at the end.
   size_t hash = 14695981039346656037ULL;
-  for (const auto byte : std::as_bytes(points)) hash = (hash ^ static_cast<size_t>(byte)) * 1099511628211ULL;
-  return hash;
+  for (const WKSPoint point : points) {
+    for (const double coordinate : {point.x, point.y}) {
+      hash = (hash ^ std::bit_cast<uint64_t>(coordinate)) * 1099511628211ULL;
+    }
+  }
+  return hash ^ (hash >> 29U);
 }
 
 const Area& LineBuffers::Of(const Curve& line, double width) {
@@ -129,7 +134,7 @@ const Area& LineBuffers::Of(const Curve& line, double width) {
   }
   const std::span<const WKSPoint> points = line.Points();
   if (const auto known = areas_.find(points); known != areas_.end()) return known->second;
-  return areas_.emplace(std::vector<WKSPoint>(points.begin(), points.end()), line.Buffer(width)).first->second;
+  return areas_.emplace(Points(points.begin(), points.end()), line.Buffer(width)).first->second;
 }
 
 std::vector<LinkEnd*> CorridorNetwork::LinkEnds() {

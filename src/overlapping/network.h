@@ -53,8 +53,11 @@ class LineBuffers {
     }
   };
 
+  // Most lines are short, so their keys and entries fit in small blocks.
+  using Points = std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>>;
+
   double width_ = 0;
-  std::unordered_map<std::vector<WKSPoint>, Area, Bits, Bits> areas_;
+  std::unordered_map<Points, Area, Bits, Bits, SmallBlockAllocator<std::pair<const Points, Area>>> areas_;
 };
 
 class CorridorNetwork {
@@ -96,7 +99,7 @@ class CorridorNetwork {
  private:
   Corridor& NewCorridor(Curve centre, PerSide<EndGroup*> groups);
 
-  std::deque<Corridor> corridors_;
+  std::deque<Corridor, SmallBlockAllocator<Corridor>> corridors_;
   std::deque<EndGroup> groups_;
   uint32_t lastMark_ = 0;
 };

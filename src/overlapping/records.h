@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "component/small_blocks.h"
 #include "interfaces/features.h"
 #include "overlapping/corridor_area.h"
 #include "tevrinlib/curve.h"
@@ -19,6 +20,9 @@ struct Corridor;
 struct EndGroup;
 struct LinkPath;
 struct PathPiece;
+
+// The pieces of a path in its direction. Pieces come and go by the hundred thousand, and so do their places here.
+using PieceList = std::list<PathPiece*, SmallBlockAllocator<PathPiece*>>;
 
 // One of the two ends of a path, a piece or a corridor.
 using Side = CurveEnd;
@@ -63,7 +67,7 @@ struct LinkPath {
   ComPtr<ITevrinInMemoryFeatureLink> link;
   Curve course;  // from node to node, without loops
   PerSide<LinkEnd*> ends;
-  std::list<PathPiece*> pieces;  // in the direction of the link
+  PieceList pieces;  // in the direction of the link
   // The buffer of the course, and its ring when the course is straight, once they were asked for; with the end of the
   // course towards which each point of the ring lies.
   Area buffer;
@@ -81,7 +85,7 @@ struct LinkPath {
 struct PathPiece {
   LinkPath* path = nullptr;
   Corridor* corridor = nullptr;
-  std::list<PathPiece*>::iterator placeInPath;
+  PieceList::iterator placeInPath;
   Range range;  // on the path
   // Runs as the corridor does, until the piece is moved to its offset; from then on it runs as the path does.
   Curve geometry;
@@ -89,6 +93,10 @@ struct PathPiece {
   size_t number = 0;  // among the pieces of its corridor, while those are being ordered
   // The area, among those that its corridor took over, in which its buffer lies; until the corridor's own is built.
   std::optional<size_t> takenArea = std::nullopt;
+
+  // A run makes and drops pieces by the hundred thousand.
+  static void* operator new(size_t size) { return SmallBlockAllocator<std::byte>().allocate(size); }
+  static void operator delete(void* block, size_t size) noexcept { GiveSmallBlock(block, size); }
 
   // The side of the path that is reached by leaving the piece at one of its own.
   Side PathSideBeyond(Side side) const { return range.IsReversed() ? Opposite(side) : side; }

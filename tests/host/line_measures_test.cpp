@@ -87,7 +87,7 @@ double ModelLength(const Paths& parts) {
   return sum;
 }
 
-bool SameSegments(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+bool SameSegments(std::span<const Segment> a, std::span<const Segment> b) {
   return std::ranges::equal(a, b, [](const Segment& x, const Segment& y) {
     return x.from == y.from && x.to == y.to && x.start == y.start && x.length == y.length && x.part == y.part;
   });
@@ -146,6 +146,73 @@ TEST(HostLineMeasures, PartsGatheredInOneListMakeThePolylineOfThePartsOneByOne) 
       EXPECT_EQ(flat.ToPaths(), paths);
     }
     EXPECT_EQ(PartsOf(Polyline::FromFlat(flat, nullptr).Get()), PartsOf(Polyline::Of(paths, nullptr).Get()));
+  }
+}
+
+// A copy, a reversal, a simplification and an offset of a line, which work on the points where they lie, give what
+// working on each part by itself gave.
+TEST(HostLineMeasures, CopiesReversalsSimplificationsAndOffsetsAreThoseOfThePartsOneByOne) {
+  std::mt19937 engine(9);
+  size_t multipart = 0;
+  size_t loops = 0;
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const ComPtr<Polyline> line = Polyline::Of(RandomParts(engine), nullptr);
+    const Paths parts = PartsOf(line.Get());
+    multipart += parts.size() > 1;
+
+    ComPtr<IExtentSource> copy;
+    ASSERT_TRUE(Succeeded(line->Clone(copy.Put())));
+    EXPECT_EQ(PartsOf(Query<IGeometry>(copy).Get()), parts);
+
+    const ComPtr<Polyline> reversed = Polyline::Of(parts, nullptr);
+    ASSERT_TRUE(Succeeded(reversed->ReverseOrientation()));
+    Paths turned = parts;
+    Reverse(turned);
+    EXPECT_EQ(PartsOf(reversed.Get()), turned);
+
+    const ComPtr<Polyline> simple = Polyline::Of(parts, nullptr);
+    ASSERT_TRUE(Succeeded(simple->Simplify()));
+    const Paths untangled = Untangle(parts);
+    loops += untangled.size() > parts.size();
+    EXPECT_EQ(PartsOf(simple.Get()), PartsOf(Polyline::Of(untangled, nullptr).Get()));
+
+    const MeasuredLine* measured = line->Measured();
+    ASSERT_TRUE(measured);
+    Paths offsets = measured->IsEmpty() ? Paths() : measured->Extract({0, measured->Length()});
+    for (Path& part : offsets) part = Offset(part, 1.5);
+    const ComPtr<Polyline> offset = Polyline::Make();
+    ASSERT_TRUE(Succeeded(offset->BuildOffset(line.Get(), 1.5)));
+    EXPECT_EQ(PartsOf(offset.Get()), PartsOf(Polyline::Of(offsets, nullptr).Get()));
+  }
+  EXPECT_GT(multipart, 1'000U);
+  EXPECT_GT(loops, 100U);
+}
+
+// A search of the tree of boxes from one segment on visits, in the same order, what the search of the whole tree visits
+// from that segment on.
+TEST(HostLineMeasures, ASearchFromASegmentOnVisitsWhatTheWholeSearchVisitsThere) {
+  std::mt19937 engine(10);
+  std::uniform_int_distribution<int> count(1, 40);
+  std::uniform_real_distribution<double> anywhere(-50, 50);
+  std::uniform_real_distribution<double> size(0, 30);
+  for (int trial = 0; trial < 2'000; ++trial) {
+    SCOPED_TRACE(trial);
+    Path path(static_cast<size_t>(count(engine)));
+    for (WKSPoint& point : path) point = {anywhere(engine), anywhere(engine)};
+    const MeasuredLine line(path);
+    const WKSPoint corner = {anywhere(engine), anywhere(engine)};
+    const WKSEnvelope box = {corner.x, corner.y, corner.x + size(engine), corner.y + size(engine)};
+    const std::span<const Segment> all = line.Segments();
+    const size_t first = std::uniform_int_distribution<size_t>(0, all.size() + 1)(engine);
+    std::vector<size_t> expected;
+    line.ForEachNear(box, [&](const Segment& segment) {
+      if (const auto index = static_cast<size_t>(&segment - all.data()); index >= first) expected.push_back(index);
+    });
+    std::vector<size_t> visited;
+    line.ForEachNearFrom(
+        first, box, [&](const Segment& segment) { visited.push_back(static_cast<size_t>(&segment - all.data())); });
+    EXPECT_EQ(visited, expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <semaphore>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -311,6 +312,26 @@ TEST(SmallBlocks, BlocksFreedOnAThreadThatTakesNoneComeBackIntoUse) {
   done.release();
   staying.join();
   std::jthread(freeAll, std::cref(blocks)).join();
+}
+
+// A thread that frees many more blocks than a shelf holds, and takes as many again, round after round, gets distinct
+// blocks that it had before, without new slabs.
+TEST(SmallBlocks, BlocksFreedBeyondAShelfComeBackEachOnce) {
+  std::jthread([] {
+    constexpr size_t kBytes = 200;
+    constexpr size_t kBlocks = 9'000;
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks) block = TakeSmallBlock(kBytes);
+    ASSERT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), kBlocks);
+    const size_t slabs = SmallBlockSlabCount();
+    for (int round = 0; round < 3; ++round) {
+      for (void* block : blocks) GiveSmallBlock(block, kBytes);
+      for (void*& block : blocks) block = TakeSmallBlock(kBytes);
+      EXPECT_EQ(std::set<void*>(blocks.begin(), blocks.end()).size(), kBlocks);
+    }
+    EXPECT_EQ(SmallBlockSlabCount(), slabs);
+    for (void* block : blocks) GiveSmallBlock(block, kBytes);
+  }).join();
 }
 
 // Short texts share slabs and reuse freed blocks. However texts of every length come and go, in any order and on

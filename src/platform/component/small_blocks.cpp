@@ -1,6 +1,7 @@
 #include "component/small_blocks.h"
 
 #include <array>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -23,6 +24,9 @@ constexpr size_t kSizes = kLargestSmallBlock / kGrain;
 // The most freed blocks of one size that a thread keeps; more go to the depot, so that a thread that frees what others
 // took, and seldom takes, does not hold on to them all.
 constexpr size_t kMostOnShelf = 2048;
+// A full shelf hands half of its blocks to the depot, and an empty one takes as many from there, so that a thread that
+// frees and takes about as much as it did does not pass the same long list back and forth.
+constexpr size_t kBatch = kMostOnShelf / 2;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -112,26 +116,36 @@ void StoreRest(Shelves& own) {
   own.unused = own.end = nullptr;
 }
 
-void HandBackShelf(Shelves& own, size_t shelf) {
-  FreeBlock* const first = own.freed[shelf];
-  if (!first) return;
+// Moves blocks from the top of one list to the top of another, at most so many, and says how many it moved. The walk
+// to the last block moved is as long as the batch, so a batch of a bounded size is paid for by the blocks in it.
+size_t MoveBlocks(FreeBlock*& from, FreeBlock*& to, size_t most) {
+  FreeBlock* const first = from;
+  if (!first || most == 0) return 0;
   FreeBlock* last = first;
+  size_t moved = 1;
   for (;;) {
     TEVRIN_SHOW_BLOCK(last, sizeof(FreeBlock));
     FreeBlock* const next = last->next;
-    if (!next) break;
+    if (!next || moved == most) break;
     TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
     last = next;
+    ++moved;
   }
-  last->next = depot.freed[shelf];
+  from = last->next;
+  last->next = to;
   TEVRIN_HIDE_BLOCK(last, sizeof(FreeBlock));
-  depot.freed[shelf] = first;
-  depot.counts[shelf] += std::exchange(own.counts[shelf], 0);
-  own.freed[shelf] = nullptr;
+  to = first;
+  return moved;
+}
+
+void HandBackShelf(Shelves& own, size_t shelf, size_t most) {
+  const size_t moved = MoveBlocks(own.freed[shelf], depot.freed[shelf], most);
+  own.counts[shelf] -= moved;
+  depot.counts[shelf] += moved;
 }
 
 void HandBack(Shelves& own) {
-  for (size_t shelf = 0; shelf < kSizes; ++shelf) HandBackShelf(own, shelf);
+  for (size_t shelf = 0; shelf < kSizes; ++shelf) HandBackShelf(own, shelf, std::numeric_limits<size_t>::max());
   StoreRest(own);
 }
 
@@ -159,8 +173,9 @@ bool OpenSlab(Shelves& own) {
   const std::scoped_lock guard(depot.lock);
   void* block = nullptr;
   if (depot.freed[shelf]) {
-    own.freed[shelf] = std::exchange(depot.freed[shelf], nullptr);
-    own.counts[shelf] = std::exchange(depot.counts[shelf], 0) - 1;
+    const size_t moved = MoveBlocks(depot.freed[shelf], own.freed[shelf], kBatch);
+    depot.counts[shelf] -= moved;
+    own.counts[shelf] = moved - 1;
     block = Pop(own.freed[shelf]);
   } else {
     StoreRest(own);
@@ -227,7 +242,7 @@ void GiveSmallBlock(void* block, size_t bytes) noexcept {
   Push(own.freed[shelf], block);
   if (++own.counts[shelf] > kMostOnShelf) [[unlikely]] {
     const std::scoped_lock guard(depot.lock);
-    HandBackShelf(own, shelf);
+    HandBackShelf(own, shelf, kBatch);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tevrinlib/curve.h"
 
 #include "component/creation.h"
+#include "component/small_blocks.h"
 #include "tevrinlib/shapes.h"
 
 namespace tevrin {
@@ -60,7 +61,8 @@ Curve::Curve(const ComPtr<IGeometry>& shape) {
   const auto vertices = Query<IShapeVertexList>(shape);
   int32_t count = 0;
   if (!vertices || Failed(Noted(vertices->GetCount(&count))) || count < 0) return;
-  auto state = std::make_shared<State>();
+  // Curves come and go by the hundred thousand, so their records come from the small blocks.
+  auto state = std::allocate_shared<State>(SmallBlockAllocator<State>());
   WKSPoint* const points = state->RoomFor(static_cast<size_t>(count));
   if (count > 0 && Failed(Noted(vertices->QueryPoints(0, count, points)))) return;
   state->shape = std::move(curve);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "component/com_ptr.h"
+#include "component/small_blocks.h"
 #include "interfaces/geometry.h"
 
 namespace tevrin {
@@ -83,7 +84,7 @@ class Curve {
     double length = 0;
     size_t count = 0;
     std::array<WKSPoint, kPointsInState> fewPoints;
-    std::vector<WKSPoint> manyPoints;
+    std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>> manyPoints;
     mutable ComPtr<IGeometry> buffer = nullptr;
     mutable double bufferDistance = 0;
 
