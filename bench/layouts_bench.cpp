@@ -146,7 +146,7 @@ std::vector<Row> Rows() {
       {"MarkCrossings", "elbows", Elbows},
       {"PartialOverlappingLinks", "streets", Streets},
       // All spokes overlap near the hub, and all links of the tree cross every which way.
-      {"PartialOverlappingLinks", "star", Star, {{"Buffer width", 3.0}}, {500}},
+      {"PartialOverlappingLinks", "star", Star, {{"Buffer width", 3.0}}, {500, 1'200}},
       {"PartialOverlappingLinks", "tree", Tree, {{"Buffer width", 3.0}}, {1'000}},
       {"Orthogonal", "meshed", MeshedTree},
       {"RadialTree", "tree", Tree, {}, {1'000, 10'000, 100'000}},

@@ -62,10 +62,10 @@ class PathReader {
   std::unordered_map<const ITevrinInMemoryFeatureNode*, LinkEnd*> linkEndIndex_;
 };
 
-// All links of a node overlap near it, and sorting that out takes time with the square of their number and more: hours,
-// for a bundle that is too wide to be read.
+// All links of a node overlap near it, and sorting that out takes time with nearly the cube of their number: a hub of
+// 2,000 links takes seconds, one of 20,000 would take hours, for a bundle that is too wide to be read.
 bool EndsAtOvercrowdedNode(const LinkPath& path) {
-  constexpr size_t kMostLinksAtNode = 1000;
+  constexpr size_t kMostLinksAtNode = 2000;
   return std::max(path.ends.start->paths.size(), path.ends.end->paths.size()) > kMostLinksAtNode;
 }
 

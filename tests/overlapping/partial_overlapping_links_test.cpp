@@ -332,7 +332,7 @@ TEST(PartialOverlappingLinks, AHostFailureIsReportedAndLeavesEachElementAsItWasO
 }
 
 TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
-  TestDiagram diagram = Star(1'002);
+  TestDiagram diagram = Star(2'002);
   const Snapshot before = diagram.State();
   ASSERT_EQ(diagram.Run(SideBySide()), S_OK);
   EXPECT_EQ(diagram.State(), before);
