@@ -16,6 +16,8 @@ constexpr double kGrazing = 1e-7;
 // rounding moves the cut far less than the margin. Spokes of a crowded hub cross each other's rings at less than a
 // degree.
 constexpr double kSlant = 1000;
+// Room for the stretches that a curve's clip finds before it needs more.
+constexpr size_t kFewStretches = 8;
 
 // +1 when the ring runs anticlockwise, -1 when clockwise.
 double TurnOf(std::span<const WKSPoint> ring) {
@@ -252,7 +254,7 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   const double graze = kGrazing * state_->width;
   // Along a border the host's union may hold the curve where no single buffer does, as its noding of them all decides:
   // only the union of them all gives what it gives.
-  const std::optional<std::vector<Stretch>> offBorders = JoinedStretchesOffBorders(points, graze);
+  std::optional<std::vector<Stretch>> offBorders = JoinedStretchesOffBorders(points, graze);
   if (!offBorders) return Stretches(United().Clip(curve));
   const std::vector<Stretch>& inside = *offBorders;
   const double length = inside.empty() ? 0 : inside.back().length;
@@ -266,11 +268,12 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   if (inside.empty()) return Stretches::OfParts({});
   // Many clips are only measured, and the rings measure them to far less than the grazing margin at each cut.
   std::vector<Stretches::Placed> placed;
+  placed.reserve(inside.size());
   for (const Stretch& stretch : inside) placed.push_back(Placing(points, stretch, graze));
-  auto cut = [area = *this, curve, inside, clips = std::make_shared<RingClips>()](size_t stretch) {
-    return area.Cut(curve, inside[stretch], *clips);
-  };
-  return Stretches(std::move(cut), std::move(placed), 2 * graze * static_cast<double>(inside.size()));
+  const double margin = 2 * graze * static_cast<double>(inside.size());
+  auto cut = [area = *this, curve, joined = std::move(*offBorders), clips = std::make_shared<RingClips>()](
+                 size_t stretch) { return area.Cut(curve, joined[stretch], *clips); };
+  return Stretches(std::move(cut), std::move(placed), margin);
 }
 
 Stretches::Placed CorridorArea::Placing(std::span<const WKSPoint> points, const Stretch& stretch, double margin) {
@@ -316,6 +319,8 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
 std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesOffBorders(
     std::span<const WKSPoint> points, double margin) const {
   std::vector<Stretch> inside;
+  // Most curves are single segments that cross a few rings.
+  inside.reserve(std::min<size_t>(state_->rings.size() * (points.size() - 1), kFewStretches));
   double along = 0;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const WKSPoint from = points[i];
@@ -356,16 +361,19 @@ CorridorArea::Stretch CorridorArea::StretchOf(std::span<const WKSPoint> points, 
 std::vector<CorridorArea::Stretch> CorridorArea::Joined(std::vector<Stretch> inside, double along) {
   std::ranges::sort(inside, {}, [](const Stretch& stretch) { return std::pair(stretch.from.along, stretch.to.along); });
 
-  std::vector<Stretch> joined;
+  // Joined in place: the stretches kept lie at the front, and each later one either extends the last kept or follows
+  // it.
+  size_t kept = 0;
   for (const Stretch& stretch : inside) {
-    if (!joined.empty() && stretch.from.along <= joined.back().to.along) {
-      if (stretch.to.along > joined.back().to.along) joined.back().to = stretch.to;
+    if (kept > 0 && stretch.from.along <= inside[kept - 1].to.along) {
+      if (stretch.to.along > inside[kept - 1].to.along) inside[kept - 1].to = stretch.to;
     } else {
-      joined.push_back(stretch);
+      inside[kept++] = stretch;
     }
   }
-  for (Stretch& stretch : joined) stretch.length = along;
-  return joined;
+  inside.resize(kept);
+  for (Stretch& stretch : inside) stretch.length = along;
+  return inside;
 }
 
 Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const {

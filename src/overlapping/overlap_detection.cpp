@@ -178,8 +178,14 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
     for (const auto& piece : corridor.pieces) {
       const std::span<const WKSPoint> points = piece->geometry.Points();
       for (size_t j = 0; j + 1 < points.size(); ++j) {
-        if (!box.Intersects(WKSEnvelope::Of(points.subspan(j, 2)))) continue;
-        if (const auto stretch = WithinReachOfSegment(from, to, points[j], points[j + 1], reach)) {
+        // The box of a segment of finite points, tested against the other one bound by bound.
+        const WKSPoint a = points[j];
+        const WKSPoint b = points[j + 1];
+        if ((a.x > box.xMax && b.x > box.xMax) || (a.x < box.xMin && b.x < box.xMin) ||
+            (a.y > box.yMax && b.y > box.yMax) || (a.y < box.yMin && b.y < box.yMin)) {
+          continue;
+        }
+        if (const auto stretch = WithinReachOfSegment(from, to, a, b, reach)) {
           near.push_back(*stretch);
         }
       }
