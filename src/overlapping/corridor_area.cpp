@@ -122,7 +122,8 @@ ConvexRingBands ClipToRingBands(std::span<const RingEdge> edges, WKSPoint from, 
 
 // The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
 // zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart. Once
-// a gap wider than enough is found, that one is given.
+// a gap wider than enough is found, that one is given. Below -enough only that it lies there is told: an edge beyond
+// which a corner of the other reaches by more than enough cannot lift the widest gap out of that range.
 double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB,
                   double enough) {
   double widest = -std::numeric_limits<double>::infinity();
@@ -132,8 +133,8 @@ double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const W
       const double length = edge.Norm();
       if (length == 0) continue;
       double gap = std::numeric_limits<double>::infinity();
-      // A gap no wider than the widest cannot widen it.
-      for (size_t j = 0; j < far.size() && !(gap <= widest); ++j) {
+      // A gap no wider than the widest cannot widen it, nor one that already tells an overlap.
+      for (size_t j = 0; j < far.size() && !(gap <= widest) && !(gap < -enough); ++j) {
         gap = std::min(gap, -turn * edge.Cross(far[j] - own[i]) / length);
       }
       widest = std::max(widest, gap);
