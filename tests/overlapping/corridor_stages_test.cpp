@@ -798,6 +798,43 @@ TEST(CorridorArea, WhatLiesBeyondABufferMeetsNoneOfItsBands) {
   EXPECT_GT(barely, 3'000);
 }
 
+// A node said to lie beyond the reach of a corridor's centre line is one that the host projects onto it at the reach or
+// farther: for points about the reach from a vertex, from inside a segment or from an end, just beyond it or just
+// within, for bent lines and single points, and far from the origin.
+TEST(CorridorSplits, APointBeyondReachOfALineIsOneThatTheHostProjectsThatFar) {
+  test::Random random(61);
+  PerSide<int> told;  // false, true
+  int barely = 0;
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const double reach = random.Between(0.1, 3);
+    const WKSPoint origin = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    Points points = {origin};
+    for (int vertex = random.Below(4); vertex > 0; --vertex) points.push_back(points.back() + random.Within(15));
+    const Curve line = CurveOf(points);
+    for (int probe = 0; probe < 20; ++probe) {
+      const WKSPoint at = points.size() == 1 || random.Below(3) == 0
+                              ? points[random.Below(static_cast<uint32_t>(points.size()))]
+                              : line.Subcurve(0, random.Between(0, 1)).ToPoint();
+      const double off = reach * (random.Below(2) ? 1 + random.Between(-1e-4, 1e-4) : random.Between(0.5, 2));
+      const double turn = random.Between(0, 6.3);
+      const WKSPoint point = at + WKSPoint{std::cos(turn), std::sin(turn)} * off;
+      const bool isBeyond = LiesBeyondReach(point, line.Points(), reach);
+      ++(isBeyond ? told.end : told.start);
+      if (!isBeyond) continue;
+      const auto place = line.ProjectPoint(point);
+      ASSERT_TRUE(place);
+      EXPECT_GE(place->distance, reach) << probe;
+      barely += place->distance < reach * (1 + 1e-4);
+    }
+  }
+  EXPECT_FALSE(LiesBeyondReach({0, 0}, {}, 1));
+  EXPECT_FALSE(LiesBeyondReach({0, 0}, Points{{5, 0}, {5, std::nan("")}}, 1));
+  EXPECT_GT(told.start, 3'000);
+  EXPECT_GT(told.end, 3'000);
+  EXPECT_GT(barely, 300);
+}
+
 // Which lines count as new is what holding each against every new one before it gives: for lines that lie on each
 // other within the tolerance or just beyond it, far from the origin where the tolerance is near the rounding, with
 // empty points and without points, and for a tolerance of zero.
