@@ -528,6 +528,74 @@ TEST(OverlapIntervals, StretchesToldApartBeforeTheyAreCutDoNotRunSideBySideOnceC
   EXPECT_GT(sideBySide, 300);
 }
 
+// Two pieces told to only cross are ones whose clips by each other's corridor pair nothing: neither lies whole inside
+// the other corridor, and every stretch that the clips find is too short to run side by side with one of the other's,
+// or short and sure to cross it. For corridors that fan out from one point or lie anywhere, around a hub or apart.
+TEST(OverlapIntervals, PiecesToldToOnlyCrossHaveNoStretchesThatTheirClipsWouldPair) {
+  test::Random random(23);
+  int told = 0;
+  int toldCrossing = 0;
+  int crossingUntold = 0;
+  const auto placedOf = [](const Stretches& stretches) {
+    const std::span<const Stretches::Placed> uncut = stretches.Uncut();
+    std::vector<Stretches::Placed> placed(uncut.begin(), uncut.end());
+    if (placed.empty()) {
+      for (const Curve& part : stretches.Parts()) placed.push_back({PointsOf(part), part.Length(), 0});
+    }
+    return placed;
+  };
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint hub = random.Within(5);
+    StraightCorridor a(random, hub, trial % 2 == 0);
+    StraightCorridor b(random, trial % 3 == 0 ? hub : hub + random.Within(8), random.Below(2) == 0);
+    // A short piece that crosses a long one of the other corridor at next to no angle lies along it.
+    if (trial % 4 == 3) {
+      const Curve& crossed = b.corridor.pieces.front()->geometry;
+      const WKSPoint at = crossed.Subcurve(0, random.Between(0.3, 0.7)).ToPoint();
+      const WKSPoint along = (crossed.ToPoint() - crossed.FromPoint()) / crossed.Length();
+      const double turn = std::pow(10, -random.Between(1, 8));
+      const WKSPoint leaning = along * std::cos(turn) + along.Perp(true) * std::sin(turn);
+      const double half = kSettings.workingWidth * random.Between(0.5, 2.5);
+      LinkPath& path = a.paths.emplace_back();
+      path.course = CurveOf({at - leaning * half * random.Between(0.2, 1.8), at + leaning * half});
+      auto piece = std::make_unique<PathPiece>();
+      piece->path = &path;
+      piece->range = {0, 1};
+      piece->geometry = path.course;
+      a.corridor.pieces.insert(a.corridor.pieces.begin(), std::move(piece));
+      BuildCorridorArea(a.corridor, kSettings);
+    }
+    for (const auto& pieceA : a.corridor.pieces) {
+      for (const auto& pieceB : b.corridor.pieces) {
+        const bool isCrossing = SegmentsCross(pieceA->geometry.Points(), pieceB->geometry.Points()) == true;
+        if (!OnlyCross(*pieceA, b.corridor, *pieceB, a.corridor, kSettings)) {
+          crossingUntold += isCrossing;
+          continue;
+        }
+        ++told;
+        const Stretches insideB = b.corridor.area.Clip(pieceA->geometry);
+        const Stretches insideA = a.corridor.area.Clip(pieceB->geometry);
+        const auto isAsLong = [](const Stretches& stretches, const Curve& piece) {
+          return std::abs(stretches.Length() - piece.Length()) <= kSettings.tolerance;
+        };
+        EXPECT_FALSE(isAsLong(insideB, pieceA->geometry) && isAsLong(insideA, pieceB->geometry));
+        const std::vector<Stretches::Placed> partsOfA = placedOf(insideB);
+        const std::vector<Stretches::Placed> partsOfB = placedOf(insideA);
+        for (const Stretches::Placed& partOfA : partsOfA) {
+          for (const Stretches::Placed& partOfB : partsOfB) {
+            EXPECT_TRUE(CannotRunSideBySideAsPlaced(partOfA, partOfB, kSettings));
+            toldCrossing += std::min(partOfA.length, partOfB.length) > kSettings.ShortLimit();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(told, 2'000) << told;
+  EXPECT_GT(toldCrossing, 1'500) << toldCrossing;
+  EXPECT_GT(crossingUntold, 3'000) << crossingUntold;
+}
+
 // How two rings lie comes out as from the widest gap across every edge of both, measured to every corner of the other,
 // for rings that turn either way, far apart, overlapping, or side by side next to nothing apart.
 TEST(CorridorArea, TwoRingsLieAsTheWidestGapBetweenThemTells) {
