@@ -352,14 +352,16 @@ struct AboutCrossing {
   std::pair<double, double> inside;
 };
 
+// Only where that stretch about the crossing is not yet enough is it widened by the pieces that reach it in turn.
+template <class IsEnough>
 std::optional<AboutCrossing> StretchesAboutCrossing(std::span<const WKSPoint> segment,
                                                     std::span<const WKSPoint> crossed, const Corridor& other,
-                                                    double most, double least) {
+                                                    double most, double least, const IsEnough& isEnough) {
   const auto seed = WithinReachOfSegment(segment[0], segment[1], crossed[0], crossed[1], least);
   if (!seed) return {};
   AboutCrossing about = {*seed, *seed};
-  thread_local std::vector<std::pair<double, double>> near;
-  near.clear();
+  thread_local std::vector<std::pair<WKSPoint, WKSPoint>> nearSegments;
+  nearSegments.clear();
   const WKSEnvelope box = WKSEnvelope::Of(segment).Expanded(most);
   for (const auto& piece : other.pieces) {
     const std::span<const WKSPoint> points = piece->geometry.Points();
@@ -373,10 +375,14 @@ std::optional<AboutCrossing> StretchesAboutCrossing(std::span<const WKSPoint> se
       const auto within = WithinReachOfSegment(segment[0], segment[1], from, to, most);
       if (!within) continue;
       about.hull = {std::min(about.hull.first, within->first), std::max(about.hull.second, within->second)};
-      if (const auto held = WithinReachOfSegment(segment[0], segment[1], from, to, least)) {
-        near.push_back(*held);
-      }
+      nearSegments.emplace_back(from, to);
     }
+  }
+  if (isEnough(about)) return about;
+  thread_local std::vector<std::pair<double, double>> near;
+  near.clear();
+  for (const auto& [from, to] : nearSegments) {
+    if (const auto held = WithinReachOfSegment(segment[0], segment[1], from, to, least)) near.push_back(*held);
   }
   // Stretches that overlap the one about the crossing widen it, and may let others reach it in turn.
   std::ranges::sort(near);
@@ -428,9 +434,11 @@ bool OnlyCross(const PathPiece& pieceA, const Corridor& b, const PathPiece& piec
   const auto bitsAreShort = [&](const AboutCrossing& about, double length) {
     return isShort(std::max(about.inside.first - about.hull.first, about.hull.second - about.inside.second) * length);
   };
-  const auto aboutA = StretchesAboutCrossing(onA, onB, b, most, least);
+  const auto aboutA = StretchesAboutCrossing(onA, onB, b, most, least,
+                                             [&](const AboutCrossing& about) { return bitsAreShort(about, lengthA); });
   if (!aboutA || !bitsAreShort(*aboutA, lengthA)) return false;
-  const auto aboutB = StretchesAboutCrossing(onB, onA, a, most, least);
+  const auto aboutB = StretchesAboutCrossing(onB, onA, a, most, least,
+                                             [&](const AboutCrossing& about) { return bitsAreShort(about, lengthB); });
   if (!aboutB || !bitsAreShort(*aboutB, lengthB)) return false;
   // Neither piece lies whole inside the other corridor.
   const auto isWhole = [&](const AboutCrossing& about, double length, const Curve& piece) {
