@@ -190,7 +190,8 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   state->rings.reserve(buffers.size());
   state->boxes.reserve(buffers.size());
   for (Buffer& buffer : buffers) {
-    const auto [box, turn] = BoxAndTurnOf(buffer.ring);
+    const auto [box, turn] =
+        buffer.shape ? std::pair(buffer.shape->box, buffer.shape->turn) : BoxAndTurnOf(buffer.ring);
     state->envelope.Unite(box);
     state->rings.push_back({std::move(buffer.ring), box, turn, {}});
     state->boxes.push_back(box);
@@ -512,6 +513,58 @@ std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::s
   std::vector<WKSPoint> ring(ringOfLine.size());
   for (size_t i = 0; i < ring.size(); ++i) ring[i] = ringOfLine[i] + shifts[towardsEnd[i]];
   return ring;
+}
+
+RingShape ShapeOfRing(std::span<const WKSPoint> ring) {
+  const auto [box, turn] = BoxAndTurnOf(ring);
+  return {box, turn};
+}
+
+PerSideBoxes BoxesOfRingEnds(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd) {
+  PerSideBoxes boxes;
+  for (size_t i = 0; i < ringOfLine.size(); ++i) {
+    // A ring with a point that is not finite has no sum over its edges to tell.
+    if (!std::isfinite(ringOfLine[i].x) || !std::isfinite(ringOfLine[i].y)) return {};
+    boxes[towardsEnd[i]].Include(ringOfLine[i]);
+  }
+  return boxes;
+}
+
+std::optional<RingShape> ShapeOfStretchRing(std::span<const WKSPoint> ring, const PerSideBoxes& boxesOfEnds,
+                                            std::span<const WKSPoint> line, std::span<const WKSPoint> stretch) {
+  if (ring.size() < 4 || ring.front() != ring.back()) return {};
+  // The shifts of RingOfStretch.
+  const WKSPoint along = line.back() - line.front();
+  const bool runsBack = (stretch.back() - stretch.front()).Dot(along) < 0;
+  const WKSPoint shifts[] = {(runsBack ? stretch.back() : stretch.front()) - line.front(),
+                             (runsBack ? stretch.front() : stretch.back()) - line.back()};
+  // A shift by the same amount keeps the order of the coordinates that it moves, as it rounds each alike: the least of
+  // those moved is the least moved. A zero might come out with either sign, whichever point gave it first.
+  RingShape shape;
+  for (size_t end = 0; end < 2; ++end) {
+    const WKSEnvelope& box = boxesOfEnds[end];
+    if (box.IsEmpty()) continue;
+    const WKSEnvelope moved = {box.xMin + shifts[end].x, box.yMin + shifts[end].y, box.xMax + shifts[end].x,
+                               box.yMax + shifts[end].y};
+    const auto isSure = [](double bound) { return std::isfinite(bound) && bound != 0; };
+    if (!isSure(moved.xMin) || !isSure(moved.yMin) || !isSure(moved.xMax) || !isSure(moved.yMax)) return {};
+    shape.box.Unite(moved);
+  }
+  if (shape.box.IsEmpty()) return {};
+  // The sum over the edges strays from the area by less than this, for coordinates no larger than the largest. The
+  // triangle of three corners lies inside the convex ring and turns as it does; where it encloses more than the
+  // rounding of both sums, the sum over the edges has the sign of the triangle.
+  const double largest = std::max(
+      {std::abs(shape.box.xMin), std::abs(shape.box.yMin), std::abs(shape.box.xMax), std::abs(shape.box.yMax)});
+  const double count = static_cast<double>(ring.size());
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  const double rounding = 4 * count * count * largest * largest * kEpsilon;
+  const size_t third = (ring.size() - 1) / 3;
+  const WKSPoint a = ring[0];
+  const double twice = (ring[third] - a).Cross(ring[2 * third] - a);
+  if (!(std::abs(twice) > 2 * rounding + 64 * largest * largest * kEpsilon)) return {};
+  shape.turn = twice > 0 ? 1 : -1;
+  return shape;
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

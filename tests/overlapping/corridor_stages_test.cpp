@@ -804,6 +804,42 @@ TEST(CorridorArea, TheRingOfAStretchCarriesEachRoundEndWithTheEndOfTheStretch) {
 
 // The box of an area whose buffers are kept apart is that of all points of its rings, exactly; a missing point counts
 // for nothing.
+// The shape of the ring of a stretch, where it is told without reading the ring, is bit for bit the one that its points
+// give: for lines near the origin, through it and far from it, wide and next to nothing wide, and stretches either way.
+TEST(CorridorArea, TheShapeOfTheRingOfAStretchIsTheOneItsPointsGive) {
+  test::Random random(37);
+  int told = 0;
+  int untold = 0;
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = trial % 5 == 0   ? WKSPoint{0, random.Between(-1, 1)}
+                           : trial % 5 == 1 ? random.Within(10) + WKSPoint{1e6, -1e6}
+                                            : random.Within(10);
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const double width = trial % 7 == 0 ? 1e-6 : random.Between(0.1, 3);
+    const Points whole = course.Buffer(width).Ring().value();
+    const std::span<const WKSPoint> line = course.Points();
+    const std::vector<uint8_t> ends = EndsOfRing(whole, line);
+    const PerSideBoxes boxes = BoxesOfRingEnds(whole, ends);
+    for (int stretch = 0; stretch < 5; ++stretch) {
+      Points cut = PointsOf(course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1)));
+      if (random.Below(2)) std::ranges::reverse(cut);
+      const Points ring = RingOfStretch(whole, ends, line, cut);
+      const std::optional<RingShape> shape = ShapeOfStretchRing(ring, boxes, line, cut);
+      if (!shape) {
+        ++untold;
+        continue;
+      }
+      ++told;
+      const RingShape expected = ShapeOfRing(ring);
+      EXPECT_EQ(std::memcmp(&shape->box, &expected.box, sizeof(WKSEnvelope)), 0) << stretch;
+      EXPECT_EQ(shape->turn, expected.turn) << stretch;
+    }
+  }
+  EXPECT_GT(told, 3'000);
+  EXPECT_GT(untold, 100);
+}
+
 TEST(CorridorArea, TheBoxOfBuffersKeptApartHoldsEveryPointOfTheirRings) {
   test::Random random(41);
   for (int trial = 0; trial < 300; ++trial) {
