@@ -272,9 +272,16 @@ void AddCorridorsToGroup(EndGroup& group, std::span<Corridor* const> corridors) 
     leastUpTo.push_back(
         std::min(leastUpTo.empty() ? corridor->pieces.size() : leastUpTo.back(), corridor->pieces.size()));
   }
-  std::unordered_set<const Corridor*> present(group.corridors.begin(), group.corridors.end());
+  // Those already listed, newcomers included, are passed over. Most often few join a large group, and each is looked
+  // for in the list; many are held in a set.
+  constexpr size_t kFewToLookFor = 16;
+  const bool isFew = corridors.size() <= kFewToLookFor;
+  std::unordered_set<const Corridor*> present;
+  if (!isFew) present.insert(group.corridors.begin(), group.corridors.end());
   for (Corridor* corridor : corridors) {
-    if (!present.insert(corridor).second) continue;
+    const bool isListed = isFew ? std::ranges::find(group.corridors, corridor) != group.corridors.end()
+                                : !present.insert(corridor).second;
+    if (isListed) continue;
     const size_t count = corridor->pieces.size();
     const auto place = std::ranges::partition_point(leastUpTo, [&](size_t least) { return least >= count; });
     group.corridors.insert(group.corridors.begin() + (place - leastUpTo.begin()), corridor);
