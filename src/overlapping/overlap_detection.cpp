@@ -399,6 +399,40 @@ std::optional<AboutCrossing> StretchesAboutCrossing(std::span<const WKSPoint> se
   return about;
 }
 
+// Whether the stretches of two crossing segments about their crossing, whose ends lie within the hulls and beyond the
+// stretches inside, cross as SurelyCross tells it for ends placed within so much of where the rings place them. Each
+// end lies on its side of the other line, and the rounding of where it is placed leaves it there; each side is then
+// told far beyond the margin of that test.
+bool CrossSurely(std::span<const WKSPoint> onA, const AboutCrossing& aboutA, std::span<const WKSPoint> onB,
+                 const AboutCrossing& aboutB, double margin) {
+  constexpr double kMargin = 1 - 1e-9;
+  constexpr double kFractionSlack = 1e-9;
+  const auto span = [](std::pair<double, double> range) { return range.second - range.first; };
+  const double lengthA = onA[0].Distance(onA[1]);
+  const double lengthB = onB[0].Distance(onB[1]);
+  const WKSPoint alongA = onA[1] - onA[0];
+  const WKSPoint alongB = onB[1] - onB[0];
+  const double turn = alongA.Cross(alongB);
+  if (!(std::abs(turn) > 0)) return false;
+  const double sine = std::abs(turn) / (lengthA * lengthB) * kMargin;
+  const double atA = (onB[0] - onA[0]).Cross(alongB) / turn;
+  const double atB = (onB[0] - onA[0]).Cross(alongA) / turn;
+  const double offA = std::min(atA - aboutA.inside.first, aboutA.inside.second - atA) - kFractionSlack;
+  const double offB = std::min(atB - aboutB.inside.first, aboutB.inside.second - atB) - kFractionSlack;
+  if (!(offA > 0 && offB > 0)) return false;
+  const double farthest = span(aboutA.hull) * lengthA + span(aboutB.hull) * lengthB;
+  const double shift = 8 * margin;
+  const double change = 2 * shift * (2 * farthest + shift);
+  double largest = 0;
+  for (const WKSPoint point : {onA[0], onA[1], onB[0], onB[1]}) {
+    largest = std::max({largest, std::abs(point.x), std::abs(point.y)});
+  }
+  const double bound = 2 * (2e-9 * (2 * farthest * farthest + change) + 2 * change) + 1e-9 * largest * farthest;
+  const double leastTwiceA = span(aboutA.inside) * lengthA * offB * lengthB * sine;
+  const double leastTwiceB = span(aboutB.inside) * lengthB * offA * lengthA * sine;
+  return std::min(leastTwiceA, leastTwiceB) > bound;
+}
+
 }  // namespace
 
 bool OnlyCross(const PathPiece& pieceA, const Corridor& b, const PathPiece& pieceB, const Corridor& a,
@@ -450,30 +484,7 @@ bool OnlyCross(const PathPiece& pieceA, const Corridor& b, const PathPiece& piec
   const double shorter = std::min(span(aboutA->hull) * lengthA, span(aboutB->hull) * lengthB);
   if (isShort(shorter)) return true;
   if (!(shorter + 2 * margin + slack <= settings.LongLimit() * kMargin)) return false;
-  // Each end of a stretch lies beyond the stretch about the crossing, on its side of the other line, and the rounding
-  // of where it is placed leaves it there; each side is then told far beyond the margin of that test.
-  const WKSPoint alongA = onA[1] - onA[0];
-  const WKSPoint alongB = onB[1] - onB[0];
-  const double turn = alongA.Cross(alongB);
-  if (!(std::abs(turn) > 0)) return false;
-  const double sine = std::abs(turn) / (lengthA * lengthB) * kMargin;
-  const double atA = (onB[0] - onA[0]).Cross(alongB) / turn;
-  const double atB = (onB[0] - onA[0]).Cross(alongA) / turn;
-  const double fractionSlack = 1e-9;
-  const double offA = std::min(atA - aboutA->inside.first, aboutA->inside.second - atA) - fractionSlack;
-  const double offB = std::min(atB - aboutB->inside.first, aboutB->inside.second - atB) - fractionSlack;
-  if (!(offA > 0 && offB > 0)) return false;
-  const double farthest = span(aboutA->hull) * lengthA + span(aboutB->hull) * lengthB;
-  const double shift = 8 * margin;
-  const double change = 2 * shift * (2 * farthest + shift);
-  double largest = 0;
-  for (const WKSPoint point : {onA[0], onA[1], onB[0], onB[1]}) {
-    largest = std::max({largest, std::abs(point.x), std::abs(point.y)});
-  }
-  const double bound = 2 * (2e-9 * (2 * farthest * farthest + change) + 2 * change) + 1e-9 * largest * farthest;
-  const double leastTwiceA = span(aboutA->inside) * lengthA * offB * lengthB * sine;
-  const double leastTwiceB = span(aboutB->inside) * lengthB * offA * lengthA * sine;
-  return std::min(leastTwiceA, leastTwiceB) > bound;
+  return CrossSurely(onA, *aboutA, onB, *aboutB, margin);
 }
 
 bool CannotRunSideBySideAsPlaced(const Stretches::Placed& a, const Stretches::Placed& b, const Settings& settings) {
