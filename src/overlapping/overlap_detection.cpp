@@ -165,9 +165,9 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
   const auto isFinite = [](std::span<const WKSPoint> points) {
     return std::ranges::all_of(points, [](WKSPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); });
   };
-  if (!isFinite(line) ||
-      !std::ranges::all_of(corridor.pieces, [&](const auto& p) { return isFinite(p->geometry.Points()); })) {
-    return false;
+  if (!isFinite(line)) return false;
+  if (line.size() < 2) {
+    return std::ranges::all_of(corridor.pieces, [&](const auto& p) { return isFinite(p->geometry.Points()); });
   }
   thread_local std::vector<std::pair<double, double>> near;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
@@ -177,6 +177,9 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
     near.clear();
     for (const auto& piece : corridor.pieces) {
       const std::span<const WKSPoint> points = piece->geometry.Points();
+      // The first segment of the line passes over the points of every piece, and tells before any visit whether all
+      // of them are finite.
+      if (i == 0 && !isFinite(points)) return false;
       for (size_t j = 0; j + 1 < points.size(); ++j) {
         // The box of a segment of finite points, tested against the other one bound by bound.
         const WKSPoint a = points[j];

@@ -476,6 +476,34 @@ TEST(OverlapIntervals, WhatAnAreaHoldsOfALineLiesWithinTheBoundsToldWithoutClipp
   EXPECT_GT(keptApart, 50);
 }
 
+// Nothing is told of what an area holds of a line where a point of the line is not finite, wherever that point lies and
+// however long the line is; a line of one point is held by nothing.
+TEST(OverlapIntervals, WhatAnAreaHoldsOfALineIsNotToldForPointsThatAreNotFinite) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<Points, bool> cases[] = {
+      {{{0, 0.2}, {4, 0.2}}, true},
+      {{{0, 0.2}, {2, 0.3}, {4, 0.2}}, true},
+      {{{0, 0.2}, {nan, 0.2}}, false},
+      {{{0, 0.2}, {2, 0.3}, {4, inf}}, false},
+      {{{-inf, 0.2}, {4, 0.2}}, false},
+      {{{0, 0.2}}, true},
+      {{{nan, nan}}, false},
+  };
+  Corridor corridor;
+  for (const Points& points : {Points{{0, 0}, {4, 0}}, Points{{0, 0.5}, {4, 0.5}}}) {
+    corridor.pieces.push_back(std::make_unique<PathPiece>());
+    corridor.pieces.back()->geometry = CurveOf(points);
+  }
+  for (const auto& [line, isTold] : cases) {
+    SCOPED_TRACE(testing::PrintToString(line));
+    const double most = MostLengthInsideArea(line, corridor, kSettings, 1e300);
+    EXPECT_EQ(std::isinf(most), !isTold);
+    if (isTold) EXPECT_NEAR(most, CurveOf(line).Length(), 1e-9);
+    EXPECT_EQ(LiesWellInsideArea(line, corridor, kSettings), isTold && line.size() >= 2);
+  }
+}
+
 // Stretches of two lines inside a corridor are told apart before they are cut only where their cuts do not run side by
 // side: for lines anywhere, lines that cross, and lines that run beside each other, short or long. Each cut end lies
 // within the margin of where the rings placed it.
