@@ -499,7 +499,9 @@ TEST(OverlapIntervals, WhatAnAreaHoldsOfALineIsNotToldForPointsThatAreNotFinite)
     SCOPED_TRACE(testing::PrintToString(line));
     const double most = MostLengthInsideArea(line, corridor, kSettings, 1e300);
     EXPECT_EQ(std::isinf(most), !isTold);
-    if (isTold) EXPECT_NEAR(most, CurveOf(line).Length(), 1e-9);
+    if (isTold) {
+      EXPECT_NEAR(most, CurveOf(line).Length(), 1e-9);
+    }
     EXPECT_EQ(LiesWellInsideArea(line, corridor, kSettings), isTold && line.size() >= 2);
   }
 }
