@@ -16,6 +16,8 @@ constexpr double kGrazing = 1e-7;
 // rounding moves the cut far less than the margin. Spokes of a crowded hub cross each other's rings at less than a
 // degree.
 constexpr double kSlant = 1000;
+// Room for the stretches that a curve's clip finds before it needs more.
+constexpr size_t kFewStretches = 8;
 
 // +1 when the ring runs anticlockwise, -1 when clockwise.
 double TurnOf(std::span<const WKSPoint> ring) {
@@ -120,7 +122,8 @@ ConvexRingBands ClipToRingBands(std::span<const RingEdge> edges, WKSPoint from, 
 
 // The widest gap between two convex rings across the line of an edge of either, measured from that edge outwards. Above
 // zero they lie at least that far apart; below zero they overlap, and must move that far at least to come apart. Once
-// a gap wider than enough is found, that one is given.
+// a gap wider than enough is found, that one is given. Below -enough only that it lies there is told: an edge beyond
+// which a corner of the other reaches by more than enough cannot lift the widest gap out of that range.
 double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const WKSPoint> b, double turnOfB,
                   double enough) {
   double widest = -std::numeric_limits<double>::infinity();
@@ -130,8 +133,8 @@ double Separation(std::span<const WKSPoint> a, double turnOfA, std::span<const W
       const double length = edge.Norm();
       if (length == 0) continue;
       double gap = std::numeric_limits<double>::infinity();
-      // A gap no wider than the widest cannot widen it.
-      for (size_t j = 0; j < far.size() && !(gap <= widest); ++j) {
+      // A gap no wider than the widest cannot widen it, nor one that already tells an overlap.
+      for (size_t j = 0; j < far.size() && !(gap <= widest) && !(gap < -enough); ++j) {
         gap = std::min(gap, -turn * edge.Cross(far[j] - own[i]) / length);
       }
       widest = std::max(widest, gap);
@@ -187,7 +190,8 @@ CorridorArea::CorridorArea(std::vector<Buffer> buffers, double width) {
   state->rings.reserve(buffers.size());
   state->boxes.reserve(buffers.size());
   for (Buffer& buffer : buffers) {
-    const auto [box, turn] = BoxAndTurnOf(buffer.ring);
+    const auto [box, turn] =
+        buffer.shape ? std::pair(buffer.shape->box, buffer.shape->turn) : BoxAndTurnOf(buffer.ring);
     state->envelope.Unite(box);
     state->rings.push_back({std::move(buffer.ring), box, turn, {}});
     state->boxes.push_back(box);
@@ -252,7 +256,7 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   const double graze = kGrazing * state_->width;
   // Along a border the host's union may hold the curve where no single buffer does, as its noding of them all decides:
   // only the union of them all gives what it gives.
-  const std::optional<std::vector<Stretch>> offBorders = JoinedStretchesOffBorders(points, graze);
+  std::optional<std::vector<Stretch>> offBorders = JoinedStretchesOffBorders(points, graze);
   if (!offBorders) return Stretches(United().Clip(curve));
   const std::vector<Stretch>& inside = *offBorders;
   const double length = inside.empty() ? 0 : inside.back().length;
@@ -266,11 +270,12 @@ Stretches CorridorArea::Clip(const Curve& curve) const {
   if (inside.empty()) return Stretches::OfParts({});
   // Many clips are only measured, and the rings measure them to far less than the grazing margin at each cut.
   std::vector<Stretches::Placed> placed;
+  placed.reserve(inside.size());
   for (const Stretch& stretch : inside) placed.push_back(Placing(points, stretch, graze));
-  auto cut = [area = *this, curve, inside, clips = std::make_shared<RingClips>()](size_t stretch) {
-    return area.Cut(curve, inside[stretch], *clips);
-  };
-  return Stretches(std::move(cut), std::move(placed), 2 * graze * static_cast<double>(inside.size()));
+  const double margin = 2 * graze * static_cast<double>(inside.size());
+  auto cut = [area = *this, curve, joined = std::move(*offBorders), clips = std::make_shared<RingClips>()](
+                 size_t stretch) { return area.Cut(curve, joined[stretch], *clips); };
+  return Stretches(std::move(cut), std::move(placed), margin);
 }
 
 Stretches::Placed CorridorArea::Placing(std::span<const WKSPoint> points, const Stretch& stretch, double margin) {
@@ -316,6 +321,8 @@ std::vector<CorridorArea::Stretch> CorridorArea::JoinedStretches(std::span<const
 std::optional<std::vector<CorridorArea::Stretch>> CorridorArea::JoinedStretchesOffBorders(
     std::span<const WKSPoint> points, double margin) const {
   std::vector<Stretch> inside;
+  // Most curves are single segments that cross a few rings.
+  inside.reserve(std::min<size_t>(state_->rings.size() * (points.size() - 1), kFewStretches));
   double along = 0;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
     const WKSPoint from = points[i];
@@ -356,16 +363,19 @@ CorridorArea::Stretch CorridorArea::StretchOf(std::span<const WKSPoint> points, 
 std::vector<CorridorArea::Stretch> CorridorArea::Joined(std::vector<Stretch> inside, double along) {
   std::ranges::sort(inside, {}, [](const Stretch& stretch) { return std::pair(stretch.from.along, stretch.to.along); });
 
-  std::vector<Stretch> joined;
+  // Joined in place: the stretches kept lie at the front, and each later one either extends the last kept or follows
+  // it.
+  size_t kept = 0;
   for (const Stretch& stretch : inside) {
-    if (!joined.empty() && stretch.from.along <= joined.back().to.along) {
-      if (stretch.to.along > joined.back().to.along) joined.back().to = stretch.to;
+    if (kept > 0 && stretch.from.along <= inside[kept - 1].to.along) {
+      if (stretch.to.along > inside[kept - 1].to.along) inside[kept - 1].to = stretch.to;
     } else {
-      joined.push_back(stretch);
+      inside[kept++] = stretch;
     }
   }
-  for (Stretch& stretch : joined) stretch.length = along;
-  return joined;
+  inside.resize(kept);
+  for (Stretch& stretch : inside) stretch.length = along;
+  return inside;
 }
 
 Curve CorridorArea::Cut(const Curve& curve, const Stretch& stretch, RingClips& clips) const {
@@ -503,6 +513,58 @@ std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::s
   std::vector<WKSPoint> ring(ringOfLine.size());
   for (size_t i = 0; i < ring.size(); ++i) ring[i] = ringOfLine[i] + shifts[towardsEnd[i]];
   return ring;
+}
+
+RingShape ShapeOfRing(std::span<const WKSPoint> ring) {
+  const auto [box, turn] = BoxAndTurnOf(ring);
+  return {box, turn};
+}
+
+PerSideBoxes BoxesOfRingEnds(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd) {
+  PerSideBoxes boxes;
+  for (size_t i = 0; i < ringOfLine.size(); ++i) {
+    // A ring with a point that is not finite has no sum over its edges to tell.
+    if (!std::isfinite(ringOfLine[i].x) || !std::isfinite(ringOfLine[i].y)) return {};
+    boxes[towardsEnd[i]].Include(ringOfLine[i]);
+  }
+  return boxes;
+}
+
+std::optional<RingShape> ShapeOfStretchRing(std::span<const WKSPoint> ring, const PerSideBoxes& boxesOfEnds,
+                                            std::span<const WKSPoint> line, std::span<const WKSPoint> stretch) {
+  if (ring.size() < 4 || ring.front() != ring.back()) return {};
+  // The shifts of RingOfStretch.
+  const WKSPoint along = line.back() - line.front();
+  const bool runsBack = (stretch.back() - stretch.front()).Dot(along) < 0;
+  const WKSPoint shifts[] = {(runsBack ? stretch.back() : stretch.front()) - line.front(),
+                             (runsBack ? stretch.front() : stretch.back()) - line.back()};
+  // A shift by the same amount keeps the order of the coordinates that it moves, as it rounds each alike: the least of
+  // those moved is the least moved. A zero might come out with either sign, whichever point gave it first.
+  RingShape shape;
+  for (size_t end = 0; end < 2; ++end) {
+    const WKSEnvelope& box = boxesOfEnds[end];
+    if (box.IsEmpty()) continue;
+    const WKSEnvelope moved = {box.xMin + shifts[end].x, box.yMin + shifts[end].y, box.xMax + shifts[end].x,
+                               box.yMax + shifts[end].y};
+    const auto isSure = [](double bound) { return std::isfinite(bound) && bound != 0; };
+    if (!isSure(moved.xMin) || !isSure(moved.yMin) || !isSure(moved.xMax) || !isSure(moved.yMax)) return {};
+    shape.box.Unite(moved);
+  }
+  if (shape.box.IsEmpty()) return {};
+  // The sum over the edges strays from the area by less than this, for coordinates no larger than the largest. The
+  // triangle of three corners lies inside the convex ring and turns as it does; where it encloses more than the
+  // rounding of both sums, the sum over the edges has the sign of the triangle.
+  const double largest = std::max(
+      {std::abs(shape.box.xMin), std::abs(shape.box.yMin), std::abs(shape.box.xMax), std::abs(shape.box.yMax)});
+  const double count = static_cast<double>(ring.size());
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  const double rounding = 4 * count * count * largest * largest * kEpsilon;
+  const size_t third = (ring.size() - 1) / 3;
+  const WKSPoint a = ring[0];
+  const double twice = (ring[third] - a).Cross(ring[2 * third] - a);
+  if (!(std::abs(twice) > 2 * rounding + 64 * largest * largest * kEpsilon)) return {};
+  shape.turn = twice > 0 ? 1 : -1;
+  return shape;
 }
 
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line,

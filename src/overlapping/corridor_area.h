@@ -9,6 +9,7 @@
 // rounding: later stages compare places exactly. An area with a bent piece unites the buffers at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,17 @@ struct RingEdge {
   double length = 0;
 };
 
+// The boxes of what lies towards the start and towards the end of a line.
+using PerSideBoxes = std::array<WKSEnvelope, 2>;
+
+// What the clips need of a ring beside its points: its box, as WKSEnvelope::Of takes it, and which way it turns, +1
+// anticlockwise and -1 clockwise, as the sign of its area summed over its edges tells it.
+struct RingShape {
+  WKSEnvelope box;
+  double turn = 0;
+};
+RingShape ShapeOfRing(std::span<const WKSPoint> ring);
+
 class CorridorArea {
  public:
   // Missing.
@@ -93,7 +105,8 @@ class CorridorArea {
   struct Buffer {
     Curve line;
     std::vector<WKSPoint> ring;
-    Area area;  // made when first needed, if missing
+    Area area;                                      // made when first needed, if missing
+    std::optional<RingShape> shape = std::nullopt;  // taken from the ring's points, if missing
   };
   CorridorArea(std::vector<Buffer> buffers, double width);
 
@@ -204,5 +217,14 @@ std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::s
 std::vector<uint8_t> EndsOfRing(std::span<const WKSPoint> ringOfLine, std::span<const WKSPoint> line);
 std::vector<WKSPoint> RingOfStretch(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd,
                                     std::span<const WKSPoint> line, std::span<const WKSPoint> stretch);
+// The shape of the ring of a stretch, as its points give it, told without reading them all: its box from the boxes of
+// the points of the whole line's ring that are carried with each end, as a shift moves each bound as it moves the
+// points; and its turn from three of its corners, where those enclose so much that rounding cannot change the sign of
+// the area. None where a bound is zero, a point is not finite, or the corners cannot tell.
+std::optional<RingShape> ShapeOfStretchRing(std::span<const WKSPoint> ring, const PerSideBoxes& boxesOfEnds,
+                                            std::span<const WKSPoint> line, std::span<const WKSPoint> stretch);
+// The boxes of the points of the whole line's ring that are carried with its start and with its end; both empty where a
+// point is not finite.
+PerSideBoxes BoxesOfRingEnds(std::span<const WKSPoint> ringOfLine, std::span<const uint8_t> towardsEnd);
 
 }  // namespace tevrin::corridors

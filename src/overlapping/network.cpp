@@ -93,8 +93,10 @@ bool IsCourse(const PathPiece& piece) {
 
 // The ring of the buffer of a piece that is a stretch of a straight path, long enough for its round ends to lie apart.
 // The buffer of the whole path is made once.
-std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece, const Settings& settings,
-                                                         LineBuffers* known) {
+// With its shape where that is known without reading the ring.
+std::optional<std::pair<std::vector<WKSPoint>, std::optional<RingShape>>> RingOfStraightPiece(const PathPiece& piece,
+                                                                                              const Settings& settings,
+                                                                                              LineBuffers* known) {
   LinkPath& path = *piece.path;
   const std::span<const WKSPoint> line = path.course.Points();
   const std::span<const WKSPoint> stretch = piece.geometry.Points();
@@ -104,9 +106,13 @@ std::optional<std::vector<WKSPoint>> RingOfStraightPiece(const PathPiece& piece,
     if (!ring || ring->size() < 4) return {};
     path.bufferRing = std::move(*ring);
     path.bufferRingEnds = EndsOfRing(path.bufferRing, line);
+    path.bufferRingShape = ShapeOfRing(path.bufferRing);
+    path.bufferRingEndBoxes = BoxesOfRingEnds(path.bufferRing, path.bufferRingEnds);
   }
-  if (piece.range.IsWhole()) return path.bufferRing;
-  return RingOfStretch(path.bufferRing, path.bufferRingEnds, line, stretch);
+  if (piece.range.IsWhole()) return std::pair(path.bufferRing, path.bufferRingShape);
+  std::vector<WKSPoint> ring = RingOfStretch(path.bufferRing, path.bufferRingEnds, line, stretch);
+  std::optional<RingShape> shape = ShapeOfStretchRing(ring, path.bufferRingEndBoxes, line, stretch);
+  return std::pair(std::move(ring), shape);
 }
 
 EndGroup* Survivor(EndGroup* group) {
@@ -208,9 +214,10 @@ void BuildCorridorArea(Corridor& corridor, const Settings& settings, LineBuffers
   std::vector<CorridorArea::Buffer> apart;
   const bool isStraight = std::ranges::all_of(corridor.pieces, [&](const auto& piece) {
     if (!isNewLine(*piece)) return true;
-    std::optional<std::vector<WKSPoint>> ring = RingOfStraightPiece(*piece, settings, known);
+    auto ring = RingOfStraightPiece(*piece, settings, known);
     if (!ring) return false;
-    apart.push_back({piece->geometry, std::move(*ring), IsCourse(*piece) ? piece->path->buffer : Area()});
+    apart.push_back(
+        {piece->geometry, std::move(ring->first), IsCourse(*piece) ? piece->path->buffer : Area(), ring->second});
     return true;
   });
   if (isStraight && !apart.empty()) {
@@ -270,9 +277,16 @@ void AddCorridorsToGroup(EndGroup& group, std::span<Corridor* const> corridors) 
     leastUpTo.push_back(
         std::min(leastUpTo.empty() ? corridor->pieces.size() : leastUpTo.back(), corridor->pieces.size()));
   }
-  std::unordered_set<const Corridor*> present(group.corridors.begin(), group.corridors.end());
+  // Those already listed, newcomers included, are passed over. Most often few join a large group, and each is looked
+  // for in the list; many are held in a set.
+  constexpr size_t kFewToLookFor = 16;
+  const bool isFew = corridors.size() <= kFewToLookFor;
+  std::unordered_set<const Corridor*> present;
+  if (!isFew) present.insert(group.corridors.begin(), group.corridors.end());
   for (Corridor* corridor : corridors) {
-    if (!present.insert(corridor).second) continue;
+    const bool isListed = isFew ? std::ranges::find(group.corridors, corridor) != group.corridors.end()
+                                : !present.insert(corridor).second;
+    if (isListed) continue;
     const size_t count = corridor->pieces.size();
     const auto place = std::ranges::partition_point(leastUpTo, [&](size_t least) { return least >= count; });
     group.corridors.insert(group.corridors.begin() + (place - leastUpTo.begin()), corridor);

@@ -165,9 +165,9 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
   const auto isFinite = [](std::span<const WKSPoint> points) {
     return std::ranges::all_of(points, [](WKSPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); });
   };
-  if (!isFinite(line) ||
-      !std::ranges::all_of(corridor.pieces, [&](const auto& p) { return isFinite(p->geometry.Points()); })) {
-    return false;
+  if (!isFinite(line)) return false;
+  if (line.size() < 2) {
+    return std::ranges::all_of(corridor.pieces, [&](const auto& p) { return isFinite(p->geometry.Points()); });
   }
   thread_local std::vector<std::pair<double, double>> near;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
@@ -177,9 +177,18 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
     near.clear();
     for (const auto& piece : corridor.pieces) {
       const std::span<const WKSPoint> points = piece->geometry.Points();
+      // The first segment of the line passes over the points of every piece, and tells before any visit whether all
+      // of them are finite.
+      if (i == 0 && !isFinite(points)) return false;
       for (size_t j = 0; j + 1 < points.size(); ++j) {
-        if (!box.Intersects(WKSEnvelope::Of(points.subspan(j, 2)))) continue;
-        if (const auto stretch = WithinReachOfSegment(from, to, points[j], points[j + 1], reach)) {
+        // The box of a segment of finite points, tested against the other one bound by bound.
+        const WKSPoint a = points[j];
+        const WKSPoint b = points[j + 1];
+        if ((a.x > box.xMax && b.x > box.xMax) || (a.x < box.xMin && b.x < box.xMin) ||
+            (a.y > box.yMax && b.y > box.yMax) || (a.y < box.yMin && b.y < box.yMin)) {
+          continue;
+        }
+        if (const auto stretch = WithinReachOfSegment(from, to, a, b, reach)) {
           near.push_back(*stretch);
         }
       }
@@ -336,6 +345,151 @@ bool SurelyCross(std::span<const WKSPoint> a, std::span<const WKSPoint> b, doubl
 
 }  // namespace
 
+namespace {
+
+// Of a single segment crossing a piece of another corridor, as fractions of the segment: the hull of what lies within
+// the most reach of any piece of that corridor, and the stretch about the crossing that lies within the least reach of
+// that piece or of pieces that reach it in turn, all inside the other corridor's area.
+struct AboutCrossing {
+  std::pair<double, double> hull;
+  std::pair<double, double> inside;
+};
+
+// Only where that stretch about the crossing is not yet enough is it widened by the pieces that reach it in turn.
+template <class IsEnough>
+std::optional<AboutCrossing> StretchesAboutCrossing(std::span<const WKSPoint> segment,
+                                                    std::span<const WKSPoint> crossed, const Corridor& other,
+                                                    double most, double least, const IsEnough& isEnough) {
+  const auto seed = WithinReachOfSegment(segment[0], segment[1], crossed[0], crossed[1], least);
+  if (!seed) return {};
+  AboutCrossing about = {*seed, *seed};
+  thread_local std::vector<std::pair<WKSPoint, WKSPoint>> nearSegments;
+  nearSegments.clear();
+  const WKSEnvelope box = WKSEnvelope::Of(segment).Expanded(most);
+  for (const auto& piece : other.pieces) {
+    const std::span<const WKSPoint> points = piece->geometry.Points();
+    for (size_t j = 0; j + 1 < points.size(); ++j) {
+      const WKSPoint from = points[j];
+      const WKSPoint to = points[j + 1];
+      if ((from.x > box.xMax && to.x > box.xMax) || (from.x < box.xMin && to.x < box.xMin) ||
+          (from.y > box.yMax && to.y > box.yMax) || (from.y < box.yMin && to.y < box.yMin)) {
+        continue;
+      }
+      const auto within = WithinReachOfSegment(segment[0], segment[1], from, to, most);
+      if (!within) continue;
+      about.hull = {std::min(about.hull.first, within->first), std::max(about.hull.second, within->second)};
+      nearSegments.emplace_back(from, to);
+    }
+  }
+  if (isEnough(about)) return about;
+  thread_local std::vector<std::pair<double, double>> near;
+  near.clear();
+  for (const auto& [from, to] : nearSegments) {
+    if (const auto held = WithinReachOfSegment(segment[0], segment[1], from, to, least)) near.push_back(*held);
+  }
+  // Stretches that overlap the one about the crossing widen it, and may let others reach it in turn.
+  std::ranges::sort(near);
+  for (bool isGrowing = true; isGrowing;) {
+    isGrowing = false;
+    for (const auto& [low, high] : near) {
+      if (low > about.inside.second || high < about.inside.first) continue;
+      if (low < about.inside.first || high > about.inside.second) {
+        about.inside = {std::min(low, about.inside.first), std::max(high, about.inside.second)};
+        isGrowing = true;
+      }
+    }
+  }
+  return about;
+}
+
+// Whether the stretches of two crossing segments about their crossing, whose ends lie within the hulls and beyond the
+// stretches inside, cross as SurelyCross tells it for ends placed within so much of where the rings place them. Each
+// end lies on its side of the other line, and the rounding of where it is placed leaves it there; each side is then
+// told far beyond the margin of that test.
+bool CrossSurely(std::span<const WKSPoint> onA, const AboutCrossing& aboutA, std::span<const WKSPoint> onB,
+                 const AboutCrossing& aboutB, double margin) {
+  constexpr double kMargin = 1 - 1e-9;
+  constexpr double kFractionSlack = 1e-9;
+  const auto span = [](std::pair<double, double> range) { return range.second - range.first; };
+  const double lengthA = onA[0].Distance(onA[1]);
+  const double lengthB = onB[0].Distance(onB[1]);
+  const WKSPoint alongA = onA[1] - onA[0];
+  const WKSPoint alongB = onB[1] - onB[0];
+  const double turn = alongA.Cross(alongB);
+  if (!(std::abs(turn) > 0)) return false;
+  const double sine = std::abs(turn) / (lengthA * lengthB) * kMargin;
+  const double atA = (onB[0] - onA[0]).Cross(alongB) / turn;
+  const double atB = (onB[0] - onA[0]).Cross(alongA) / turn;
+  const double offA = std::min(atA - aboutA.inside.first, aboutA.inside.second - atA) - kFractionSlack;
+  const double offB = std::min(atB - aboutB.inside.first, aboutB.inside.second - atB) - kFractionSlack;
+  if (!(offA > 0 && offB > 0)) return false;
+  const double farthest = span(aboutA.hull) * lengthA + span(aboutB.hull) * lengthB;
+  const double shift = 8 * margin;
+  const double change = 2 * shift * (2 * farthest + shift);
+  double largest = 0;
+  for (const WKSPoint point : {onA[0], onA[1], onB[0], onB[1]}) {
+    largest = std::max({largest, std::abs(point.x), std::abs(point.y)});
+  }
+  const double bound = 2 * (2e-9 * (2 * farthest * farthest + change) + 2 * change) + 1e-9 * largest * farthest;
+  const double leastTwiceA = span(aboutA.inside) * lengthA * offB * lengthB * sine;
+  const double leastTwiceB = span(aboutB.inside) * lengthB * offA * lengthA * sine;
+  return std::min(leastTwiceA, leastTwiceB) > bound;
+}
+
+}  // namespace
+
+bool OnlyCross(const PathPiece& pieceA, const Corridor& b, const PathPiece& pieceB, const Corridor& a,
+               const Settings& settings) {
+  const std::span<const WKSPoint> onA = pieceA.geometry.Points();
+  const std::span<const WKSPoint> onB = pieceB.geometry.Points();
+  if (SegmentsCross(onA, onB) != true) return false;
+  const auto isFinite = [](const Corridor& corridor) {
+    return std::ranges::all_of(corridor.pieces, [](const auto& piece) {
+      return std::ranges::all_of(piece->geometry.Points(),
+                                 [](WKSPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    });
+  };
+  if (!isFinite(a) || !isFinite(b)) return false;
+  const double width = settings.workingWidth;
+  const double rounding = std::max(RoundingOf(onA), RoundingOf(onB));
+  // As the clips' own bounds take them: what an area holds lies within the most reach of its pieces, and it holds what
+  // lies within the least reach.
+  const double most = kMostReach * width + rounding;
+  const double least = kLeastReach * width - 2 * settings.tolerance - rounding;
+  if (!(least > 0)) return false;
+  // Far above the rounding of the clips, of their lengths and of these sums; and above the margin within which a cut
+  // lies of where the rings place it.
+  const double slack = 1e-6 * width;
+  const double margin = 1e-6 * width;
+  constexpr double kMargin = 1 - 1e-9;
+  const double lengthA = onA[0].Distance(onA[1]);
+  const double lengthB = onB[0].Distance(onB[1]);
+  const auto span = [](std::pair<double, double> range) { return range.second - range.first; };
+  const auto isShort = [&](double length) { return length + 2 * margin + slack <= settings.ShortLimit() * kMargin; };
+
+  // What lies inside beside the stretch about the crossing is too short to count, wherever it lies.
+  const auto bitsAreShort = [&](const AboutCrossing& about, double length) {
+    return isShort(std::max(about.inside.first - about.hull.first, about.hull.second - about.inside.second) * length);
+  };
+  const auto aboutA = StretchesAboutCrossing(onA, onB, b, most, least,
+                                             [&](const AboutCrossing& about) { return bitsAreShort(about, lengthA); });
+  if (!aboutA || !bitsAreShort(*aboutA, lengthA)) return false;
+  const auto aboutB = StretchesAboutCrossing(onB, onA, a, most, least,
+                                             [&](const AboutCrossing& about) { return bitsAreShort(about, lengthB); });
+  if (!aboutB || !bitsAreShort(*aboutB, lengthB)) return false;
+  // Neither piece lies whole inside the other corridor.
+  const auto isWhole = [&](const AboutCrossing& about, double length, const Curve& piece) {
+    return !(span(about.hull) * length + slack < std::min(length, piece.Length()) - settings.tolerance - slack);
+  };
+  if (isWhole(*aboutA, lengthA, pieceA.geometry) && isWhole(*aboutB, lengthB, pieceB.geometry)) return false;
+
+  // The stretches about the crossing: too short to run side by side, or short and sure to cross.
+  const double shorter = std::min(span(aboutA->hull) * lengthA, span(aboutB->hull) * lengthB);
+  if (isShort(shorter)) return true;
+  if (!(shorter + 2 * margin + slack <= settings.LongLimit() * kMargin)) return false;
+  return CrossSurely(onA, *aboutA, onB, *aboutB, margin);
+}
+
 bool CannotRunSideBySideAsPlaced(const Stretches::Placed& a, const Stretches::Placed& b, const Settings& settings) {
   // As CannotRunSideBySide, with the longest that the shorter cut may be.
   constexpr double kMargin = 1 - 1e-9;
@@ -475,6 +629,7 @@ std::vector<OverlapInterval> FindOverlaps(const Corridor& a, const Corridor& b, 
   if (!isBInsideA && HoldsTooLittle(a, *pieceB, overlap, settings)) return {};
   const bool isAInsideB = liesWellInside(b, *pieceA);
   if (!isAInsideB && HoldsTooLittle(b, *pieceA, overlap, settings)) return {};
+  if (overlap == Overlap::Partial && OnlyCross(*pieceA, b, *pieceB, a, settings)) return {};
   const PiecePair pair = {*pieceA, *pieceB};
   const Stretches insideA = isBInsideA ? Stretches(pieceB->geometry) : ClipPieceToArea(a, *pieceB, overlap, settings);
   if (!IsLongerThan(insideA, 0)) return {};

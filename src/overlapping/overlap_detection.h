@@ -40,6 +40,13 @@ std::optional<bool> SegmentsCross(std::span<const WKSPoint> a, std::span<const W
 // and one piece is longer still, the clips would find nothing at length.
 bool MerelyMeet(const Curve& a, const Curve& b, const Settings& settings);
 
+// Whether two pieces, single segments of corridors A and B, only cross, beyond doubt: what B's area holds of A's piece,
+// and A's of B's, is a stretch about their crossing and bits too short to count, the bounds of both areas tell it, and
+// the stretches about the crossing are too short to run side by side, or short and sure to cross. No overlap is then
+// found once the pieces are clipped.
+bool OnlyCross(const PathPiece& pieceA, const Corridor& b, const PathPiece& pieceB, const Corridor& a,
+               const Settings& settings);
+
 // The stretches of two lines, the one of A and the one of B, that lie within reach of each other, when they run side
 // by side there; two empty curves when they do not. No answer when the host fails.
 std::optional<PerSide<Curve>> SideBySideStretches(const Curve& a, const Curve& b, double reach,

@@ -1,5 +1,7 @@
 #include "overlapping/pairing.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ranges>
 #include <set>
 
@@ -52,6 +54,8 @@ std::optional<PerSide<Corridor*>> SplitCorridorAtLinkEnd(CorridorNetwork& networ
                                                          const LinkEnd& end) {
   const Settings& settings = network.settings;
   if (corridor.Touches(end.group)) return {};
+  // Most nodes that lie in a corridor's box lie far from its centre line, and that needs no host to tell.
+  if (LiesBeyondReach(end.original, corridor.centre.Points(), settings.workingWidth)) return {};
   const auto place = corridor.centre.ProjectPoint(end.original);
   if (!place || place->distance >= settings.workingWidth) return {};
   const double before = corridor.centreLength * place->ratio;
@@ -80,6 +84,30 @@ std::optional<Replacement> PairWithEarlierCorridor(CorridorNetwork& network, Env
 }
 
 }  // namespace
+
+bool LiesBeyondReach(WKSPoint point, std::span<const WKSPoint> line, double reach) {
+  // Far above the rounding of these sums and of the host's measure, which both grow with the coordinates, and far below
+  // any reach.
+  constexpr double kSlack = 1e-6;
+  constexpr double kRounding = 1e-9;
+  if (line.empty() || !std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  double largest = std::max(std::abs(point.x), std::abs(point.y));
+  for (const WKSPoint vertex : line) {
+    if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return false;
+    largest = std::max({largest, std::abs(vertex.x), std::abs(vertex.y)});
+  }
+  const double far = reach + kSlack * reach + kRounding * largest;
+  const double farSquared = far * far;
+  if (line.size() == 1) return point.DistanceSquared(line.front()) > farSquared;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const WKSPoint along = line[i + 1] - line[i];
+    const double lengthSquared = along.NormSquared();
+    const double fraction =
+        lengthSquared > 0 ? std::clamp((point - line[i]).Dot(along) / lengthSquared, 0.0, 1.0) : 0.0;
+    if (!((point - line[i] - along * fraction).NormSquared() > farSquared)) return false;
+  }
+  return true;
+}
 
 void PairTwinCorridors(CorridorNetwork& network, CancelPoller& cancel) {
   SkipList<Corridor*> queue(CompareCorridorsByScore);

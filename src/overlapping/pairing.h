@@ -10,6 +10,10 @@ namespace tevrin::corridors {
 // case, and settling it first keeps it out of the walk.
 void PairTwinCorridors(CorridorNetwork& network, CancelPoller& cancel);
 
+// Whether the point lies farther than the reach from every point of the line, beyond doubt. False for a line with a
+// point that is not finite, and for no line.
+bool LiesBeyondReach(WKSPoint point, std::span<const WKSPoint> line, double reach);
+
 // Splits every corridor that passes a node, so that the stretches on either side can find their twins.
 void SplitCorridorsAtLinkEnds(CorridorNetwork& network, CancelPoller& cancel);
 

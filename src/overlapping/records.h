@@ -73,6 +73,9 @@ struct LinkPath {
   Area buffer;
   std::vector<WKSPoint> bufferRing;
   std::vector<uint8_t> bufferRingEnds;
+  // The shape of that ring, and the boxes of its points that lie towards each end.
+  RingShape bufferRingShape;
+  PerSideBoxes bufferRingEndBoxes;
 
   Side SideAt(const LinkEnd& end) const { return ends.end == &end ? Side::End : Side::Start; }
   // Null for a path that lies in no corridor.

@@ -476,6 +476,36 @@ TEST(OverlapIntervals, WhatAnAreaHoldsOfALineLiesWithinTheBoundsToldWithoutClipp
   EXPECT_GT(keptApart, 50);
 }
 
+// Nothing is told of what an area holds of a line where a point of the line is not finite, wherever that point lies and
+// however long the line is; a line of one point is held by nothing.
+TEST(OverlapIntervals, WhatAnAreaHoldsOfALineIsNotToldForPointsThatAreNotFinite) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<Points, bool> cases[] = {
+      {{{0, 0.2}, {4, 0.2}}, true},
+      {{{0, 0.2}, {2, 0.3}, {4, 0.2}}, true},
+      {{{0, 0.2}, {nan, 0.2}}, false},
+      {{{0, 0.2}, {2, 0.3}, {4, inf}}, false},
+      {{{-inf, 0.2}, {4, 0.2}}, false},
+      {{{0, 0.2}}, true},
+      {{{nan, nan}}, false},
+  };
+  Corridor corridor;
+  for (const Points& points : {Points{{0, 0}, {4, 0}}, Points{{0, 0.5}, {4, 0.5}}}) {
+    corridor.pieces.push_back(std::make_unique<PathPiece>());
+    corridor.pieces.back()->geometry = CurveOf(points);
+  }
+  for (const auto& [line, isTold] : cases) {
+    SCOPED_TRACE(testing::PrintToString(line));
+    const double most = MostLengthInsideArea(line, corridor, kSettings, 1e300);
+    EXPECT_EQ(std::isinf(most), !isTold);
+    if (isTold) {
+      EXPECT_NEAR(most, CurveOf(line).Length(), 1e-9);
+    }
+    EXPECT_EQ(LiesWellInsideArea(line, corridor, kSettings), isTold && line.size() >= 2);
+  }
+}
+
 // Stretches of two lines inside a corridor are told apart before they are cut only where their cuts do not run side by
 // side: for lines anywhere, lines that cross, and lines that run beside each other, short or long. Each cut end lies
 // within the margin of where the rings placed it.
@@ -526,6 +556,74 @@ TEST(OverlapIntervals, StretchesToldApartBeforeTheyAreCutDoNotRunSideBySideOnceC
   }
   EXPECT_GT(toldApart, 1'000);
   EXPECT_GT(sideBySide, 300);
+}
+
+// Two pieces told to only cross are ones whose clips by each other's corridor pair nothing: neither lies whole inside
+// the other corridor, and every stretch that the clips find is too short to run side by side with one of the other's,
+// or short and sure to cross it. For corridors that fan out from one point or lie anywhere, around a hub or apart.
+TEST(OverlapIntervals, PiecesToldToOnlyCrossHaveNoStretchesThatTheirClipsWouldPair) {
+  test::Random random(23);
+  int told = 0;
+  int toldCrossing = 0;
+  int crossingUntold = 0;
+  const auto placedOf = [](const Stretches& stretches) {
+    const std::span<const Stretches::Placed> uncut = stretches.Uncut();
+    std::vector<Stretches::Placed> placed(uncut.begin(), uncut.end());
+    if (placed.empty()) {
+      for (const Curve& part : stretches.Parts()) placed.push_back({PointsOf(part), part.Length(), 0});
+    }
+    return placed;
+  };
+  for (int trial = 0; trial < 3'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint hub = random.Within(5);
+    StraightCorridor a(random, hub, trial % 2 == 0);
+    StraightCorridor b(random, trial % 3 == 0 ? hub : hub + random.Within(8), random.Below(2) == 0);
+    // A short piece that crosses a long one of the other corridor at next to no angle lies along it.
+    if (trial % 4 == 3) {
+      const Curve& crossed = b.corridor.pieces.front()->geometry;
+      const WKSPoint at = crossed.Subcurve(0, random.Between(0.3, 0.7)).ToPoint();
+      const WKSPoint along = (crossed.ToPoint() - crossed.FromPoint()) / crossed.Length();
+      const double turn = std::pow(10, -random.Between(1, 8));
+      const WKSPoint leaning = along * std::cos(turn) + along.Perp(true) * std::sin(turn);
+      const double half = kSettings.workingWidth * random.Between(0.5, 2.5);
+      LinkPath& path = a.paths.emplace_back();
+      path.course = CurveOf({at - leaning * half * random.Between(0.2, 1.8), at + leaning * half});
+      auto piece = std::make_unique<PathPiece>();
+      piece->path = &path;
+      piece->range = {0, 1};
+      piece->geometry = path.course;
+      a.corridor.pieces.insert(a.corridor.pieces.begin(), std::move(piece));
+      BuildCorridorArea(a.corridor, kSettings);
+    }
+    for (const auto& pieceA : a.corridor.pieces) {
+      for (const auto& pieceB : b.corridor.pieces) {
+        const bool isCrossing = SegmentsCross(pieceA->geometry.Points(), pieceB->geometry.Points()) == true;
+        if (!OnlyCross(*pieceA, b.corridor, *pieceB, a.corridor, kSettings)) {
+          crossingUntold += isCrossing;
+          continue;
+        }
+        ++told;
+        const Stretches insideB = b.corridor.area.Clip(pieceA->geometry);
+        const Stretches insideA = a.corridor.area.Clip(pieceB->geometry);
+        const auto isAsLong = [](const Stretches& stretches, const Curve& piece) {
+          return std::abs(stretches.Length() - piece.Length()) <= kSettings.tolerance;
+        };
+        EXPECT_FALSE(isAsLong(insideB, pieceA->geometry) && isAsLong(insideA, pieceB->geometry));
+        const std::vector<Stretches::Placed> partsOfA = placedOf(insideB);
+        const std::vector<Stretches::Placed> partsOfB = placedOf(insideA);
+        for (const Stretches::Placed& partOfA : partsOfA) {
+          for (const Stretches::Placed& partOfB : partsOfB) {
+            EXPECT_TRUE(CannotRunSideBySideAsPlaced(partOfA, partOfB, kSettings));
+            toldCrossing += std::min(partOfA.length, partOfB.length) > kSettings.ShortLimit();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(told, 2'000) << told;
+  EXPECT_GT(toldCrossing, 1'500) << toldCrossing;
+  EXPECT_GT(crossingUntold, 3'000) << crossingUntold;
 }
 
 // How two rings lie comes out as from the widest gap across every edge of both, measured to every corner of the other,
@@ -736,6 +834,42 @@ TEST(CorridorArea, TheRingOfAStretchCarriesEachRoundEndWithTheEndOfTheStretch) {
 
 // The box of an area whose buffers are kept apart is that of all points of its rings, exactly; a missing point counts
 // for nothing.
+// The shape of the ring of a stretch, where it is told without reading the ring, is bit for bit the one that its points
+// give: for lines near the origin, through it and far from it, wide and next to nothing wide, and stretches either way.
+TEST(CorridorArea, TheShapeOfTheRingOfAStretchIsTheOneItsPointsGive) {
+  test::Random random(37);
+  int told = 0;
+  int untold = 0;
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const WKSPoint start = trial % 5 == 0   ? WKSPoint{0, random.Between(-1, 1)}
+                           : trial % 5 == 1 ? random.Within(10) + WKSPoint{1e6, -1e6}
+                                            : random.Within(10);
+    const Curve course = CurveOf({start, start + random.Within(15)});
+    const double width = trial % 7 == 0 ? 1e-6 : random.Between(0.1, 3);
+    const Points whole = course.Buffer(width).Ring().value();
+    const std::span<const WKSPoint> line = course.Points();
+    const std::vector<uint8_t> ends = EndsOfRing(whole, line);
+    const PerSideBoxes boxes = BoxesOfRingEnds(whole, ends);
+    for (int stretch = 0; stretch < 5; ++stretch) {
+      Points cut = PointsOf(course.Subcurve(random.Between(0, 0.5), random.Between(0.5, 1)));
+      if (random.Below(2)) std::ranges::reverse(cut);
+      const Points ring = RingOfStretch(whole, ends, line, cut);
+      const std::optional<RingShape> shape = ShapeOfStretchRing(ring, boxes, line, cut);
+      if (!shape) {
+        ++untold;
+        continue;
+      }
+      ++told;
+      const RingShape expected = ShapeOfRing(ring);
+      EXPECT_EQ(std::memcmp(&shape->box, &expected.box, sizeof(WKSEnvelope)), 0) << stretch;
+      EXPECT_EQ(shape->turn, expected.turn) << stretch;
+    }
+  }
+  EXPECT_GT(told, 3'000);
+  EXPECT_GT(untold, 100);
+}
+
 TEST(CorridorArea, TheBoxOfBuffersKeptApartHoldsEveryPointOfTheirRings) {
   test::Random random(41);
   for (int trial = 0; trial < 300; ++trial) {
@@ -796,6 +930,43 @@ TEST(CorridorArea, WhatLiesBeyondABufferMeetsNoneOfItsBands) {
   }
   EXPECT_GT(beyond, 10'000);
   EXPECT_GT(barely, 3'000);
+}
+
+// A node said to lie beyond the reach of a corridor's centre line is one that the host projects onto it at the reach or
+// farther: for points about the reach from a vertex, from inside a segment or from an end, just beyond it or just
+// within, for bent lines and single points, and far from the origin.
+TEST(CorridorSplits, APointBeyondReachOfALineIsOneThatTheHostProjectsThatFar) {
+  test::Random random(61);
+  PerSide<int> told;  // false, true
+  int barely = 0;
+  for (int trial = 0; trial < 1'000; ++trial) {
+    SCOPED_TRACE(trial);
+    const double reach = random.Between(0.1, 3);
+    const WKSPoint origin = random.Within(10) + (trial % 4 == 0 ? WKSPoint{1e6, -1e6} : WKSPoint());
+    Points points = {origin};
+    for (int vertex = random.Below(4); vertex > 0; --vertex) points.push_back(points.back() + random.Within(15));
+    const Curve line = CurveOf(points);
+    for (int probe = 0; probe < 20; ++probe) {
+      const WKSPoint at = points.size() == 1 || random.Below(3) == 0
+                              ? points[random.Below(static_cast<uint32_t>(points.size()))]
+                              : line.Subcurve(0, random.Between(0, 1)).ToPoint();
+      const double off = reach * (random.Below(2) ? 1 + random.Between(-1e-4, 1e-4) : random.Between(0.5, 2));
+      const double turn = random.Between(0, 6.3);
+      const WKSPoint point = at + WKSPoint{std::cos(turn), std::sin(turn)} * off;
+      const bool isBeyond = LiesBeyondReach(point, line.Points(), reach);
+      ++(isBeyond ? told.end : told.start);
+      if (!isBeyond) continue;
+      const auto place = line.ProjectPoint(point);
+      ASSERT_TRUE(place);
+      EXPECT_GE(place->distance, reach) << probe;
+      barely += place->distance < reach * (1 + 1e-4);
+    }
+  }
+  EXPECT_FALSE(LiesBeyondReach({0, 0}, {}, 1));
+  EXPECT_FALSE(LiesBeyondReach({0, 0}, Points{{5, 0}, {5, std::nan("")}}, 1));
+  EXPECT_GT(told.start, 3'000);
+  EXPECT_GT(told.end, 3'000);
+  EXPECT_GT(barely, 300);
 }
 
 // Which lines count as new is what holding each against every new one before it gives: for lines that lie on each
