@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -33,6 +36,24 @@ TEST(BlockStore, ElementsStayInPlaceAndEndInTheOrderOfTheirMaking) {
   }
   ASSERT_EQ(ended.size(), 5'000U);
   for (int i = 0; i < 5'000; ++i) ASSERT_EQ(ended[i], i);
+}
+
+// Large enough that the largest blocks, which take a large page each, are reached after a few hundred elements.
+struct Bulky {
+  explicit Bulky(int number) { std::ranges::fill(words, number); }
+  std::array<int, 1'500> words;
+};
+
+TEST(BlockStore, ElementsOfTheLargestBlocksKeepTheirPlaceAndContents) {
+  BlockStore<Bulky> store;
+  std::vector<Bulky*> made;
+  for (int i = 0; i < 2'000; ++i) made.push_back(store.Emplace(i));
+  for (int i = 0; i < 2'000; ++i) {
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(made[i]) % alignof(Bulky), 0U);
+    ASSERT_TRUE(std::ranges::all_of(made[i]->words, [&](int word) { return word == i; })) << i;
+  }
+  store.Clear();
+  store.Emplace(1);
 }
 
 TEST(BlockStore, AnElementWhoseMakingFailsIsNotKept) {
