@@ -331,7 +331,9 @@ TEST(PartialOverlappingLinks, AHostFailureIsReportedAndLeavesEachElementAsItWasO
   EXPECT_GT(partlyWritten, 0) << "no failure while the layout was being written";
 }
 
-TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre) {
+// Sorting out a hub takes time with nearly the cube of its links: hours at 20,000. Beyond 2,000 links they stay as they
+// are, so that a run always ends.
+TEST(PartialOverlappingLinks, TheLinksOfAnOvercrowdedNodeAreLeftAsTheyAre_Mended) {
   TestDiagram diagram = Star(2'002);
   const Snapshot before = diagram.State();
   ASSERT_EQ(diagram.Run(SideBySide()), S_OK);
