@@ -151,6 +151,12 @@ std::optional<std::pair<double, double>> WithinReachOfSegment(WKSPoint from, WKS
 
 namespace {
 
+// Both ends of the segment lie beyond one side of the box, so that the segment cannot meet it.
+bool LiesBeyondASide(WKSPoint a, WKSPoint b, const WKSEnvelope& box) {
+  return (a.x > box.xMax && b.x > box.xMax) || (a.x < box.xMin && b.x < box.xMin) ||
+         (a.y > box.yMax && b.y > box.yMax) || (a.y < box.yMin && b.y < box.yMin);
+}
+
 // The buffers that make an area lie within the working width of their lines, but for what the host moves their lines
 // by when it simplifies them before outlining, a hundredth of the width, and for rounding. They hold what lies within
 // the working width of their lines, but for the chords of their round parts, which cut off less than a hundredth.
@@ -184,10 +190,7 @@ bool ForEachSegmentNearPieces(std::span<const WKSPoint> line, const Corridor& co
         // The box of a segment of finite points, tested against the other one bound by bound.
         const WKSPoint a = points[j];
         const WKSPoint b = points[j + 1];
-        if ((a.x > box.xMax && b.x > box.xMax) || (a.x < box.xMin && b.x < box.xMin) ||
-            (a.y > box.yMax && b.y > box.yMax) || (a.y < box.yMin && b.y < box.yMin)) {
-          continue;
-        }
+        if (LiesBeyondASide(a, b, box)) continue;
         if (const auto stretch = WithinReachOfSegment(from, to, a, b, reach)) {
           near.push_back(*stretch);
         }
@@ -371,10 +374,7 @@ std::optional<AboutCrossing> StretchesAboutCrossing(std::span<const WKSPoint> se
     for (size_t j = 0; j + 1 < points.size(); ++j) {
       const WKSPoint from = points[j];
       const WKSPoint to = points[j + 1];
-      if ((from.x > box.xMax && to.x > box.xMax) || (from.x < box.xMin && to.x < box.xMin) ||
-          (from.y > box.yMax && to.y > box.yMax) || (from.y < box.yMin && to.y < box.yMin)) {
-        continue;
-      }
+      if (LiesBeyondASide(from, to, box)) continue;
       const auto within = WithinReachOfSegment(segment[0], segment[1], from, to, most);
       if (!within) continue;
       about.hull = {std::min(about.hull.first, within->first), std::max(about.hull.second, within->second)};
