@@ -83,7 +83,8 @@ Node::Node(ElementClass* elementClass, String id, WKSPoint at)
     : FeatureObject(elementClass, std::move(id)), position(at), initialPosition(at), savedPosition(at) {}
 
 void* Node::FindInterface(const GUID& iid) {
-  if (iid == ITevrinInMemoryFeatureNode::kIid && table->type == ElementType::Drawing) return nullptr;
+  // The kind of the class is one comparison, the identifier several; most nodes are of no drawing class.
+  if (table->type == ElementType::Drawing && iid == ITevrinInMemoryFeatureNode::kIid) return nullptr;
   return FeatureObject::FindInterface(iid);
 }
 

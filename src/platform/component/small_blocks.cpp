@@ -196,6 +196,22 @@ bool OpenSlab(Shelves& own) {
   return block;
 }
 
+// The rest of giving a block: a thread that has ended gives it to the depot, one that gives its first block arranges
+// its hand-back, and a shelf that grows too full hands half of its blocks on.
+[[gnu::noinline]] void GiveToFullOrNewShelf(Shelves& own, void* block, size_t shelf) {
+  if (own.ending == Ending::HandedBack) {
+    const std::scoped_lock guard(depot.lock);
+    ++depot.counts[shelf];
+    return Push(depot.freed[shelf], block);
+  }
+  ArrangeHandBack(own);
+  Push(own.freed[shelf], block);
+  if (++own.counts[shelf] > kMostOnShelf) {
+    const std::scoped_lock guard(depot.lock);
+    HandBackShelf(own, shelf, kBatch);
+  }
+}
+
 ThreadEnd::~ThreadEnd() {
   if (!armed) return;
   const std::scoped_lock guard(depot.lock);
@@ -231,19 +247,13 @@ void GiveSmallBlock(void* block, size_t bytes) noexcept {
   Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
   TEVRIN_HIDE_BLOCK(block, (shelf + 1) * kGrain);
-  if (own.ending != Ending::Arranged) [[unlikely]] {
-    if (own.ending == Ending::HandedBack) {
-      const std::scoped_lock guard(depot.lock);
-      ++depot.counts[shelf];
-      return Push(depot.freed[shelf], block);
-    }
-    ArrangeHandBack(own);
+  // The common case, a thread that has arranged its hand-back and has room on the shelf, reaches its shelves once and
+  // saves no registers for the rest.
+  if (own.ending != Ending::Arranged || own.counts[shelf] >= kMostOnShelf) [[unlikely]] {
+    return GiveToFullOrNewShelf(own, block, shelf);
   }
   Push(own.freed[shelf], block);
-  if (++own.counts[shelf] > kMostOnShelf) [[unlikely]] {
-    const std::scoped_lock guard(depot.lock);
-    HandBackShelf(own, shelf, kBatch);
-  }
+  ++own.counts[shelf];
 }
 
 size_t SmallBlockSlabCount() noexcept {
