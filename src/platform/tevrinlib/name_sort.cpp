@@ -38,10 +38,10 @@ uint64_t LeadOf(std::u16string_view name, size_t offset) {
     }
     return units;
   }
+  // Fewer than four units are left: each goes to its own place, and the places of the missing ones stay zero.
   uint64_t lead = 0;
-  for (size_t i = offset; i < offset + kLeadUnits; ++i) {
-    lead = (lead << 16U) | (i < name.size() ? uint64_t{name[i]} : 0U);
-  }
+  const size_t left = name.size() > offset ? name.size() - offset : 0;
+  for (size_t i = 0; i < left; ++i) lead |= uint64_t{name[offset + i]} << (16U * (kLeadUnits - 1 - i));
   return lead;
 }
 
