@@ -94,13 +94,6 @@ AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
   source.original = this;
 }
 
-void AlgTevLink::Attach(AlgTevNode* start, AlgTevNode* end) {
-  from = start;
-  to = end;
-  from->AddLink(this, LinkEnds::Outgoing);
-  to->AddLink(this, LinkEnds::Incoming);
-}
-
 void AlgTevLink::Reverse() {
   std::swap(from, to);
   std::swap(fromPoint, toPoint);

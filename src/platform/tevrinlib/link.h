@@ -34,7 +34,12 @@ class AlgTevLink : public AlgTevElement {
   AlgTevLink(CopyOf, AlgTevLink& source);
 
   // Sets the ends and enters the link into their directed lists.
-  void Attach(AlgTevNode* start, AlgTevNode* end);
+  void Attach(AlgTevNode* start, AlgTevNode* end) {
+    from = start;
+    to = end;
+    from->AddLink(this, LinkEnds::Outgoing);
+    to->AddLink(this, LinkEnds::Incoming);
+  }
   AlgTevNode* OtherEnd(const AlgTevNode* node) const { return node == from ? to : from; }
   bool IsSelfLoop() const { return from && from == to; }
   // The link that a proxy, or a proxy of a proxy, stands for. Any other link answers itself.
@@ -122,5 +127,9 @@ class AlgTevLink : public AlgTevElement {
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
 };
+
+// In the header, so that the graph builder and the layouts, which fill the lists, have the short way inline.
+inline void AlgTevNode::AddLinkByName(AlgTevLink* link) { link->InsertInArrayByName(links); }
+inline void AlgTevNode::AddLinkByName(AlgTevLink* link, LinkEnds side) { link->InsertInArrayByName(LinksOn(side)); }
 
 }  // namespace tevrin

@@ -38,9 +38,6 @@ void AlgTevNode::RemoveLink(AlgTevLink* link, LinkEnds side) {
   if (entry != list.end()) list.erase(static_cast<int>(entry - list.begin()));
 }
 
-void AlgTevNode::AddLinkByName(AlgTevLink* link) { link->InsertInArrayByName(links); }
-void AlgTevNode::AddLinkByName(AlgTevLink* link, LinkEnds side) { link->InsertInArrayByName(LinksOn(side)); }
-
 void AlgTevNode::SetDegrees() {
   outDegree = outLinks.size();
   inDegree = inLinks.size();
@@ -109,13 +106,6 @@ void AlgTevNode::GetLinksBetweenNodes(const AlgTevNode* other, LinkList& found) 
       if (link->OtherEnd(this) == other) found.push_back(link);
     }
   }
-}
-
-void AlgTevNode::SetEnvelope(const WKSEnvelope& box) {
-  width = box.Width();
-  height = box.Height();
-  sizeVector = {width, height};
-  radius = sizeVector.Norm() / 2;
 }
 
 ComPtr<IShapePoint> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {

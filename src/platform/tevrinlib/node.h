@@ -54,9 +54,9 @@ class AlgTevNode : public AlgTevElement {
   void RemoveLink(AlgTevLink* link, LinkEnds side);
   // Takes the links that were reversed out of the list that they stood in before, all in one pass.
   void DropTurnedLinks();
-  // Equal names keep the order in which they came.
-  void AddLinkByName(AlgTevLink* link);
-  void AddLinkByName(AlgTevLink* link, LinkEnds side);
+  // Equal names keep the order in which they came. Defined with the link, which they ask for its name.
+  inline void AddLinkByName(AlgTevLink* link);
+  inline void AddLinkByName(AlgTevLink* link, LinkEnds side);
   LinkList& LinksOn(LinkEnds side) { return side == LinkEnds::Outgoing ? outLinks : inLinks; }
 
   // Sets inDegree and outDegree; degree is the caller's.
@@ -84,7 +84,12 @@ class AlgTevNode : public AlgTevElement {
   void ApplyModificationsToContents(NodeList& listed);
 
   // Takes the size of the box, and a radius that encloses it. The node does not move.
-  void SetEnvelope(const WKSEnvelope& box);
+  void SetEnvelope(const WKSEnvelope& box) {
+    width = box.Width();
+    height = box.Height();
+    sizeVector = {width, height};
+    radius = sizeVector.Norm() / 2;
+  }
   WKSEnvelope Box() const { return WKSEnvelope::Around(position, width, height); }
 
   // Null when the node has no place or the host makes no point.
