@@ -68,9 +68,10 @@ class ComPtr {
 };
 
 // The object's interface I; null when there is no object or it does not answer. Failures of the calls below are noted
-// in the open FailureRecords.
+// in the open FailureRecords. Both are always inline: made once for each instance, a query or get costs a call and, for
+// Fetch, a call through a member pointer that the caller knows to be one fixed operation.
 template <class I, class T>
-ComPtr<I> Query(T* object) {
+[[gnu::always_inline]] inline ComPtr<I> Query(T* object) {
   void* answer = nullptr;
   if (!object || Failed(Noted(object->QueryInterface(I::kIid, &answer)))) return nullptr;
   return ComPtr<I>::Adopt(static_cast<I*>(answer));
@@ -84,7 +85,7 @@ ComPtr<I> Query(const ComPtr<T>& object) {
 // What a get operation hands out; null when there is no object or the operation fails. Such calls chain:
 //   Fetch(Fetch(layer, &ITevrinLayer::GetDiagram), &ITevrinDiagram::GetDiagramClass)
 template <class Pointer, class I, class Result>
-ComPtr<Result> Fetch(const Pointer& object, HRESULT (I::*get)(Result**)) {
+[[gnu::always_inline]] inline ComPtr<Result> Fetch(const Pointer& object, HRESULT (I::*get)(Result**)) {
   ComPtr<Result> result;
   if (!object || Failed(Noted(((*object).*get)(result.Put())))) return nullptr;
   return result;
