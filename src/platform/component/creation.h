@@ -10,7 +10,7 @@ namespace tevrin {
 
 constexpr uint32_t CLSCTX_ALL = 23;
 
-// Makes one object; null when it cannot.
+// Makes one object and answers its own IUnknown, the one that a query for IUnknown gives; null when it cannot.
 using ClassCreator = std::function<ComPtr<IUnknown>()>;
 
 // Enters a class, or takes it out when the creator is empty. Answers the creator that the class had before.
