@@ -209,22 +209,26 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
 
 void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction) {
   if (!from || !to) return;
-  DropEmptyPoints(vertices);
-  // Each vertex brings at most two bends before it, and the last segment two more: room taken once. A link without
-  // vertices takes what its bends need, and nothing where it runs straight.
-  std::vector<WKSPoint> bent;
+  const bool alongX = RunsAlongX(direction);
   WKSPoint previous = from->position + fromPoint;
-  if (!vertices.empty()) {
-    bent.reserve(vertices.size() * 3 + 2);
-  } else if (!RunsStraight(previous, to->position + toPoint, RunsAlongX(direction))) {
-    bent.reserve(orthogonal ? 2 : 1);
+  const WKSPoint last = to->position + toPoint;
+  // Most links of a tree have no vertices: they take what their bends need, and nothing where they run straight.
+  if (vertices.empty()) {
+    if (RunsStraight(previous, last, alongX)) return;
+    vertices.reserve(orthogonal ? 2 : 1);
+    AddBends(previous, last, orthogonal, breakPoint, alongX, vertices);
+    return;
   }
+  DropEmptyPoints(vertices);
+  // Each vertex brings at most two bends before it, and the last segment two more: room taken once.
+  std::vector<WKSPoint> bent;
+  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
   for (const WKSPoint vertex : vertices) {
-    AddBends(previous, vertex, orthogonal, breakPoint, RunsAlongX(direction), bent);
+    AddBends(previous, vertex, orthogonal, breakPoint, alongX, bent);
     bent.push_back(vertex);
     previous = vertex;
   }
-  AddBends(previous, to->position + toPoint, orthogonal, breakPoint, RunsAlongX(direction), bent);
+  AddBends(previous, last, orthogonal, breakPoint, alongX, bent);
   vertices = std::move(bent);
 }
 
