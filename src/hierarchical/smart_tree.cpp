@@ -7,15 +7,41 @@ namespace {
 
 // In a direction that is none of the four, nodes neither enter the frame nor come back from it.
 void ToFrame(AlgTevNode* node, vexoTevrinAlgoDirection direction) {
-  if (direction != KnownDirection(direction)) return;
+  using enum vexoTevrinAlgoDirection;
   const auto [x, y] = node->position;
-  node->newPosition = std::array<WKSPoint, 4>{{{y, -x}, {x, -y}, {y, x}, {x, y}}}[static_cast<size_t>(direction)];
+  switch (direction) {
+    case TowardNegativeX:
+      node->newPosition = {y, -x};
+      return;
+    case TowardNegativeY:
+      node->newPosition = {x, -y};
+      return;
+    case TowardPositiveX:
+      node->newPosition = {y, x};
+      return;
+    case TowardPositiveY:
+      node->newPosition = {x, y};
+      return;
+  }
 }
 
 void FromFrame(AlgTevNode* node, vexoTevrinAlgoDirection direction) {
-  if (direction != KnownDirection(direction)) return;
+  using enum vexoTevrinAlgoDirection;
   const auto [x, y] = node->newPosition;
-  node->position = std::array<WKSPoint, 4>{{{-y, x}, {x, -y}, {y, x}, {x, y}}}[static_cast<size_t>(direction)];
+  switch (direction) {
+    case TowardNegativeX:
+      node->position = {-y, x};
+      return;
+    case TowardNegativeY:
+      node->position = {x, -y};
+      return;
+    case TowardPositiveX:
+      node->position = {y, x};
+      return;
+    case TowardPositiveY:
+      node->position = {x, y};
+      return;
+  }
 }
 
 // Counter-clockwise from straight behind the parent, in [0, 2 pi). It is no number for a child on top of its parent.
