@@ -58,7 +58,8 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   return last == to;
 }
 
-HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
+// Every shape written passes here, so it is written into each caller.
+[[gnu::always_inline]] inline HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
   RETURN_IF_FAILED(geometry.Project(reference));
   VARIANT_BOOL isEmpty = VARIANT_FALSE;
   RETURN_IF_FAILED(geometry.IsEmpty(&isEmpty));
