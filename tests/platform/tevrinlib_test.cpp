@@ -359,8 +359,11 @@ TEST(LayoutLink, BuildsTheCourseAsItWasFirstPutTogetherOnManyLinks) {
     const std::vector<WKSPoint> expected = CourseAsFirstBuilt(link);
     const auto geometry = link.BuildGeometry(nullptr);
     ASSERT_EQ(geometry != nullptr, !expected.empty()) << round;
-    if (geometry) ASSERT_EQ(PointsIn(geometry.Get(), nullptr), expected) << round;
-    withoutGeometry += geometry == nullptr;
+    if (!geometry) {
+      ++withoutGeometry;
+      continue;
+    }
+    ASSERT_EQ(PointsIn(geometry.Get(), nullptr), expected) << round;
   }
   EXPECT_GT(withoutGeometry, 0);
 }
