@@ -140,13 +140,4 @@ HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t /*contex
   });
 }
 
-HRESULT OleRun(IUnknown* object) {
-  if (!object) return S_OK;
-  void* answer = nullptr;
-  // Nearly every object has nothing to start, and says so with a status that is no failure and needs no note.
-  const HRESULT status = object->QueryInterface(IRunnableObject::kIid, &answer);
-  if (status == E_NOINTERFACE || Failed(Noted(status)) || !answer) return S_OK;
-  return ComPtr<IRunnableObject>::Adopt(static_cast<IRunnableObject*>(answer))->Run();
-}
-
 }  // namespace tevrin
