@@ -1,5 +1,7 @@
 #include "host/diagram/features.h"
 
+#include "containers/scratch_room.h"
+
 #include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
@@ -192,15 +194,26 @@ HRESULT Link::GetShape(IGeometry** shape) {
 
 HRESULT Link::SetShape(IGeometry* shape) {
   if (const std::optional<HeldShape> held = HeldLine(shape)) {
-    // Each point is projected twice, once to check them all and once to keep the inner ones, which spares a list.
     const Projection projection(held->reference, Reference());
+    const auto holds = [&](WKSPoint point) { return projection(point).IsFinite(); };
     const std::span<const WKSPoint> points = held->points;
-    if (!std::ranges::all_of(points, [&](WKSPoint point) { return projection(point).IsFinite(); }) ||
-        points.size() < 2) {
-      return E_INVALIDARG;
+    if (points.size() < 2 || !holds(points.front()) || !holds(points.back())) return E_INVALIDARG;
+    const std::span<const WKSPoint> inner = points.subspan(1, points.size() - 2);
+    // The inner points of a short line are projected once, into room on the stack, and kept when all of them hold.
+    ScratchRoom<WKSPoint, 32> room;
+    if (inner.size() <= room.size()) {
+      WKSPoint* const projected = room.data();
+      for (size_t i = 0; i < inner.size(); ++i) {
+        projected[i] = projection(inner[i]);
+        if (!projected[i].IsFinite()) return E_INVALIDARG;
+      }
+      vertices.assign(projected, projected + inner.size());
+      return S_OK;
     }
-    vertices.resize(points.size() - 2);
-    std::ranges::transform(points.subspan(1, points.size() - 2), vertices.begin(), projection);
+    // Those of a long one are projected twice, once to check them all and once to keep them, which spares a list.
+    if (!std::ranges::all_of(inner, holds)) return E_INVALIDARG;
+    vertices.resize(inner.size());
+    std::ranges::transform(inner, vertices.begin(), projection);
     return S_OK;
   }
   std::vector<WKSPoint> points = TakePointList();

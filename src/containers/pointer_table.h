@@ -58,11 +58,10 @@ class PointerTable {
 
   // The slot that holds the key, or the free one where it would go.
   size_t IndexOf(const Key* key) const {
-    const size_t mask = slots_.size() - 1;
     const uint64_t mixed = reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15U;
     // The middle bits of the product crowd keys that lie one stride apart into neighbouring slots; the highest do not.
-    size_t at = static_cast<size_t>(mixed >> std::countl_zero(static_cast<uint64_t>(mask)));
-    while (slots_[at].key && slots_[at].key != key) at = (at + 1) & mask;
+    size_t at = static_cast<size_t>(mixed >> shift_);
+    while (slots_[at].key && slots_[at].key != key) at = (at + 1) & mask_;
     return at;
   }
 
@@ -70,12 +69,17 @@ class PointerTable {
   void Rehash(size_t slotCount) {
     std::vector<Slot> old(slotCount);
     old.swap(slots_);
+    mask_ = slotCount - 1;
+    shift_ = std::countl_zero(static_cast<uint64_t>(mask_));  // as many of the highest bits as pick a slot
     for (const Slot& slot : old) {
       if (slot.key) slots_[IndexOf(slot.key)] = slot;
     }
   }
 
   std::vector<Slot> slots_;
+  // Kept with the slots, so that a look-up need not work them out.
+  size_t mask_ = 0;
+  int shift_ = 0;
   size_t count_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Writes a layout into the diagram, and checks it against the spatial references of the features that it touches.
 #include <charconv>
 
+#include "containers/scratch_room.h"
 #include "framework/algorithm.h"
 #include "tevrin/status_codes.h"
 #include "tevrinlib/shapes.h"
@@ -44,12 +45,12 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   const auto vertices = Query<IShapeVertexList>(line);
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
-  // A short piece on the stack is cleared in fewer steps than a piece kept on the thread is reached.
-  std::array<WKSPoint, 16> piece;
+  ScratchRoom<WKSPoint, 16> room;
+  WKSPoint* const piece = room.data();
   WKSPoint last;
-  for (int32_t first = 0; first < count; first += static_cast<int32_t>(piece.size())) {
-    const int32_t taken = std::min(count - first, static_cast<int32_t>(piece.size()));
-    if (Failed(vertices->QueryPoints(first, taken, piece.data()))) return false;
+  for (int32_t first = 0; first < count; first += static_cast<int32_t>(room.size())) {
+    const int32_t taken = std::min(count - first, static_cast<int32_t>(room.size()));
+    if (Failed(vertices->QueryPoints(first, taken, piece))) return false;
     if (first == 0 && piece[0] != from) return false;
     for (int32_t i = 0; i < taken; ++i) box.Include(piece[i]);
     last = piece[taken - 1];
@@ -57,7 +58,8 @@ bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) 
   return last == to;
 }
 
-HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
+// Every shape written passes here, so it is written into each caller.
+[[gnu::always_inline]] inline HRESULT ProjectWhole(IGeometry& geometry, ISpatialReference* reference) {
   RETURN_IF_FAILED(geometry.Project(reference));
   VARIANT_BOOL isEmpty = VARIANT_FALSE;
   RETURN_IF_FAILED(geometry.IsEmpty(&isEmpty));

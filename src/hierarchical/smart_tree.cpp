@@ -7,15 +7,41 @@ namespace {
 
 // In a direction that is none of the four, nodes neither enter the frame nor come back from it.
 void ToFrame(AlgTevNode* node, vexoTevrinAlgoDirection direction) {
-  if (direction != KnownDirection(direction)) return;
+  using enum vexoTevrinAlgoDirection;
   const auto [x, y] = node->position;
-  node->newPosition = std::array<WKSPoint, 4>{{{y, -x}, {x, -y}, {y, x}, {x, y}}}[static_cast<size_t>(direction)];
+  switch (direction) {
+    case TowardNegativeX:
+      node->newPosition = {y, -x};
+      return;
+    case TowardNegativeY:
+      node->newPosition = {x, -y};
+      return;
+    case TowardPositiveX:
+      node->newPosition = {y, x};
+      return;
+    case TowardPositiveY:
+      node->newPosition = {x, y};
+      return;
+  }
 }
 
 void FromFrame(AlgTevNode* node, vexoTevrinAlgoDirection direction) {
-  if (direction != KnownDirection(direction)) return;
+  using enum vexoTevrinAlgoDirection;
   const auto [x, y] = node->newPosition;
-  node->position = std::array<WKSPoint, 4>{{{-y, x}, {x, -y}, {y, x}, {x, y}}}[static_cast<size_t>(direction)];
+  switch (direction) {
+    case TowardNegativeX:
+      node->position = {-y, x};
+      return;
+    case TowardNegativeY:
+      node->position = {x, -y};
+      return;
+    case TowardPositiveX:
+      node->position = {y, x};
+      return;
+    case TowardPositiveY:
+      node->position = {x, y};
+      return;
+  }
 }
 
 // Counter-clockwise from straight behind the parent, in [0, 2 pi). It is no number for a child on top of its parent.
@@ -44,8 +70,9 @@ class TreeWalk {
     for (int i = 0; i < tree.size(); ++i) {
       AlgTevNode* node = tree[i];
       const int firstChild = tree.size();
-      FollowLinks(node, LinkEnds::Outgoing);
-      FollowLinks(node, LinkEnds::Incoming);
+      const auto reach = [&](AlgTevNode* child) { Reach(child, node); };
+      FollowTreeLinks(node, LinkEnds::Outgoing, reach);
+      FollowTreeLinks(node, LinkEnds::Incoming, reach);
       SortSiblings(std::span(tree).subspan(firstChild), [](const AlgTevNode* child) { return child->layerPosition; });
       const bool isLeaf = firstChild == tree.size();
       FirstChildIndexOf(node) = isLeaf ? kNoChild : firstChild;
@@ -57,27 +84,6 @@ class TreeWalk {
   }
 
  private:
-  void FollowLinks(AlgTevNode* node, LinkEnds side) {
-    pending_.assign(node->LinksOn(side));
-    node->LinksOn(side).clear();
-    for (AlgTevLink* link : pending_) {
-      if (IsReached(link)) {
-        node->AddLink(link, side);
-        continue;
-      }
-      link->state = mark::kReached;
-      AlgTevNode* other = link->OtherEnd(node);
-      other->RemoveLink(link, side == LinkEnds::Outgoing ? LinkEnds::Incoming : LinkEnds::Outgoing);
-      if (IsReached(other)) {
-        link->from->links.push_back(link);
-        continue;
-      }
-      if (side == LinkEnds::Incoming) link->Reverse();
-      link->Attach(node, other);
-      Reach(other, node);
-    }
-  }
-
   // The child's `layerPosition` takes the angle by which it is sorted.
   void Reach(AlgTevNode* child, AlgTevNode* parent) {
     child->state = mark::kReached;
@@ -89,7 +95,6 @@ class TreeWalk {
 
   TreeLayoutEngine& engine_;
   const vexoTevrinAlgoDirection direction_;
-  LinkList pending_;
 };
 
 // Ranges that are equal, or that only touch, do not overlap.

@@ -30,6 +30,46 @@ constexpr vexoTevrinAlgoDirection KnownDirection(vexoTevrinAlgoDirection directi
 // The mark of a node or link is positive once a walk has met it.
 inline bool IsReached(const AlgTevElement* element) { return element->state > mark::kNone; }
 
+// One step of a walk that grows a spanning tree from a reached node: the links on one side of it that the walk has not
+// met yet. One to a node that is not reached yet becomes a tree link out of the node, turned where it came in, and
+// `reach` is called for that node. One to a reached node is cut: it leaves the directed lists and goes to the `links`
+// of its from-node. The links met before stay where they are.
+//
+// The node's list on that side is read and rewritten in one pass: each link read puts at most one entry back into it,
+// and only in the place of one already read.
+template <class Reach>
+void FollowTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
+  LinkList& list = node->LinksOn(side);
+  int kept = 0;
+  for (int read = 0, count = list.size(); read < count; ++read) {
+    AlgTevLink* link = list[read];
+    if (IsReached(link)) {
+      list[kept++] = link;
+      continue;
+    }
+    link->state = mark::kReached;
+    AlgTevNode* other = link->OtherEnd(node);
+    other->RemoveLink(link, side == LinkEnds::Outgoing ? LinkEnds::Incoming : LinkEnds::Outgoing);
+    if (IsReached(other)) {
+      link->from->links.push_back(link);
+      continue;
+    }
+    if (side == LinkEnds::Incoming) {
+      // Turned, the link leaves the node, so it goes to the list of the other side.
+      link->Reverse();
+      link->Attach(node, other);
+    } else {
+      // As Attach does, but with the node's entry written where the link stood.
+      link->from = node;
+      link->to = other;
+      list[kept++] = link;
+      other->AddLink(link, LinkEnds::Incoming);
+    }
+    reach(other);
+  }
+  list.resize(kept);
+}
+
 // Warns when the smallest spacing, in map units, is too small for the spatial reference. A bend inside a link makes it
 // smaller still.
 HRESULT CheckSpacing(const TevrinAlgorithm& run, const LayoutGraph& graph, double smallestSpacing, double breakPoint);

@@ -135,6 +135,85 @@ TEST(TreeDirections, UnknownCodesAndFormerNamesAreReadFromAPropertySet) {
   EXPECT_EQ(valueAfter("MainLineTree", {{"Page layout", -1}}, 4), 2);
 }
 
+// The step of the walk as it was first written: the node's list copied aside and emptied, and each link put back, or
+// attached anew, at its end.
+template <class Reach>
+void FollowTreeLinksAsFirstWritten(AlgTevNode* node, LinkEnds side, const Reach& reach) {
+  std::vector<AlgTevLink*> pending(node->LinksOn(side).begin(), node->LinksOn(side).end());
+  node->LinksOn(side).clear();
+  for (AlgTevLink* link : pending) {
+    if (IsReached(link)) {
+      node->AddLink(link, side);
+      continue;
+    }
+    link->state = mark::kReached;
+    AlgTevNode* other = link->OtherEnd(node);
+    other->RemoveLink(link, side == LinkEnds::Outgoing ? LinkEnds::Incoming : LinkEnds::Outgoing);
+    if (IsReached(other)) {
+      link->from->links.push_back(link);
+      continue;
+    }
+    if (side == LinkEnds::Incoming) link->Reverse();
+    link->Attach(node, other);
+    reach(other);
+  }
+}
+
+// A walk over a random graph, parallel links, self loops and links met before included, and what it left behind.
+std::vector<int> WalkRandomGraph(uint32_t seed, bool asFirstWritten) {
+  std::mt19937 random(seed);
+  LayoutGraph graph;
+  const int nodeCount = 2 + static_cast<int>(random() % 12);
+  for (int i = 0; i < nodeCount; ++i) graph.nodes.push_back(graph.NewNode());
+  const int linkCount = static_cast<int>(random() % (3 * nodeCount));
+  for (int i = 0; i < linkCount; ++i) {
+    AlgTevLink& link = *graph.NewLink();
+    graph.links.push_back(&link);
+    link.Attach(graph.nodes[static_cast<int>(random() % nodeCount)],
+                graph.nodes[static_cast<int>(random() % nodeCount)]);
+    if (random() % 6 == 0) link.state = mark::kReached;
+  }
+  std::vector<AlgTevNode*> walk = {graph.nodes[0]};
+  walk.front()->state = mark::kReached;
+  std::vector<int> result;
+  const auto indexOf = [&](const AlgTevNode* node) {
+    return static_cast<int>(std::ranges::find(graph.nodes, node) - graph.nodes.begin());
+  };
+  for (size_t i = 0; i < walk.size(); ++i) {
+    const auto reach = [&](AlgTevNode* child) {
+      child->state = mark::kReached;
+      walk.push_back(child);
+      result.push_back(indexOf(child));
+    };
+    for (const LinkEnds side : {LinkEnds::Outgoing, LinkEnds::Incoming}) {
+      if (asFirstWritten) {
+        FollowTreeLinksAsFirstWritten(walk[i], side, reach);
+      } else {
+        FollowTreeLinks(walk[i], side, reach);
+      }
+    }
+  }
+  const auto linkIndexOf = [&](const AlgTevLink* link) {
+    return static_cast<int>(std::ranges::find(graph.links, link) - graph.links.begin());
+  };
+  for (const AlgTevNode* node : graph.nodes) {
+    for (const LinkList* list : {&node->outLinks, &node->inLinks, &node->links}) {
+      result.push_back(-1);
+      for (const AlgTevLink* link : *list) result.push_back(linkIndexOf(link));
+    }
+  }
+  for (const AlgTevLink* link : graph.links) {
+    result.insert(result.end(), {-2, indexOf(link->from), indexOf(link->to), link->state, int{link->flag}});
+  }
+  return result;
+}
+
+TEST(TreeWalk, FollowsLinksAsTheStepWasFirstWrittenOnManyGraphs) {
+  for (uint32_t seed = 0; seed < 2'000; ++seed) {
+    ASSERT_EQ(WalkRandomGraph(seed, false), WalkRandomGraph(seed, true)) << seed;
+  }
+}
+
 TEST(SortSiblings, GivesTheOrderOfStableSortsOfUnnamedNodesThenKeysThenNames) {
   std::mt19937 random(21);
   for (int round = 0; round < 400; ++round) {

@@ -136,7 +136,8 @@ TEST(HostFeatures, TakeTheirOwnShapesAsTheyTakeAShapeOfAnotherKind) {
     EXPECT_TRUE(SameBits({&start.position, 1}, {&other.position, 1})) << round;
     refused += Failed(status);
 
-    std::vector<WKSPoint> line(random() % 5);
+    // Now and then longer than a short line, which is read another way.
+    std::vector<WKSPoint> line(random() % 6 == 0 ? 30 + random() % 8 : random() % 5);
     for (WKSPoint& point : line)
       point = random() % 4 == 0 ? anyPoint() : WKSPoint{coordinate(random), coordinate(random)};
     // Another kind of shape with vertices, which is not a line of the host's own.

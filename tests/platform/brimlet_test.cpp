@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -100,6 +101,43 @@ TEST(ClassTable, EveryCreationRunsTheCreatorThatTheClassHasNow) {
     }
   }
   for (const GUID& classId : classIds) RegisterClass(classId, {});
+}
+
+// Classes entered while other threads create objects: a class entered before a creation began is always found, also
+// while the table grows to hold hundreds of classes, and a creation for IUnknown gives the object's identity.
+TEST(ClassTable, FindsEveryEnteredClassWhileMoreAreEntered) {
+  constexpr int kEarly = 3;
+  constexpr int kLate = 400;
+  std::vector<GUID> classIds;
+  for (int i = 0; i < kEarly + kLate; ++i) classIds.push_back(GuidFromName("GrowingClass" + std::to_string(i)));
+  const auto enter = [&](int index) {
+    RegisterClass(classIds[index], [] { return Query<IUnknown>(MakeObject<TestObject>()); });
+  };
+  for (int i = 0; i < kEarly; ++i) enter(i);
+  std::atomic<bool> entering = true;
+  std::atomic<int> missed = 0;
+  std::atomic<int> strangers = 0;
+  std::vector<std::thread> creators;
+  for (int t = 0; t < 3; ++t) {
+    creators.emplace_back([&, t] {
+      do {
+        const auto object = CreateObject<IUnknown>(classIds[t % kEarly]);
+        if (!object) {
+          ++missed;
+        } else if (Query<IUnknown>(Query<ITestFirst>(object)) != object) {
+          ++strangers;
+        }
+      } while (entering);
+    });
+  }
+  for (int i = kEarly; i < kEarly + kLate; ++i) enter(i);
+  entering = false;
+  for (std::thread& creator : creators) creator.join();
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(strangers, 0);
+  for (const GUID& classId : classIds) EXPECT_TRUE(CreateObject<ITestFirst>(classId));
+  for (const GUID& classId : classIds) RegisterClass(classId, {});
+  for (const GUID& classId : classIds) EXPECT_FALSE(CreateObject<ITestFirst>(classId));
 }
 
 // An object that may have something to start, and that may fail the question whether it has.

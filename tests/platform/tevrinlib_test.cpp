@@ -318,6 +318,56 @@ TEST(LayoutLink, BendsAsTheStepsWereFirstWrittenOnManyLinks) {
   EXPECT_GT(bends, 4'000U);
 }
 
+// The course of a written link as it was first put together: the ends and the vertices in one list, the empty points
+// dropped, turned for a reversed link, and an end that is missing taken from the course that the link has now.
+std::vector<WKSPoint> CourseAsFirstBuilt(const AlgTevLink& link) {
+  const auto placeOf = [](const AlgTevNode* node) { return node ? node->position : WKSPoint::Empty(); };
+  std::vector<WKSPoint> points = {placeOf(link.from)};
+  points.insert(points.end(), link.vertices.begin(), link.vertices.end());
+  points.push_back(placeOf(link.to));
+  std::erase_if(points, [](WKSPoint point) { return point.IsEmpty(); });
+  if (link.flag) std::ranges::reverse(points);
+  const bool lacksStart = placeOf(link.flag ? link.to : link.from).IsEmpty();
+  const bool lacksEnd = placeOf(link.flag ? link.from : link.to).IsEmpty();
+  if (!lacksStart && !lacksEnd) return points;
+  const std::vector<WKSPoint> present = points;  // a link without a feature has no other course
+  if (present.empty()) return {};
+  if (lacksStart) points.insert(points.begin(), present.front());
+  if (lacksEnd) points.push_back(present.back());
+  return points;
+}
+
+TEST(LayoutLink, BuildsTheCourseAsItWasFirstPutTogetherOnManyLinks) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-50, 50);
+  const auto point = [&] {
+    return random() % 9 == 0 ? WKSPoint::Empty() : WKSPoint{coordinate(random) * 0.5, coordinate(random) * 0.5};
+  };
+  LayoutGraph graph;
+  int withoutGeometry = 0;
+  for (int round = 0; round < 3'000; ++round) {
+    AlgTevLink& link = *graph.NewLink();
+    link.Attach(graph.NewNode(), graph.NewNode());
+    link.from->position = point();
+    link.to->position = point();
+    if (random() % 11 == 0) link.from = nullptr;
+    if (random() % 11 == 0) link.to = nullptr;
+    link.flag = random() % 2 == 0;
+    // Around the length that the stack holds.
+    link.vertices.resize(random() % 3 == 0 ? 28 + random() % 8 : random() % 4);
+    for (WKSPoint& vertex : link.vertices) vertex = point();
+    const std::vector<WKSPoint> expected = CourseAsFirstBuilt(link);
+    const auto geometry = link.BuildGeometry(nullptr);
+    ASSERT_EQ(geometry != nullptr, !expected.empty()) << round;
+    if (!geometry) {
+      ++withoutGeometry;
+      continue;
+    }
+    ASSERT_EQ(PointsIn(geometry.Get(), nullptr), expected) << round;
+  }
+  EXPECT_GT(withoutGeometry, 0);
+}
+
 TEST(Rings, ComeLargestFirstAndOnceEach) {
   const TestDiagram diagram({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}, {"f", {}}},
                             "a>b a>b a>c d>b d>e c>e e>f");

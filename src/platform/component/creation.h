@@ -10,7 +10,7 @@ namespace tevrin {
 
 constexpr uint32_t CLSCTX_ALL = 23;
 
-// Makes one object; null when it cannot.
+// Makes one object and answers its own IUnknown, the one that a query for IUnknown gives; null when it cannot.
 using ClassCreator = std::function<ComPtr<IUnknown>()>;
 
 // Enters a class, or takes it out when the creator is empty. Answers the creator that the class had before.
@@ -24,8 +24,15 @@ void RegisterClass(const GUID& classId) {
 // The classes of the table cannot be aggregated, and all of them live in the process whatever the context.
 HRESULT BmCreateInstance(const GUID& classId, IUnknown* outer, uint32_t context, const GUID& iid, void** out) noexcept;
 
-// Starts an object that needs starting.
-HRESULT OleRun(IUnknown* object);
+// Starts an object that needs starting. Every creation asks this, so it is written into each one.
+inline HRESULT OleRun(IUnknown* object) {
+  if (!object) return S_OK;
+  void* answer = nullptr;
+  // Nearly every object has nothing to start, and says so with a status that is no failure and needs no note.
+  const HRESULT status = object->QueryInterface(IRunnableObject::kIid, &answer);
+  if (status == E_NOINTERFACE || Failed(Noted(status)) || !answer) return S_OK;
+  return ComPtr<IRunnableObject>::Adopt(static_cast<IRunnableObject*>(answer))->Run();
+}
 
 // Creates an object, starts it and queries it for I. Null when any step fails, but lack of memory throws
 // std::bad_alloc: a run must end there, not go on as if the host had no such class.

@@ -2,6 +2,7 @@
 
 #include <ranges>
 
+#include "containers/scratch_room.h"
 #include "tevrinlib/feature_queries.h"
 #include "tevrinlib/shapes.h"
 #include "tevrinlib/tolerance.h"
@@ -201,22 +202,26 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
 
 void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction) {
   if (!from || !to) return;
-  DropEmptyPoints(vertices);
-  // Each vertex brings at most two bends before it, and the last segment two more: room taken once. A link without
-  // vertices takes what its bends need, and nothing where it runs straight.
-  std::vector<WKSPoint> bent;
+  const bool alongX = RunsAlongX(direction);
   WKSPoint previous = from->position + fromPoint;
-  if (!vertices.empty()) {
-    bent.reserve(vertices.size() * 3 + 2);
-  } else if (!RunsStraight(previous, to->position + toPoint, RunsAlongX(direction))) {
-    bent.reserve(orthogonal ? 2 : 1);
+  const WKSPoint last = to->position + toPoint;
+  // Most links of a tree have no vertices: they take what their bends need, and nothing where they run straight.
+  if (vertices.empty()) {
+    if (RunsStraight(previous, last, alongX)) return;
+    vertices.reserve(orthogonal ? 2 : 1);
+    AddBends(previous, last, orthogonal, breakPoint, alongX, vertices);
+    return;
   }
+  DropEmptyPoints(vertices);
+  // Each vertex brings at most two bends before it, and the last segment two more: room taken once.
+  std::vector<WKSPoint> bent;
+  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
   for (const WKSPoint vertex : vertices) {
-    AddBends(previous, vertex, orthogonal, breakPoint, RunsAlongX(direction), bent);
+    AddBends(previous, vertex, orthogonal, breakPoint, alongX, bent);
     bent.push_back(vertex);
     previous = vertex;
   }
-  AddBends(previous, to->position + toPoint, orthogonal, breakPoint, RunsAlongX(direction), bent);
+  AddBends(previous, last, orthogonal, breakPoint, alongX, bent);
   vertices = std::move(bent);
 }
 
@@ -244,31 +249,35 @@ void AlgTevLink::RemovedAlignedVertices(double tolerance) {
 }
 
 ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const {
-  // The host copies the points into the shape it makes, so one list on the thread serves every link written. A long
-  // one gives its room back afterwards.
-  thread_local std::vector<WKSPoint> points;
-  constexpr size_t kLongestKept = 1024;
-  const auto trim = [] {
-    if (points.capacity() > kLongestKept) std::vector<WKSPoint>().swap(points);
-  };
-  FillCourse(*this, points);
-  if (flag) std::ranges::reverse(points);
-
   // The host takes the first and the last point for the ends, so an end without a node still needs a point.
-  const bool lacksStart = PlaceOf(flag ? to : from).IsEmpty();
-  const bool lacksEnd = PlaceOf(flag ? from : to).IsEmpty();
-  if (lacksStart || lacksEnd) {
-    const std::vector<WKSPoint> present = CourseOfFeature(reference);
-    if (present.empty()) {
-      trim();
-      return nullptr;
-    }
-    if (lacksStart) points.insert(points.begin(), present.front());
-    if (lacksEnd) points.push_back(present.back());
+  const WKSPoint start = PlaceOf(flag ? to : from);
+  const WKSPoint end = PlaceOf(flag ? from : to);
+  std::vector<WKSPoint> present;
+  if (start.IsEmpty() || end.IsEmpty()) {
+    present = CourseOfFeature(reference);
+    if (present.empty()) return nullptr;
   }
-  ComPtr<IGeometry> geometry = MakePolyline(points, reference);
-  trim();
-  return geometry;
+
+  // The host copies the points into the shape that it makes, so a short course is laid out on the stack.
+  ScratchRoom<WKSPoint, 32> room;
+  std::vector<WKSPoint> longCourse;
+  WKSPoint* course = room.data();
+  if (vertices.size() + 2 > room.size()) {
+    longCourse.resize(vertices.size() + 2);
+    course = longCourse.data();
+  }
+  size_t count = 0;
+  course[count++] = start.IsEmpty() ? present.front() : start;
+  const auto addVertex = [&](WKSPoint vertex) {
+    if (!vertex.IsEmpty()) course[count++] = vertex;
+  };
+  if (flag) {
+    std::ranges::for_each(vertices | std::views::reverse, addVertex);
+  } else {
+    std::ranges::for_each(vertices, addVertex);
+  }
+  course[count++] = end.IsEmpty() ? present.back() : end;
+  return MakePolyline(std::span(course, count), reference);
 }
 
 HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {

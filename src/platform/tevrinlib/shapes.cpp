@@ -8,8 +8,9 @@ namespace tevrin {
 namespace {
 
 // These hand out the object that they made as it is, not a copy, which would count a reference more and then one less.
+// Every point and line written passes here, so the creation is written into it.
 template <class I>
-ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
+[[gnu::flatten]] ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
   auto geometry = CreateObject<I>(classId);
   if (geometry && Failed(Noted(geometry->SetSpatialReference(reference)))) return nullptr;
   return geometry;
