@@ -1,5 +1,6 @@
 #include "host/diagram/features.h"
 
+#include "host/geometry/polyline.h"
 #include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
@@ -186,7 +187,7 @@ std::vector<WKSPoint> Link::Points() const {
 
 HRESULT Link::GetShape(IGeometry** shape) {
   const std::array<WKSPoint, 2> ends = Ends();
-  return HandOverNew(NewPolylineThrough(ends[0], vertices, ends[1], Reference()), shape);
+  return HandOverNew(ComPtr<IShapeCurve>(Polyline::Through(ends[0], vertices, ends[1], Reference())), shape);
 }
 
 HRESULT Link::SetShape(IGeometry* shape) {

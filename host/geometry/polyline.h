@@ -17,8 +17,23 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   // on its thread, emptied, to be handed out again.
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);
   // A line of one part from a start through the points between to an end, written into the room that the line keeps.
+  // Every link's shape is made so, so this is compiled where the shape is asked for.
   static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                  ISpatialReference* reference);
+                                  ISpatialReference* reference) {
+    Polyline* line = SpareObjects<Polyline>::Take();
+    if (line) {
+      line->Revive();
+      line->reference_ = reference;
+    } else {
+      line = Make(Path(), reference).Detach();
+    }
+    Path& points = line->points_;
+    points.reserve(between.size() + 2);
+    points.push_back(start);
+    points.insert(points.end(), between.begin(), between.end());
+    points.push_back(end);
+    return ComPtr<Polyline>::Adopt(line);
+  }
 
   // Nullopt for a shape of another class.
   template <class Base>

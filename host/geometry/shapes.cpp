@@ -184,11 +184,6 @@ ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference*
   return Polyline::Make(std::move(points), reference);
 }
 
-ComPtr<IShapeCurve> NewPolylineThrough(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                       ISpatialReference* reference) {
-  return Polyline::Through(start, between, end, reference);
-}
-
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference) {
   return Extent::Make(box, reference);
 }
