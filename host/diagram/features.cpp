@@ -169,6 +169,16 @@ void Link::LeaveDiagram() {
 }
 
 std::array<WKSPoint, 2> Link::Ends() const {
+  // Where both nodes lie in the link's reference, the common case, only the reach is checked.
+  ISpatialReference* const own = Reference();
+  const ReferenceSettings* settings =
+      from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
+  if (!settings) return EndsInOtherReferences();
+  const Projection within(*settings);
+  return {within(from->position), within(to->position)};
+}
+
+std::array<WKSPoint, 2> Link::EndsInOtherReferences() const {
   const Projection fromStart(from->Reference(), Reference());
   return {fromStart(from->position), to->Reference() == from->Reference()
                                          ? fromStart(to->position)

@@ -16,7 +16,7 @@ class Point final : public Shape<IShapePoint> {
   // A point as the constructor makes it, handed out again where one was dropped.
   static ComPtr<Point> Make(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) {
     Point* const point = SpareObjects<Point>::Take();
-    if (!point) return MakeObject<Point>(at, reference);
+    if (!point) return MakeFresh<Point>(at, reference);
     point->Revive();
     point->at_ = at;
     point->reference_ = reference;
@@ -51,14 +51,23 @@ class Point final : public Shape<IShapePoint> {
   // As every shape projects, without the calls that a shape of many points needs: a point that is lost is the empty
   // point already.
   HRESULT Project(ISpatialReference* reference) override {
+    // Into the reference that the point has already, the common case, only the reach is checked.
+    if (const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr) {
+      at_ = Projection(*own)(at_);
+      return S_OK;
+    }
+    return ProjectElsewhere(reference);
+  }
+
+ private:
+  std::span<WKSPoint> Points() override { return {&at_, 1}; }
+
+  [[gnu::noinline]] HRESULT ProjectElsewhere(ISpatialReference* reference) {
     if (!reference) return E_INVALIDARG;
     at_ = Projection(reference_.Get(), reference)(at_);
     if (reference != reference_.Get()) reference_ = reference;
     return S_OK;
   }
-
- private:
-  std::span<WKSPoint> Points() override { return {&at_, 1}; }
 
   void Drop() override {
     reference_ = nullptr;
@@ -75,7 +84,7 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   // An extent as the constructor makes it, handed out again where one was dropped.
   static ComPtr<Extent> Make(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) {
     Extent* const extent = SpareObjects<Extent>::Take();
-    if (!extent) return MakeObject<Extent>(box, reference);
+    if (!extent) return MakeFresh<Extent>(box, reference);
     extent->Revive();
     extent->Set(box, reference);
     return ComPtr<Extent>::Adopt(extent);
@@ -104,13 +113,12 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
     return Set(WKSEnvelope::Of(Corners{lowerLeft, upperRight}));
   }
 
-  // As every shape projects, without the calls that a shape of many points needs.
+  // As every shape projects, without the calls that a shape of many points needs. Into the reference that the extent
+  // has already, the common case, only the reach is checked.
   HRESULT Project(ISpatialReference* reference) override {
-    if (!reference) return E_INVALIDARG;
-    const Projection project(reference_.Get(), reference);
-    corners_ = {project(corners_[0]), project(corners_[1])};
-    if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
-    if (reference != reference_.Get()) reference_ = reference;
+    const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr;
+    if (!own) return ProjectElsewhere(reference);
+    ProjectCorners(Projection(*own));
     return S_OK;
   }
 
@@ -135,6 +143,18 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   using Corners = std::array<WKSPoint, 2>;
 
   std::span<WKSPoint> Points() override { return corners_; }
+
+  void ProjectCorners(const Projection& project) {
+    corners_ = {project(corners_[0]), project(corners_[1])};
+    if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
+  }
+
+  [[gnu::noinline]] HRESULT ProjectElsewhere(ISpatialReference* reference) {
+    if (!reference) return E_INVALIDARG;
+    ProjectCorners(Projection(reference_.Get(), reference));
+    if (reference != reference_.Get()) reference_ = reference;
+    return S_OK;
+  }
 
   void Drop() override {
     reference_ = nullptr;
