@@ -168,7 +168,8 @@ void Link::LeaveDiagram() {
   attachedNodes.clear();
 }
 
-std::array<WKSPoint, 2> Link::Ends() const {
+// Compiled into the shape of a link, which every run asks for.
+[[gnu::always_inline]] inline std::array<WKSPoint, 2> Link::Ends() const {
   // Where both nodes lie in the link's reference, the common case, only the reach is checked.
   ISpatialReference* const own = Reference();
   const ReferenceSettings* settings =

@@ -18,8 +18,8 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);
   // A line of one part from a start through the points between to an end, written into the room that the line keeps.
   // Every link's shape is made so, so this is compiled where the shape is asked for.
-  static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                  ISpatialReference* reference) {
+  [[gnu::always_inline]] static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between,
+                                                         WKSPoint end, ISpatialReference* reference) {
     Polyline* line = SpareObjects<Polyline>::Take();
     if (line) {
       line->Revive();

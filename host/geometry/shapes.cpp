@@ -13,8 +13,10 @@ class Point final : public Shape<IShapePoint> {
  public:
   explicit Point(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) : Shape(reference), at_(at) {}
 
-  // A point as the constructor makes it, handed out again where one was dropped.
-  static ComPtr<Point> Make(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) {
+  // A point as the constructor makes it, handed out again where one was dropped. Compiled where it is called, since
+  // every node's shape is made so.
+  [[gnu::always_inline]] static ComPtr<Point> Make(WKSPoint at = WKSPoint::Empty(),
+                                                   ISpatialReference* reference = nullptr) {
     Point* const point = SpareObjects<Point>::Take();
     if (!point) return MakeFresh<Point>(at, reference);
     point->Revive();
@@ -81,8 +83,10 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
  public:
   explicit Extent(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) : Shape(reference) { Set(box); }
 
-  // An extent as the constructor makes it, handed out again where one was dropped.
-  static ComPtr<Extent> Make(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) {
+  // An extent as the constructor makes it, handed out again where one was dropped. Compiled where it is called, since
+  // every envelope is made so.
+  [[gnu::always_inline]] static ComPtr<Extent> Make(const WKSEnvelope& box = {},
+                                                    ISpatialReference* reference = nullptr) {
     Extent* const extent = SpareObjects<Extent>::Take();
     if (!extent) return MakeFresh<Extent>(box, reference);
     extent->Revive();
