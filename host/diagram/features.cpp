@@ -1,5 +1,6 @@
 #include "host/diagram/features.h"
 
+#include "host/geometry/point_shape.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
@@ -97,8 +98,10 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) { return HandOverNew(NewPoint(position, Reference()), shape); }
-HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(NewPoint(position, Reference()), point); }
+HRESULT Node::GetShape(IGeometry** shape) {
+  return HandOverNew(ComPtr<IShapePoint>(Point::Make(position, Reference())), shape);
+}
+HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(Point::Make(position, Reference()), point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find, and it is read where it is.
   if (const std::optional<HeldShape> held = HeldPoint(shape)) return ReadHeldPoint(*held, Reference(), position);

@@ -23,7 +23,11 @@ ComPtr<I> MakeGeometry(const GUID& classId, ISpatialReference* reference) {
 [[gnu::always_inline]] inline WKSEnvelope ReadBox(IExtentRect* extent, ISpatialReference* reference) {
   std::array<WKSPoint, 2> corners;
   if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return {};
-  return WKSEnvelope::Of(corners);
+  // WKSEnvelope::Of(corners), without the loop.
+  WKSEnvelope box;
+  box.Include(corners[0]);
+  box.Include(corners[1]);
+  return box;
 }
 
 [[gnu::always_inline]] inline WKSPoint ReadCoordinates(IShapePoint* point, ISpatialReference* reference) {
@@ -89,7 +93,9 @@ WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* refer
   if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return {};
   // The box of a point is the point itself, so it needs no envelope object of its own.
   if (const auto point = Query<IShapePoint>(shape)) {
-    return WKSEnvelope::Of(std::array{ReadCoordinates(point.Get(), reference)});
+    WKSEnvelope box;
+    box.Include(ReadCoordinates(point.Get(), reference));
+    return box;
   }
   return EnvelopeBox(shape.Get(), reference);
 }
