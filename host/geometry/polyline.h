@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "host/geometry/extent_shape.h"
 #include "host/geometry/figure.h"
 
 namespace tevrin::host {
@@ -41,6 +42,11 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     if (!shape || typeid(*shape) != typeid(Polyline)) return std::nullopt;
     const auto* line = static_cast<const Polyline*>(shape);
     return HeldShape{line->points_, line->reference_.Get()};
+  }
+
+  // As every shape answers, with the extent made here, since every link's envelope is asked for.
+  HRESULT GetEnvelope(IExtentRect** envelope) override {
+    return HandOverNew(Extent::Make(BoxAround(points_), reference_.Get()), envelope);
   }
 
   HRESULT GetLength(double* length) override;
