@@ -24,7 +24,8 @@ class Point final : public Shape<IShapePoint> {
     return ComPtr<Point>::Adopt(point);
   }
 
-  // Nullopt for a shape of another class.
+  // Nullopt for a shape of another class. The records of the types are compared, which needs no call; a point that is
+  // not recognised so is read through its interfaces.
   static std::optional<HeldShape> Held(IGeometry* shape) {
     if (!shape || &typeid(*shape) != &typeid(Point)) return std::nullopt;
     const auto* point = static_cast<const Point*>(shape);
