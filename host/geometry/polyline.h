@@ -21,19 +21,21 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   // Every link's shape is made so, so this is compiled where the shape is asked for.
   [[gnu::always_inline]] static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between,
                                                          WKSPoint end, ISpatialReference* reference) {
-    Polyline* line = SpareObjects<Polyline>::Take();
-    if (line) {
-      line->Revive();
-      line->reference_ = reference;
+    // Held from the start, so that the line is given back when the heap refuses room for its points.
+    ComPtr<Polyline> line;
+    if (Polyline* const spare = SpareObjects<Polyline>::Take()) {
+      spare->Revive();
+      spare->reference_ = reference;
+      line = ComPtr<Polyline>::Adopt(spare);
     } else {
-      line = Make(Path(), reference).Detach();
+      line = Make(Path(), reference);
     }
     Path& points = line->points_;
     points.reserve(between.size() + 2);
     points.push_back(start);
     points.insert(points.end(), between.begin(), between.end());
     points.push_back(end);
-    return ComPtr<Polyline>::Adopt(line);
+    return line;
   }
 
   // Nullopt for a shape of another class.
