@@ -1,7 +1,8 @@
 #include "host/diagram/features.h"
 
 #include "containers/scratch_room.h"
-
+#include "host/geometry/point_shape.h"
+#include "host/geometry/polyline.h"
 #include "host/geometry/recycled_memory.h"
 #include "host/geometry/shapes.h"
 #include "host/geometry/spatial_reference.h"
@@ -99,8 +100,10 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) { return HandOverNew(NewPoint(position, Reference()), shape); }
-HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(NewPoint(position, Reference()), point); }
+HRESULT Node::GetShape(IGeometry** shape) {
+  return HandOverNew(ComPtr<IShapePoint>(Point::Make(position, Reference())), shape);
+}
+HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(Point::Make(position, Reference()), point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find, and it is read where it is.
   if (const std::optional<HeldShape> held = HeldPoint(shape)) return ReadHeldPoint(*held, Reference(), position);
@@ -170,7 +173,18 @@ void Link::LeaveDiagram() {
   attachedNodes.clear();
 }
 
-std::array<WKSPoint, 2> Link::Ends() const {
+// Compiled into the shape of a link, which every run asks for.
+[[gnu::always_inline]] inline std::array<WKSPoint, 2> Link::Ends() const {
+  // Where both nodes lie in the link's reference, the common case, only the reach is checked.
+  ISpatialReference* const own = Reference();
+  const ReferenceSettings* settings =
+      from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
+  if (!settings) return EndsInOtherReferences();
+  const Projection within(*settings);
+  return {within(from->position), within(to->position)};
+}
+
+std::array<WKSPoint, 2> Link::EndsInOtherReferences() const {
   const Projection fromStart(from->Reference(), Reference());
   return {fromStart(from->position), to->Reference() == from->Reference()
                                          ? fromStart(to->position)
@@ -189,7 +203,7 @@ std::vector<WKSPoint> Link::Points() const {
 
 HRESULT Link::GetShape(IGeometry** shape) {
   const std::array<WKSPoint, 2> ends = Ends();
-  return HandOverNew(NewPolylineThrough(ends[0], vertices, ends[1], Reference()), shape);
+  return HandOverNew(ComPtr<IShapeCurve>(Polyline::Through(ends[0], vertices, ends[1], Reference())), shape);
 }
 
 HRESULT Link::SetShape(IGeometry* shape) {

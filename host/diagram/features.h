@@ -153,6 +153,9 @@ class Link
 
  protected:
   void* FindInterface(const GUID& iid) override;
+
+ private:
+  [[gnu::noinline]] std::array<WKSPoint, 2> EndsInOtherReferences() const;
 };
 
 // A point in the target reference; a failure stores nothing.

@@ -27,17 +27,6 @@ ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
   return ComPtr<Polyline>::Adopt(line);
 }
 
-ComPtr<Polyline> Polyline::Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                   ISpatialReference* reference) {
-  auto line = Make(Path(), reference);
-  Path& points = line->points_;
-  points.reserve(between.size() + 2);
-  points.push_back(start);
-  points.insert(points.end(), between.begin(), between.end());
-  points.push_back(end);
-  return line;
-}
-
 void Polyline::Drop() {
   SetEmpty();
   reference_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "host/geometry/extent_shape.h"
 #include "host/geometry/figure.h"
 
 namespace tevrin::host {
@@ -17,8 +18,25 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   // on its thread, emptied, to be handed out again.
   static ComPtr<Polyline> Make(Path points = {}, ISpatialReference* reference = nullptr);
   // A line of one part from a start through the points between to an end, written into the room that the line keeps.
-  static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                  ISpatialReference* reference);
+  // Every link's shape is made so, so this is compiled where the shape is asked for.
+  [[gnu::always_inline]] static ComPtr<Polyline> Through(WKSPoint start, std::span<const WKSPoint> between,
+                                                         WKSPoint end, ISpatialReference* reference) {
+    // Held from the start, so that the line is given back when the heap refuses room for its points.
+    ComPtr<Polyline> line;
+    if (Polyline* const spare = SpareObjects<Polyline>::Take()) {
+      spare->Revive();
+      spare->reference_ = reference;
+      line = ComPtr<Polyline>::Adopt(spare);
+    } else {
+      line = Make(Path(), reference);
+    }
+    Path& points = line->points_;
+    points.reserve(between.size() + 2);
+    points.push_back(start);
+    points.insert(points.end(), between.begin(), between.end());
+    points.push_back(end);
+    return line;
+  }
 
   // Nullopt for a shape of another class.
   template <class Base>
@@ -26,6 +44,11 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     if (!shape || typeid(*shape) != typeid(Polyline)) return std::nullopt;
     const auto* line = static_cast<const Polyline*>(shape);
     return HeldShape{line->points_, line->reference_.Get()};
+  }
+
+  // As every shape answers, with the extent made here, since every link's envelope is asked for.
+  HRESULT GetEnvelope(IExtentRect** envelope) override {
+    return HandOverNew(Extent::Make(BoxAround(points_), reference_.Get()), envelope);
   }
 
   HRESULT GetLength(double* length) override;

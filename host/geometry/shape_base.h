@@ -24,6 +24,13 @@ inline WKSEnvelope BoxAround(std::span<const WKSPoint> points) {
   return box;
 }
 
+// An object made where no dropped one waits to be handed out again. The common case, which takes a dropped one, then
+// needs no registers of its own kept for this rare call.
+template <class T, class... Arguments>
+[[gnu::noinline]] ComPtr<T> MakeFresh(Arguments... arguments) {
+  return MakeObject<T>(arguments...);
+}
+
 // A spatial reference, and the points that define the shape.
 template <class... Interfaces>
 class Shape : public Object<Interfaces...> {
@@ -129,6 +136,11 @@ class VertexShape : public Shape<Interfaces..., IShapeVertexList> {
   }
 
   std::span<WKSPoint> Points() override { return points_; }
+
+  // As every shape answers, with the points read where they are.
+  HRESULT GetEnvelope(IExtentRect** envelope) override {
+    return HandOverNew(NewExtent(BoxAround(points_), this->reference_.Get()), envelope);
+  }
 
   size_t PartCount() const { return points_.empty() ? 0 : laterParts_.size() + 1; }
 

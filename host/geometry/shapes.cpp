@@ -3,152 +3,13 @@
 #include <array>
 
 #include "component/creation.h"
+#include "host/geometry/extent_shape.h"
+#include "host/geometry/point_shape.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/shape_base.h"
 
 namespace tevrin::host {
 namespace {
-
-class Point final : public Shape<IShapePoint> {
- public:
-  explicit Point(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) : Shape(reference), at_(at) {}
-
-  // A point as the constructor makes it, handed out again where one was dropped.
-  static ComPtr<Point> Make(WKSPoint at = WKSPoint::Empty(), ISpatialReference* reference = nullptr) {
-    Point* const point = SpareObjects<Point>::Take();
-    if (!point) return MakeObject<Point>(at, reference);
-    point->Revive();
-    point->at_ = at;
-    point->reference_ = reference;
-    return ComPtr<Point>::Adopt(point);
-  }
-
-  // Nullopt for a shape of another class.
-  static std::optional<HeldShape> Held(IGeometry* shape) {
-    if (!shape || typeid(*shape) != typeid(Point)) return std::nullopt;
-    const auto* point = static_cast<const Point*>(shape);
-    return HeldShape{{&point->at_, 1}, point->reference_.Get()};
-  }
-
-  HRESULT SetEmpty() override {
-    at_.SetEmpty();
-    return S_OK;
-  }
-
-  // As every shape answers, from its one point.
-  HRESULT IsEmpty(VARIANT_BOOL* isEmpty) override { return HandOut(ToVariantBool(at_.IsEmpty()), isEmpty); }
-
-  HRESULT QueryCoords(double* x, double* y) override {
-    RETURN_IF_FAILED(HandOut(at_.x, x));
-    return HandOut(at_.y, y);
-  }
-
-  HRESULT PutCoords(double x, double y) override {
-    at_ = {x, y};
-    return S_OK;
-  }
-
-  // As every shape projects, without the calls that a shape of many points needs: a point that is lost is the empty
-  // point already.
-  HRESULT Project(ISpatialReference* reference) override {
-    if (!reference) return E_INVALIDARG;
-    at_ = Projection(reference_.Get(), reference)(at_);
-    if (reference != reference_.Get()) reference_ = reference;
-    return S_OK;
-  }
-
- private:
-  std::span<WKSPoint> Points() override { return {&at_, 1}; }
-
-  void Drop() override {
-    reference_ = nullptr;
-    if (!SpareObjects<Point>::Keep(this)) delete this;
-  }
-
-  WKSPoint at_;
-};
-
-class Extent final : public Shape<IExtentRect, IExtentSource> {
- public:
-  explicit Extent(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) : Shape(reference) { Set(box); }
-
-  // An extent as the constructor makes it, handed out again where one was dropped.
-  static ComPtr<Extent> Make(const WKSEnvelope& box = {}, ISpatialReference* reference = nullptr) {
-    Extent* const extent = SpareObjects<Extent>::Take();
-    if (!extent) return MakeObject<Extent>(box, reference);
-    extent->Revive();
-    extent->Set(box, reference);
-    return ComPtr<Extent>::Adopt(extent);
-  }
-
-  HRESULT SetEmpty() override { return Set({}); }
-
-  // As the constructor sets the corners.
-  HRESULT Set(const WKSEnvelope& box, ISpatialReference* reference) {
-    reference_ = reference;
-    return Set(box);
-  }
-
-  HRESULT Validate() override { return corners_[0].IsFinite() && corners_[1].IsFinite() ? S_OK : E_FAIL; }
-
-  HRESULT UnionWith(IExtentRect* other) override {
-    if (!other) return E_INVALIDARG;
-    Corners theirs;
-    RETURN_IF_FAILED(other->QueryCorners(&theirs[0], &theirs[1]));
-    WKSEnvelope box = WKSEnvelope::Of(corners_);
-    box.Unite(WKSEnvelope::Of(theirs));
-    return Set(box);
-  }
-
-  HRESULT SetCorners(WKSPoint lowerLeft, WKSPoint upperRight) override {
-    return Set(WKSEnvelope::Of(Corners{lowerLeft, upperRight}));
-  }
-
-  // As every shape projects, without the calls that a shape of many points needs.
-  HRESULT Project(ISpatialReference* reference) override {
-    if (!reference) return E_INVALIDARG;
-    const Projection project(reference_.Get(), reference);
-    corners_ = {project(corners_[0]), project(corners_[1])};
-    if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
-    if (reference != reference_.Get()) reference_ = reference;
-    return S_OK;
-  }
-
-  HRESULT QueryCorners(WKSPoint* lowerLeft, WKSPoint* upperRight) override {
-    RETURN_IF_FAILED(HandOut(corners_[0], lowerLeft));
-    return HandOut(corners_[1], upperRight);
-  }
-
-  HRESULT Clone(IExtentSource** copy) override {
-    return Make(WKSEnvelope::Of(corners_), reference_.Get()).CopyTo(copy);
-  }
-
-  HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override {
-    const auto extent = Query<IExtentRect>(other);
-    Corners theirs;
-    return HandOut(ToVariantBool(extent && Succeeded(extent->QueryCorners(&theirs[0], &theirs[1])) &&
-                                 WKSEnvelope::Of(theirs) == WKSEnvelope::Of(corners_)),
-                   isEqual);
-  }
-
- private:
-  using Corners = std::array<WKSPoint, 2>;
-
-  std::span<WKSPoint> Points() override { return corners_; }
-
-  void Drop() override {
-    reference_ = nullptr;
-    if (!SpareObjects<Extent>::Keep(this)) delete this;
-  }
-
-  HRESULT Set(const WKSEnvelope& box) {
-    corners_ =
-        box.IsEmpty() ? Corners{WKSPoint::Empty(), WKSPoint::Empty()} : Corners{box.LowerLeft(), box.UpperRight()};
-    return S_OK;
-  }
-
-  Corners corners_;
-};
 
 class Line final : public Shape<IShapeLine> {
  public:
@@ -182,11 +43,6 @@ ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference*
 
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference) {
   return Polyline::Make(std::move(points), reference);
-}
-
-ComPtr<IShapeCurve> NewPolylineThrough(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                       ISpatialReference* reference) {
-  return Polyline::Through(start, between, end, reference);
 }
 
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference) {

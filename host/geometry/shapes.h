@@ -13,9 +13,6 @@ namespace tevrin::host {
 ComPtr<IShapePoint> NewPoint(WKSPoint at, ISpatialReference* reference);
 ComPtr<IGeometry> NewMultipoint(std::vector<WKSPoint> points, ISpatialReference* reference);
 ComPtr<IShapeCurve> NewPolyline(std::vector<WKSPoint> points, ISpatialReference* reference);
-// The polyline of the start, the points between and the end, without a list of them all made first.
-ComPtr<IShapeCurve> NewPolylineThrough(WKSPoint start, std::span<const WKSPoint> between, WKSPoint end,
-                                       ISpatialReference* reference);
 ComPtr<IExtentRect> NewExtent(const WKSEnvelope& box, ISpatialReference* reference);
 
 // The body of a get operation for an object just made. The new object's own reference goes to the caller, where

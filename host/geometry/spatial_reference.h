@@ -59,17 +59,26 @@ class SpatialReference final : public Object<ISpatialReference, ISpatialReferenc
 const ReferenceSettings* AskedSettingsOf(IUnknown* object);
 
 // Every projection needs the settings of one or two references, and nearly all of them are the host's own: their type
-// answers without a question through their interfaces.
-inline const ReferenceSettings* SettingsOf(ISpatialReference* reference) {
-  if (reference && typeid(*reference) == typeid(SpatialReference)) {
+// answers without a question through their interfaces. The records of the types are compared, which needs no call;
+// null where that does not tell.
+inline const ReferenceSettings* KnownSettingsOf(ISpatialReference* reference) {
+  if (reference && &typeid(*reference) == &typeid(SpatialReference)) {
     return &static_cast<const SpatialReference*>(reference)->Settings();
   }
-  return AskedSettingsOf(reference);
+  return nullptr;
+}
+
+inline const ReferenceSettings* SettingsOf(ISpatialReference* reference) {
+  const ReferenceSettings* const known = KnownSettingsOf(reference);
+  return known ? known : AskedSettingsOf(reference);
 }
 
 // Converts coordinates from one reference into another. Without either reference they stay as they are.
 class Projection {
  public:
+  // Within one reference, as Projection(reference, reference) converts.
+  explicit Projection(const ReferenceSettings& within) : reach_(within.reach) {}
+
   Projection(ISpatialReference* from, ISpatialReference* to) {
     const ReferenceSettings* target = SettingsOf(to);
     if (!target) return;

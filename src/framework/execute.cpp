@@ -120,7 +120,9 @@ HRESULT TevrinAlgorithm::GatherSelection(GatheredFeatures& features, GatherOptio
 
 void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment moment) {
   WKSEnvelope box;
-  if (moment == Moment::After) {
+  // After a layout that noted nothing, such as one that moved its features through the host, every feature is asked
+  // as before it, without a look into the empty notes for each.
+  if (moment == Moment::After && !writtenShapes_.IsEmpty()) {
     // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
     // asked.
     const auto unite = [&](auto* feature) {

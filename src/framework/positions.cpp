@@ -2,12 +2,18 @@
 
 namespace tevrin {
 
-void ApplyFeaturePositions(TevrinAlgorithm& algorithm, const OtherFeatures& features, PositionOperation goBack) {
-  if (features.empty()) return;
+void ApplyFeaturePositions(TevrinAlgorithm& algorithm, const GatheredFeatures& features, PositionOperation goBack) {
+  if (features.others.empty() && features.nodes.empty() && features.links.empty()) return;
   // The host wants these two held while its features go back.
   const auto diagram = Fetch(algorithm.layer, &ITevrinLayer::GetDiagram);
   const auto companion = Fetch(Query<IDiagramCompanion>(diagram), &IDiagramCompanion::GetCompanion);
-  for (ITevrinInMemoryFeature* feature : algorithm.WhileRunning(features)) (feature->*goBack)();
+  // Once a poll has said stop, the lists after it are not entered either.
+  const auto goBackAll = [&](const auto& list) {
+    for (ITevrinInMemoryFeature* feature : algorithm.WhileRunning(list)) (feature->*goBack)();
+  };
+  goBackAll(features.others);
+  goBackAll(features.nodes);
+  goBackAll(features.links);
 }
 
 HRESULT TevrinAlgoRestoreSavedPositions::IsEnabledForEditable(ITevrinLayer* target, bool& enabled) {

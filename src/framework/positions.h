@@ -10,7 +10,8 @@ namespace tevrin {
 
 using PositionOperation = HRESULT (ITevrinInMemoryFeature::*)();
 
-void ApplyFeaturePositions(TevrinAlgorithm& algorithm, const OtherFeatures& features, PositionOperation goBack);
+// The features go back in gathering order: the others, the nodes, then the links.
+void ApplyFeaturePositions(TevrinAlgorithm& algorithm, const GatheredFeatures& features, PositionOperation goBack);
 
 template <class Accessor, PositionOperation kGoBack>
 class PositionAlgorithm : public AlgorithmWithParameters<Accessor> {
@@ -19,11 +20,11 @@ class PositionAlgorithm : public AlgorithmWithParameters<Accessor> {
 
  private:
   HRESULT Gather(GatheredFeatures& features) override {
-    return GetSelectedFeatures(this->layer.Get(), features.others);
+    return GetSelectedFeatures(this->layer.Get(), features.nodes, features.links, features.others);
   }
 
   HRESULT Layout(const GatheredFeatures& features) override {
-    ApplyFeaturePositions(*this, features.others, kGoBack);
+    ApplyFeaturePositions(*this, features, kGoBack);
     return S_OK;
   }
 };

@@ -27,12 +27,13 @@ struct WKSEnvelope {
     double yLow = box.yMin;
     double xHigh = box.xMax;
     double yHigh = box.yMax;
+    // Each bound moves as std::min and std::max would move it, written so that the four stay in registers of their own.
     for (const WKSPoint point : points) {
       if (!(point.x <= point.x && point.y <= point.y)) continue;
-      xLow = std::min(xLow, point.x);
-      yLow = std::min(yLow, point.y);
-      xHigh = std::max(xHigh, point.x);
-      yHigh = std::max(yHigh, point.y);
+      if (point.x < xLow) xLow = point.x;
+      if (point.y < yLow) yLow = point.y;
+      if (xHigh < point.x) xHigh = point.x;
+      if (yHigh < point.y) yHigh = point.y;
     }
     return {xLow, yLow, xHigh, yHigh};
   }

@@ -18,7 +18,8 @@ class Object : public Interfaces... {
 
   HRESULT QueryInterface(const GUID& iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = FindInterface(iid);
+    // Most questions for an interface that the object lacks end here, without a call or a comparison along the chains.
+    *out = (kAnswered >> BitOf(iid) & 1U) != 0 ? FindInterface(iid) : nullptr;
     if (!*out) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -46,10 +47,9 @@ class Object : public Interfaces... {
   virtual void Drop() { delete this; }
   void Revive() { refCount_ = 1; }
 
-  // Overridden by an object whose interfaces depend on its state.
+  // Overridden by an object whose interfaces depend on its state. It is asked only for an identifier whose bit the
+  // object's set holds, so an override may answer fewer of the listed interfaces but no other.
   virtual void* FindInterface(const GUID& iid) {
-    // Most questions for an interface that the object lacks end here, without a comparison along the chains.
-    if ((kAnswered >> BitOf(iid) & 1U) == 0) return nullptr;
     // Every chain of interfaces ends in IUnknown, which the first interface answers, so it is compared once and not at
     // the end of each chain.
     if (iid == IUnknown::kIid) return Identity();

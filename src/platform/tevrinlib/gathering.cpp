@@ -177,14 +177,9 @@ HRESULT GetSelectedLinks(ITevrinLayer* layer, LinkFeatures& links, bool& fromSel
   return S_OK;
 }
 
-HRESULT GetSelectedFeatures(ITevrinLayer* layer, OtherFeatures& features) {
-  NodeFeatures nodes;
-  LinkFeatures links;
+HRESULT GetSelectedFeatures(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatures& links, OtherFeatures& others) {
   Selection selection{};
-  RETURN_IF_FAILED(GetSelectedElements(layer, nodes, links, features, {.addEndNodes = false}, selection));
-  features.TakeOver(nodes);
-  features.TakeOver(links);
-  return S_OK;
+  return GetSelectedElements(layer, nodes, links, others, {.addEndNodes = false}, selection);
 }
 
 HRESULT GetSelectedBlockades(ITevrinLayer* layer, LinkSet& blockades) {

@@ -29,9 +29,12 @@ HRESULT GetSelectedElements(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatur
 
 // The nodes of that gathering, followed by the nodes on links that are selected, or all of them.
 HRESULT GetListSelectedNodes(ITevrinLayer* layer, NodeFeatures& nodes);
-// The same gathering, for a caller that wants only links, or everything in one list.
+// The same gathering, for a caller that wants only links.
 HRESULT GetSelectedLinks(ITevrinLayer* layer, LinkFeatures& links, bool& fromSelection);
-HRESULT GetSelectedFeatures(ITevrinLayer* layer, OtherFeatures& features);
+// The same gathering, for a caller that treats every feature alike, without the end nodes of selected links. Taken as
+// the others, then the nodes, then the links, the features are in the order of one list; they are kept by kind so that
+// no feature needs to be asked again what it is.
+HRESULT GetSelectedFeatures(ITevrinLayer* layer, NodeFeatures& nodes, LinkFeatures& links, OtherFeatures& others);
 
 // The links that the user has selected, and nothing when there are none.
 HRESULT GetSelectedBlockades(ITevrinLayer* layer, LinkSet& blockades);

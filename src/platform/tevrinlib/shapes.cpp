@@ -16,8 +16,31 @@ template <class I>
   return geometry;
 }
 
-bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
+// The envelopes of a run's features are read with these, so they are compiled into their callers.
+[[gnu::always_inline]] inline bool BringInto(IGeometry* geometry, ISpatialReference* reference) {
   return geometry && (!reference || Succeeded(Noted(geometry->Project(reference))));
+}
+
+[[gnu::always_inline]] inline WKSEnvelope ReadBox(IExtentRect* extent, ISpatialReference* reference) {
+  std::array<WKSPoint, 2> corners;
+  if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return {};
+  // WKSEnvelope::Of(corners), without the loop.
+  WKSEnvelope box;
+  box.Include(corners[0]);
+  box.Include(corners[1]);
+  return box;
+}
+
+[[gnu::always_inline]] inline WKSPoint ReadCoordinates(IShapePoint* point, ISpatialReference* reference) {
+  WKSPoint at;
+  return BringInto(point, reference) && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
+}
+
+// The box of a shape's envelope; empty without a shape or an envelope.
+[[gnu::always_inline]] inline WKSEnvelope EnvelopeBox(IGeometry* shape, ISpatialReference* reference) {
+  ComPtr<IExtentRect> envelope;
+  if (!shape || Failed(Noted(shape->GetEnvelope(envelope.Put())))) return {};
+  return ReadBox(envelope.Get(), reference);
 }
 
 }  // namespace
@@ -45,10 +68,7 @@ ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* refere
   return extent;
 }
 
-WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
-  WKSPoint at;
-  return BringInto(point, reference) && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
-}
+WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) { return ReadCoordinates(point, reference); }
 
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
   const auto vertices = Query<IShapeVertexList>(line);
@@ -59,11 +79,7 @@ std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
   return points;
 }
 
-WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) {
-  std::array<WKSPoint, 2> corners;
-  if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return {};
-  return WKSEnvelope::Of(corners);
-}
+WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) { return ReadBox(extent, reference); }
 
 WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference) {
   return CoordinatesIn(Fetch(Query<INodeShape>(element), &INodeShape::GetShape).Get(), reference);
@@ -74,17 +90,21 @@ std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* 
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
-  const auto shape = Fetch(feature, &ITevrinInMemoryFeature::GetShape);
+  ComPtr<IGeometry> shape;
+  if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return {};
   // The box of a point is the point itself, so it needs no envelope object of its own.
   if (const auto point = Query<IShapePoint>(shape)) {
-    return WKSEnvelope::Of(std::array{CoordinatesIn(point.Get(), reference)});
+    WKSEnvelope box;
+    box.Include(ReadCoordinates(point.Get(), reference));
+    return box;
   }
-  return BoxIn(Fetch(shape, &IGeometry::GetEnvelope).Get(), reference);
+  return EnvelopeBox(shape.Get(), reference);
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
-  const auto shape = Fetch(static_cast<ITevrinInMemoryFeature*>(link), &ITevrinInMemoryFeature::GetShape);
-  return BoxIn(Fetch(shape, &IGeometry::GetEnvelope).Get(), reference);
+  ComPtr<IGeometry> shape;
+  if (!link || Failed(Noted(link->GetShape(shape.Put())))) return {};
+  return EnvelopeBox(shape.Get(), reference);
 }
 
 }  // namespace tevrin
