@@ -117,8 +117,8 @@ HRESULT Diagram::FindProperty(BSTR propertyName, int32_t /*reserved*/, IDiagramP
 
 HRESULT Diagram::OpenFeatureCursor(ElementType type, ITevrinFeatureCursor** cursor) {
   // The two long lists are read as they stand.
-  if (type == ElementType::Node) return OpenCursorOver(nodes_, cursor);
-  if (type == ElementType::Link) return OpenCursorOver(links_, cursor);
+  if (type == ElementType::Node) return OpenCursorOver(Identity(), nodes_, cursor);
+  if (type == ElementType::Link) return OpenCursorOver(Identity(), links_, cursor);
   return OpenCursorOver(FeaturesOf(type), cursor);
 }
 

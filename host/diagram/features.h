@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/diagram/element_class.h"
+#include "host/geometry/shapes.h"
 #include "interfaces/events.h"
 
 namespace tevrin::host {
@@ -167,12 +168,6 @@ HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vecto
 class FeatureSet final : public Object<ITevrinFeatureCursor, IFeatureSetBuild> {
  public:
   explicit FeatureSet(const std::vector<Feature*>& features = {});
-  // The features of a list that owns them, such as the diagram's nodes.
-  template <class Owners>
-  explicit FeatureSet(const Owners& features) {
-    features_.reserve(features.size());
-    for (const auto& feature : features) features_.emplace_back(feature->AsInterface());
-  }
 
   HRESULT Next(ITevrinInMemoryFeature** feature) override;
   HRESULT Reset() override { return HandOut(size_t{0}, &next_); }
@@ -186,9 +181,44 @@ class FeatureSet final : public Object<ITevrinFeatureCursor, IFeatureSetBuild> {
 
 // A cursor over the features as they are now.
 HRESULT OpenCursorOver(const std::vector<Feature*>& features, ITevrinFeatureCursor** cursor);
-template <class Owners>
-HRESULT OpenCursorOver(const Owners& features, ITevrinFeatureCursor** cursor) {
-  return MakeObject<FeatureSet>(features).CopyTo(cursor);
+
+// A cursor over one of the lists that own a diagram's features, such as its nodes, as the list stands when the cursor
+// is opened. A diagram only appends to those lists and keeps each feature as long as it lives, so the cursor holds the
+// diagram rather than a reference on every feature, and counts no reference but that of the feature it hands out.
+template <class T>
+class OwnedListCursor final : public Object<ITevrinFeatureCursor> {
+ public:
+  OwnedListCursor(IUnknown* owner, const std::vector<ComPtr<T>>& features)
+      : owner_(owner), features_(features), count_(features.size()) {}
+
+  HRESULT Next(ITevrinInMemoryFeature** feature) override {
+    if (!feature) return E_POINTER;
+    if (next_ >= count_) {
+      *feature = nullptr;
+      return S_FALSE;
+    }
+    // The call is named, so that it needs no look-up, and the count is raised on the feature's own type.
+    T* const next = features_[next_++].Get();
+    next->AddRef();
+    *feature = next->T::AsInterface();
+    return S_OK;
+  }
+  HRESULT Reset() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT GetCount(int32_t* count) override { return HandOut(static_cast<int32_t>(count_), count); }
+
+ private:
+  const ComPtr<IUnknown> owner_;
+  const std::vector<ComPtr<T>>& features_;
+  const size_t count_;
+  size_t next_ = 0;
+};
+
+template <class T>
+HRESULT OpenCursorOver(IUnknown* owner, const std::vector<ComPtr<T>>& features, ITevrinFeatureCursor** cursor) {
+  return HandOverNew(MakeObject<OwnedListCursor<T>>(owner, features), cursor);
 }
 
 }  // namespace tevrin::host
