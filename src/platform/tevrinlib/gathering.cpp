@@ -1,5 +1,7 @@
 #include "tevrinlib/gathering.h"
 
+#include <type_traits>
+
 #include "component/creation.h"
 #include "tevrinlib/feature_queries.h"
 
@@ -10,6 +12,19 @@ using NodeSet = FeatureSet<ITevrinInMemoryFeatureNode>;
 
 bool IsGatherable(ITevrinInMemoryFeature* feature) {
   return IsDisplayed(feature) && !Query<IAttachedNode>(feature) && !Query<IAttachedLink>(feature);
+}
+
+// The same for a feature whose kind is known. Only a node can be placed on a link, and only a link can be attached to
+// another feature, so each kind is asked only about what it could be.
+template <class Feature>
+bool IsGatherableAs(Feature* feature) {
+  if constexpr (std::is_same_v<Feature, ITevrinInMemoryFeatureNode>) {
+    return IsDisplayed(feature) && !Query<IAttachedNode>(feature);
+  } else if constexpr (std::is_same_v<Feature, ITevrinInMemoryFeatureLink>) {
+    return IsDisplayed(feature) && !Query<IAttachedLink>(feature);
+  } else {
+    return IsGatherable(feature);
+  }
 }
 
 template <class Feature, class Collection>
@@ -25,7 +40,7 @@ HRESULT GetAll(ITevrinLayer* layer, ElementType type, FeatureList<Feature>& list
   ComPtr<ITevrinFeatureCursor> cursor;
   RETURN_IF_FAILED(OpenAllFeatures(layer, type, cursor));
   return ForEachHeldFeature<Feature>(cursor.Get(), [&](ComPtr<Feature> feature) {
-    if (IsGatherable(feature.Get())) list.Adopt(std::move(feature));
+    if (IsGatherableAs(feature.Get())) list.Adopt(std::move(feature));
   });
 }
 
