@@ -133,12 +133,10 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
 
   void RecordTouchedExtent(const WKSEnvelope& box, Moment moment);
 
-  template <class Features>
-  WKSEnvelope ExtentOfFeatureList(const Features& features) const {
-    WKSEnvelope box;
-    for (auto* feature : features) box.Unite(ExtentOfFeature(feature));
-    return box;
-  }
+  // Each list is walked in one call, which reads every feature's box in place.
+  WKSEnvelope ExtentOfFeatureList(const NodeFeatures& nodes) const;
+  WKSEnvelope ExtentOfFeatureList(const LinkFeatures& links) const;
+  WKSEnvelope ExtentOfFeatureList(const OtherFeatures& features) const;
 
   // ---- Held only during a run, like cancelSignal
 

@@ -152,6 +152,18 @@ WKSEnvelope TevrinAlgorithm::ExtentOfFeature(ITevrinInMemoryFeatureLink* link) c
   return spatialReference ? EnvelopeOf(link, spatialReference.Get()) : WKSEnvelope();
 }
 
+WKSEnvelope TevrinAlgorithm::ExtentOfFeatureList(const NodeFeatures& nodes) const {
+  return spatialReference ? EnvelopeOfAll(nodes, spatialReference.Get()) : WKSEnvelope();
+}
+
+WKSEnvelope TevrinAlgorithm::ExtentOfFeatureList(const LinkFeatures& links) const {
+  return spatialReference ? EnvelopeOfAll(links, spatialReference.Get()) : WKSEnvelope();
+}
+
+WKSEnvelope TevrinAlgorithm::ExtentOfFeatureList(const OtherFeatures& features) const {
+  return spatialReference ? EnvelopeOfAll(features, spatialReference.Get()) : WKSEnvelope();
+}
+
 void TevrinAlgorithm::EndExecute(ITevrinLayer* diagramLayer) {
   if (const auto notifier = RunNotifierOf(diagramLayer)) {
     notifier->NotifyExecuted(Query<ILayer>(diagramLayer).Get(), Query<ITevrinAlgorithm>(NonDelegatingUnknown()).Get());

@@ -43,6 +43,34 @@ template <class I>
   return ReadBox(envelope.Get(), reference);
 }
 
+// The box of a feature's shape. Every feature's box is read with these, one list at a time, so they are compiled into
+// the walks over the lists.
+[[gnu::always_inline]] inline WKSEnvelope FeatureBox(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
+  ComPtr<IGeometry> shape;
+  if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return {};
+  // The box of a point is the point itself, so it needs no envelope object of its own.
+  if (const auto point = Query<IShapePoint>(shape)) {
+    WKSEnvelope box;
+    box.Include(ReadCoordinates(point.Get(), reference));
+    return box;
+  }
+  return EnvelopeBox(shape.Get(), reference);
+}
+
+// A link's shape is never a point, so it is not asked whether it is one.
+[[gnu::always_inline]] inline WKSEnvelope LinkBox(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
+  ComPtr<IGeometry> shape;
+  if (!link || Failed(Noted(link->GetShape(shape.Put())))) return {};
+  return EnvelopeBox(shape.Get(), reference);
+}
+
+template <class Features, class Box>
+WKSEnvelope BoxOfAll(const Features& features, ISpatialReference* reference, Box box) {
+  WKSEnvelope all;
+  for (auto* feature : features) all.Unite(box(feature, reference));
+  return all;
+}
+
 }  // namespace
 
 ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference) {
@@ -90,21 +118,24 @@ std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* 
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
-  ComPtr<IGeometry> shape;
-  if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return {};
-  // The box of a point is the point itself, so it needs no envelope object of its own.
-  if (const auto point = Query<IShapePoint>(shape)) {
-    WKSEnvelope box;
-    box.Include(ReadCoordinates(point.Get(), reference));
-    return box;
-  }
-  return EnvelopeBox(shape.Get(), reference);
+  return FeatureBox(feature, reference);
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
-  ComPtr<IGeometry> shape;
-  if (!link || Failed(Noted(link->GetShape(shape.Put())))) return {};
-  return EnvelopeBox(shape.Get(), reference);
+  return LinkBox(link, reference);
+}
+
+WKSEnvelope EnvelopeOfAll(const NodeFeatures& nodes, ISpatialReference* reference) {
+  return BoxOfAll(nodes, reference,
+                  [](ITevrinInMemoryFeature* node, ISpatialReference* within) { return FeatureBox(node, within); });
+}
+
+WKSEnvelope EnvelopeOfAll(const LinkFeatures& links, ISpatialReference* reference) {
+  return BoxOfAll(links, reference, LinkBox);
+}
+
+WKSEnvelope EnvelopeOfAll(const OtherFeatures& features, ISpatialReference* reference) {
+  return BoxOfAll(features, reference, FeatureBox);
 }
 
 }  // namespace tevrin

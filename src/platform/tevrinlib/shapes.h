@@ -6,6 +6,7 @@
 
 #include "component/com_ptr.h"
 #include "interfaces/features.h"
+#include "tevrinlib/feature_list.h"
 
 namespace tevrin {
 
@@ -26,5 +27,9 @@ std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference);
 // The same for a link, whose shape is never a point, so it is not asked whether it is one.
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference);
+// The box around the shapes of all the features of a list, each read as above.
+WKSEnvelope EnvelopeOfAll(const NodeFeatures& nodes, ISpatialReference* reference);
+WKSEnvelope EnvelopeOfAll(const LinkFeatures& links, ISpatialReference* reference);
+WKSEnvelope EnvelopeOfAll(const OtherFeatures& features, ISpatialReference* reference);
 
 }  // namespace tevrin
