@@ -296,5 +296,40 @@ TEST(HostFeatures, AreListedAndSelectedInDiagramOrder) {
   }
 }
 
+// A cursor over the nodes or the links lists them as they stood when it was opened, again after a reset, and keeps what
+// it lists alive when the caller has let go of the diagram.
+TEST(HostFeatures, ACursorOverAKindListsItAsItStoodWhenOpened) {
+  for (const ElementType type : {ElementType::Node, ElementType::Link}) {
+    auto diagram = MakeObject<Diagram>();
+    Node* last = &diagram->AddNode(u"n0", {0, 0});
+    for (int i = 1; i < 5; ++i) {
+      Node& next = diagram->AddNode(u"n" + Widen(std::to_string(i)), {i * 1.0, 0});
+      diagram->AddLink(u"l" + Widen(std::to_string(i)), *last, next);
+      last = &next;
+    }
+    const std::vector<Feature*> before = diagram->FeaturesOf(type);
+    ComPtr<ITevrinFeatureCursor> cursor;
+    ASSERT_EQ(diagram->OpenFeatureCursor(type, cursor.Put()), S_OK);
+    // Enough new features to move the diagram's lists elsewhere in memory.
+    for (int i = 0; i < 100; ++i) {
+      Node& next = diagram->AddNode(u"m" + Widen(std::to_string(i)), {0, i * 1.0});
+      diagram->AddLink(u"k" + Widen(std::to_string(i)), *last, next);
+    }
+    int32_t count = 0;
+    EXPECT_EQ(cursor->GetCount(&count), S_OK);
+    EXPECT_EQ(count, std::ssize(before));
+    EXPECT_EQ(Listed(cursor), before);
+    ComPtr<ITevrinInMemoryFeature> end;
+    EXPECT_EQ(cursor->Next(end.Put()), S_FALSE);
+    EXPECT_FALSE(end);
+    EXPECT_EQ(cursor->Next(nullptr), E_POINTER);
+    diagram = nullptr;
+    ASSERT_EQ(cursor->Reset(), S_OK);
+    const std::vector<Feature*> again = Listed(cursor);
+    EXPECT_EQ(again, before);
+    for (Feature* feature : again) EXPECT_FALSE(feature->name.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tevrin::host
