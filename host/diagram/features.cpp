@@ -246,13 +246,26 @@ HRESULT Link::SetShape(IGeometry* shape) {
   return S_OK;
 }
 
+namespace {
+
+// Most links are straight, and a copy of no points is then no call at all.
+void CopyVertices(const std::vector<WKSPoint>& from, std::vector<WKSPoint>& to) {
+  if (from.empty()) {
+    to.clear();
+  } else {
+    to = from;
+  }
+}
+
+}  // namespace
+
 HRESULT Link::RestoreSavedPosition() {
-  vertices = savedVertices;
+  CopyVertices(savedVertices, vertices);
   return S_OK;
 }
 
 HRESULT Link::ResetToInitialPosition() {
-  vertices = initialVertices;
+  CopyVertices(initialVertices, vertices);
   return S_OK;
 }
 
