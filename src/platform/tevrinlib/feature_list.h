@@ -109,7 +109,7 @@ HRESULT ForEachHeldFeature(ITevrinFeatureCursor* cursor, Visit&& visit) {
     // What the cursor hands out is a feature already.
     if constexpr (std::is_same_v<Feature, ITevrinInMemoryFeature>) {
       visit(std::move(next));
-    } else if (auto feature = Query<Feature>(next)) {
+    } else if (auto feature = Query<Feature>(next.Get())) {
       visit(std::move(feature));
     }
   }
