@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -171,6 +172,53 @@ TEST(EnvelopeOf, TakesANodesBoxFromItsPoint_DepartsFromAskingItsEnvelope) {
           EXPECT_EQ(std::signbit(found.xMin), std::signbit(expected.xMin)) << place;
         }
       }
+    }
+  }
+}
+
+// The box of a whole list is one box widened by every corner in turn. It has the same bounds, to the sign of a zero, as
+// the boxes of the features one by one, united in list order, on places drawn from few values with both zeros and no
+// place among them, in the diagram's reference, in one that differs by a scale and a shift, and in none.
+TEST(EnvelopeOf, OfAListIsTheUnionOfTheBoxesOfItsFeatures) {
+  const auto same = [](const WKSEnvelope& a, const WKSEnvelope& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const double values[] = {-0.0, 0.0, 1.5, -2, 3};
+  std::mt19937 random(29);
+  const auto draw = [&] {
+    if (random() % 9 == 0) return WKSPoint::Empty();
+    return WKSPoint{values[random() % std::size(values)], values[random() % std::size(values)]};
+  };
+  for (int round = 0; round < 300; ++round) {
+    TestDiagram diagram;
+    const int count = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) diagram.AddNode("n" + std::to_string(i), draw());
+    for (int i = 0; i + 1 < count; ++i) {
+      Points inner;
+      for (int k = static_cast<int>(random() % 3); k > 0; --k) inner.push_back(draw());
+      diagram.AddLink("n" + std::to_string(i), "n" + std::to_string(random() % count), inner);
+    }
+    NodeFeatures nodes;
+    LinkFeatures links;
+    OtherFeatures others;
+    for (const auto& node : diagram.diagram->Nodes()) {
+      nodes.Add(node.Get());
+      others.Add(node->AsInterface());
+    }
+    for (const auto& link : diagram.diagram->Links()) {
+      links.Add(link.Get());
+      others.Add(link->AsInterface());
+    }
+    const auto target = host::MakeSpatialReference({.scale = 2, .shift = {1, -1}});
+    // Without a reference the places are read as they are, with the sign of each zero.
+    for (ISpatialReference* reference :
+         {diagram.diagram->reference.Get(), target.Get(), static_cast<ISpatialReference*>(nullptr)}) {
+      const auto united = [&](const auto& features) {
+        WKSEnvelope box;
+        for (auto* feature : features) box.Unite(EnvelopeOf(feature, reference));
+        return box;
+      };
+      EXPECT_TRUE(same(EnvelopeOfAll(nodes, reference), united(nodes))) << round;
+      EXPECT_TRUE(same(EnvelopeOfAll(links, reference), united(links))) << round;
+      EXPECT_TRUE(same(EnvelopeOfAll(others, reference), united(others))) << round;
     }
   }
 }

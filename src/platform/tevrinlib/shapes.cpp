@@ -21,13 +21,19 @@ template <class I>
   return geometry && (!reference || Succeeded(Noted(geometry->Project(reference))));
 }
 
-[[gnu::always_inline]] inline WKSEnvelope ReadBox(IExtentRect* extent, ISpatialReference* reference) {
+// Widens the box by an extent's corners, one after the other, as uniting it with their box would: the box of two
+// corners and its union with another box keep the same bounds, and the same of two equal ones, as the corners taken
+// in turn.
+[[gnu::always_inline]] inline void WidenByCorners(IExtentRect* extent, ISpatialReference* reference, WKSEnvelope& box) {
   std::array<WKSPoint, 2> corners;
-  if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return {};
-  // WKSEnvelope::Of(corners), without the loop.
-  WKSEnvelope box;
+  if (!BringInto(extent, reference) || Failed(Noted(extent->QueryCorners(&corners[0], &corners[1])))) return;
   box.Include(corners[0]);
   box.Include(corners[1]);
+}
+
+[[gnu::always_inline]] inline WKSEnvelope ReadBox(IExtentRect* extent, ISpatialReference* reference) {
+  WKSEnvelope box;
+  WidenByCorners(extent, reference, box);
   return box;
 }
 
@@ -36,39 +42,40 @@ template <class I>
   return BringInto(point, reference) && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
 }
 
-// The box of a shape's envelope; empty without a shape or an envelope.
-[[gnu::always_inline]] inline WKSEnvelope EnvelopeBox(IGeometry* shape, ISpatialReference* reference) {
+// Widens the box by a shape's envelope; nothing without a shape or an envelope.
+[[gnu::always_inline]] inline void WidenByEnvelope(IGeometry* shape, ISpatialReference* reference, WKSEnvelope& box) {
   ComPtr<IExtentRect> envelope;
-  if (!shape || Failed(Noted(shape->GetEnvelope(envelope.Put())))) return {};
-  return ReadBox(envelope.Get(), reference);
+  if (!shape || Failed(Noted(shape->GetEnvelope(envelope.Put())))) return;
+  WidenByCorners(envelope.Get(), reference, box);
 }
 
-// The box of a feature's shape. Every feature's box is read with these, one list at a time, so they are compiled into
-// the walks over the lists.
-[[gnu::always_inline]] inline WKSEnvelope FeatureBox(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
+// Widen the box by a feature's shape. Every feature's box is read with these, one list at a time, so they are compiled
+// into the walks over the lists, which widen one box for the whole list.
+[[gnu::always_inline]] inline void WidenByFeature(ITevrinInMemoryFeature* feature, ISpatialReference* reference,
+                                                  WKSEnvelope& box) {
   ComPtr<IGeometry> shape;
-  if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return {};
+  if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return;
   // The box of a point is the point itself, so it needs no envelope object of its own.
-  if (const auto point = Query<IShapePoint>(shape)) {
-    WKSEnvelope box;
+  if (const auto point = Query<IShapePoint>(shape.Get())) {
     box.Include(ReadCoordinates(point.Get(), reference));
-    return box;
+    return;
   }
-  return EnvelopeBox(shape.Get(), reference);
+  WidenByEnvelope(shape.Get(), reference, box);
 }
 
 // A link's shape is never a point, so it is not asked whether it is one.
-[[gnu::always_inline]] inline WKSEnvelope LinkBox(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
+[[gnu::always_inline]] inline void WidenByLink(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference,
+                                               WKSEnvelope& box) {
   ComPtr<IGeometry> shape;
-  if (!link || Failed(Noted(link->GetShape(shape.Put())))) return {};
-  return EnvelopeBox(shape.Get(), reference);
+  if (!link || Failed(Noted(link->GetShape(shape.Put())))) return;
+  WidenByEnvelope(shape.Get(), reference, box);
 }
 
-template <class Features, class Box>
-WKSEnvelope BoxOfAll(const Features& features, ISpatialReference* reference, Box box) {
-  WKSEnvelope all;
-  for (auto* feature : features) all.Unite(box(feature, reference));
-  return all;
+template <class Features, class Widen>
+WKSEnvelope BoxOfAll(const Features& features, ISpatialReference* reference, Widen widen) {
+  WKSEnvelope box;
+  for (auto* feature : features) widen(feature, reference, box);
+  return box;
 }
 
 }  // namespace
@@ -118,24 +125,29 @@ std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* 
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeature* feature, ISpatialReference* reference) {
-  return FeatureBox(feature, reference);
+  WKSEnvelope box;
+  WidenByFeature(feature, reference, box);
+  return box;
 }
 
 WKSEnvelope EnvelopeOf(ITevrinInMemoryFeatureLink* link, ISpatialReference* reference) {
-  return LinkBox(link, reference);
+  WKSEnvelope box;
+  WidenByLink(link, reference, box);
+  return box;
 }
 
 WKSEnvelope EnvelopeOfAll(const NodeFeatures& nodes, ISpatialReference* reference) {
-  return BoxOfAll(nodes, reference,
-                  [](ITevrinInMemoryFeature* node, ISpatialReference* within) { return FeatureBox(node, within); });
+  return BoxOfAll(nodes, reference, [](ITevrinInMemoryFeature* node, ISpatialReference* within, WKSEnvelope& box) {
+    WidenByFeature(node, within, box);
+  });
 }
 
 WKSEnvelope EnvelopeOfAll(const LinkFeatures& links, ISpatialReference* reference) {
-  return BoxOfAll(links, reference, LinkBox);
+  return BoxOfAll(links, reference, WidenByLink);
 }
 
 WKSEnvelope EnvelopeOfAll(const OtherFeatures& features, ISpatialReference* reference) {
-  return BoxOfAll(features, reference, FeatureBox);
+  return BoxOfAll(features, reference, WidenByFeature);
 }
 
 }  // namespace tevrin
