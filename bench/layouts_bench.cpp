@@ -37,7 +37,7 @@ TestDiagram DoubledMap(int nodeCount) {
   TestDiagram map = MapNetwork(nodeCount, {.verticesPerLink = 3});
   for (int i = 0; i < nodeCount - 1; ++i) {
     const host::Link& link = map.Link(i);
-    map.AddLink(Narrow(link.from->name), Narrow(link.to->name), link.vertices);
+    map.AddLink(Narrow(link.from->name), Narrow(link.to->name), VerticesOf(link));
   }
   return map;
 }

@@ -150,11 +150,11 @@ HRESULT Node::PutRotation(double degrees) {
   return S_OK;
 }
 
-Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::vector<WKSPoint> innerVertices)
+Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::span<const WKSPoint> innerVertices)
     : FeatureObject(elementClass, std::move(id)),
       from(&start),
       to(&end),
-      vertices(std::move(innerVertices)),
+      vertices(innerVertices.begin(), innerVertices.end()),
       initialVertices(vertices),
       savedVertices(vertices) {}
 
@@ -233,16 +233,9 @@ HRESULT Link::SetShape(IGeometry* shape) {
   std::vector<WKSPoint> points = TakePointList();
   RETURN_IF_FAILED(ReadPoints(Query<IShapeVertexList>(shape).Get(), Reference(), points));
   if (points.size() < 2) return E_INVALIDARG;
-  // The ends follow the nodes. Where the link has no room for the inner vertices, they keep the memory that they were
-  // read into.
-  if (vertices.capacity() >= points.size() - 2) {
-    vertices.assign(points.begin() + 1, points.end() - 1);
-    GivePointList(std::move(points));
-  } else {
-    points.pop_back();
-    points.erase(points.begin());
-    vertices = std::move(points);
-  }
+  // The ends follow the nodes.
+  vertices.assign(points.begin() + 1, points.end() - 1);
+  GivePointList(std::move(points));
   return S_OK;
 }
 
@@ -274,9 +267,10 @@ HRESULT Link::GetFromPoint(ITevrinLayer* /*layer*/, IShapePoint** point) { retur
 HRESULT Link::GetToPoint(ITevrinLayer* /*layer*/, IShapePoint** point) { return to->GetShape(point); }
 
 HRESULT Link::PutVertices(IShapeVertexList* list) {
-  std::vector<WKSPoint> points;
+  std::vector<WKSPoint> points = TakePointList();
   RETURN_IF_FAILED(ReadPoints(list, Reference(), points));
-  vertices = std::move(points);
+  vertices.assign(points.begin(), points.end());
+  GivePointList(std::move(points));
   return S_OK;
 }
 

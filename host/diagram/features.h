@@ -6,7 +6,9 @@
 
 #include <array>
 #include <optional>
+#include <span>
 
+#include "component/small_blocks.h"
 #include "host/diagram/element_class.h"
 #include "host/geometry/shapes.h"
 #include "interfaces/events.h"
@@ -14,6 +16,10 @@
 namespace tevrin::host {
 
 class Link;
+
+// The inner vertices of a link. A run reshapes links by the ten thousand, and most of them had no vertices before, so
+// their room comes from the runtime's small blocks and not from the heap's longer path.
+using LinkVertices = std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>>;
 
 class Feature : public Row {
  public:
@@ -111,7 +117,7 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
 class Link
     : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IAttachedLink, IAttachmentHost, IFeatureExtent> {
  public:
-  Link(ElementClass* elementClass, String id, Node& start, Node& end, std::vector<WKSPoint> innerVertices);
+  Link(ElementClass* elementClass, String id, Node& start, Node& end, std::span<const WKSPoint> innerVertices);
 
   // From the from-node through the inner vertices to the to-node.
   std::vector<WKSPoint> Points() const;
@@ -142,9 +148,9 @@ class Link
 
   const ComPtr<Node> from;
   const ComPtr<Node> to;
-  std::vector<WKSPoint> vertices;
-  std::vector<WKSPoint> initialVertices;
-  std::vector<WKSPoint> savedVertices;
+  LinkVertices vertices;
+  LinkVertices initialVertices;
+  LinkVertices savedVertices;
   FlowDirection flowDirection = FlowDirection::Unknown;
   // The link that this one is placed on, if any.
   ComPtr<Link> hostLink;

@@ -43,7 +43,7 @@ HRESULT Layer::MoveNode(Node& node, WKSPoint to) {
 }
 
 HRESULT Layer::ReshapeLink(Link& link, std::vector<WKSPoint> vertices) {
-  return Edit(link, {&link}, [&] { link.vertices = std::move(vertices); });
+  return Edit(link, {&link}, [&] { link.vertices.assign(vertices.begin(), vertices.end()); });
 }
 
 HRESULT Layer::Edit(Feature& edited, const std::vector<Link*>& reshaped, const std::function<void()>& change) {

@@ -49,21 +49,26 @@ void FollowTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
     }
     link->state = mark::kReached;
     AlgTevNode* other = link->OtherEnd(node);
-    other->RemoveLink(link, side == LinkEnds::Outgoing ? LinkEnds::Incoming : LinkEnds::Outgoing);
     if (IsReached(other)) {
+      other->RemoveLink(link, side == LinkEnds::Outgoing ? LinkEnds::Incoming : LinkEnds::Outgoing);
       link->from->links.push_back(link);
       continue;
     }
     if (side == LinkEnds::Incoming) {
       // Turned, the link leaves the node, so it goes to the list of the other side.
+      other->RemoveLink(link, LinkEnds::Outgoing);
       link->Reverse();
       link->Attach(node, other);
     } else {
-      // As Attach does, but with the node's entry written where the link stood.
+      // As Attach does, but with the node's entry written where the link stood. The other's entry is taken out and
+      // put back at the end, which leaves the list as it is where the link is its only in-link, as in most trees.
       link->from = node;
       link->to = other;
       list[kept++] = link;
-      other->AddLink(link, LinkEnds::Incoming);
+      if (other->inLinks.size() != 1 || other->inLinks[0] != link) {
+        other->RemoveLink(link, LinkEnds::Incoming);
+        other->AddLink(link, LinkEnds::Incoming);
+      }
     }
     reach(other);
   }

@@ -12,14 +12,14 @@ bool HasInnerVertices(ITevrinInMemoryFeatureLink* feature) {
   return ends && Succeeded(ends->GetVertexCount(&count)) && count > 0;
 }
 
-double LongestSegmentSquared(const std::vector<WKSPoint>& points) {
+double LongestSegmentSquared(std::span<const WKSPoint> points) {
   double longest = 0;
   for (size_t i = 1; i < points.size(); ++i) longest = std::max(longest, points[i].DistanceSquared(points[i - 1]));
   return longest;
 }
 
 // One pass over a line, whose two ends stay. Answers whether it dropped a vertex.
-bool DropNeedlessVertices(std::vector<WKSPoint>& points, double straightAngle, double segmentRatio) {
+bool DropNeedlessVertices(VertexList& points, double straightAngle, double segmentRatio) {
   const double longest = LongestSegmentSquared(points);
   size_t kept = 1;
   for (size_t i = 1; longest > 0 && i + 1 < points.size(); ++i) {
@@ -75,7 +75,7 @@ HRESULT TevrinAlgoReduceVertices::ReduceLinkVertices(const LinkFeatures& feature
   LayoutGraph graph;
   ReadLinks(features, graph);
   for (AlgTevLink* link : graph.links) {
-    std::vector<WKSPoint>& points = link->vertices;
+    VertexList& points = link->vertices;
     // After a pass that drops nothing, no later one would.
     for (int32_t pass = 0; pass < numberOfIterations_ && Poll(); ++pass) {
       if (!DropNeedlessVertices(points, straightAngle, segmentRatio_)) break;

@@ -22,7 +22,8 @@ Snapshot AfterFreshRuns(const TestDiagram& diagram) {
   copy.diagram->name = u"not watched";
   for (const auto& node : diagram.diagram->Nodes()) copy.AddNode(Narrow(node->name), node->position);
   for (const auto& link : diagram.diagram->Links())
-    copy.AddLink(Narrow(link->from->name), Narrow(link->to->name), link->vertices);
+    copy.AddLink(Narrow(link->from->name), Narrow(link->to->name),
+                 Points(link->vertices.begin(), link->vertices.end()));
   copy.Run(MakeAlgorithm("MarkCrossings"));
   copy.Run(MakeAlgorithm("RotateNodesAlongLinks"));
   return Settled(copy);
@@ -33,7 +34,10 @@ Points ElbowOf(const host::Link& link) { return {{link.to->position.x, link.from
 class BothEnrolled : public testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& link : diagram.diagram->Links()) link->vertices = ElbowOf(*link);
+    for (const auto& link : diagram.diagram->Links()) {
+      const Points elbow = ElbowOf(*link);
+      link->vertices.assign(elbow.begin(), elbow.end());
+    }
     ASSERT_EQ(diagram.Run(rotating), S_OK);
     ASSERT_EQ(diagram.Run(marking), S_OK);
     ASSERT_FALSE(diagram.State().marks.empty());

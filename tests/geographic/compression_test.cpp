@@ -288,7 +288,7 @@ TEST(Compression, NestedContainersMoveAsOneRigidBlock) {
     EXPECT_GT(site.At("a").Norm(), 50);
     EXPECT_LT(Span(site, "a", "far").Norm(), 25);
     EXPECT_THAT(site.Block(), ArePoints(before));
-    EXPECT_THAT(RelativeTo(site.At("a"), site.Link(2).vertices), ArePoints({{1, 8}, {15, 8}}));
+    EXPECT_THAT(RelativeTo(site.At("a"), VerticesOf(site.Link(2))), ArePoints({{1, 8}, {15, 8}}));
   }
 }
 
@@ -304,7 +304,7 @@ TEST(Compression, AGroupCarriesItsVerticesAndItsContainersOnce) {
   EXPECT_THAT(RelativeTo(site.At("a"), site.Link(4).Points()), ArePoints({{20, 10}, {19, 9}, {25, 10}}));
   EXPECT_THAT(RelativeTo(site.At("a"), site.Link(5).Points()), ArePoints({{25, 10}, {27, 12}, {30, 10}}));
   // This link leaves both the container and the group.
-  EXPECT_THAT(RelativeTo(site.At("a"), site.Link(2).vertices), ArePoints({{1, 8}, {15, 8}}));
+  EXPECT_THAT(RelativeTo(site.At("a"), VerticesOf(site.Link(2))), ArePoints({{1, 8}, {15, 8}}));
 }
 
 TEST(Compression, ASelfLoopTravelsWithItsContainer) {
@@ -332,7 +332,7 @@ TEST(Compression, ALinkBetweenContainersKeepsTheVerticesThatAreAskedFor) {
   };
   for (const auto& [settings, vertices, atStart, atEnd] : cases) {
     const TestDiagram diagram({{"a", {0, 0}}, {"b", {10, 10}}, {"c", {100, 10}}, {"d", {110, 0}}}, "a>d");
-    diagram.Link(0).vertices = vertices;
+    diagram.Link(0).vertices.assign(vertices.begin(), vertices.end());
     diagram.diagram->AddContainer(u"left", {}, {&diagram["a"], &diagram["b"]}, ElementType::Drawing);
     diagram.diagram->AddContainer(u"right", {}, {&diagram["c"], &diagram["d"]}, ElementType::Drawing);
     Compress(diagram, settings);

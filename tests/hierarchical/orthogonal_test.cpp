@@ -33,7 +33,7 @@ TEST(Orthogonal, EveryNodeGetsACellAndEveryLinkRunsAlongTheGrid) {
     for (const auto [x, y] : diagram.State().positions) cells.emplace(x, y);
     EXPECT_EQ(cells.size(), 40);
     for (const auto& link : diagram.diagram->Links()) {
-      const Points points = link->from == link->to ? link->vertices : link->Points();
+      const Points points = link->from == link->to ? VerticesOf(*link) : link->Points();
       for (size_t i = 1; i < points.size(); ++i) {
         const WKSPoint run = points[i] - points[i - 1];
         EXPECT_LT(std::min(std::abs(run.x), std::abs(run.y)), kSlack);

@@ -153,7 +153,7 @@ TEST(HostFeatures, TakeTheirOwnShapesAsTheyTakeAShapeOfAnotherKind) {
   EXPECT_EQ(start.SetShape(ComPtr<IGeometry>(NewPolyline({{1, 2}, {3, 4}}, nullptr)).Get()), E_INVALIDARG);
   EXPECT_EQ(start.SetShape(static_cast<IGeometry*>(nullptr)), E_INVALIDARG);
   EXPECT_TRUE(SameBits({&start.position, 1}, {&before, 1}));
-  const std::vector<WKSPoint> vertices = link.vertices;
+  const std::vector<WKSPoint> vertices(link.vertices.begin(), link.vertices.end());
   EXPECT_EQ(link.SetShape(ComPtr<IGeometry>(NewPoint({1, 2}, nullptr)).Get()), E_INVALIDARG);
   EXPECT_EQ(link.SetShape(nullptr), E_INVALIDARG);
   EXPECT_TRUE(SameBits(link.vertices, vertices));

@@ -711,11 +711,11 @@ TEST(SquareLinks, ACancelKeepsTheRoutesMadeSoFarAndLeavesTheOtherLinksAlone) {
   for (int polls = 0;; ++polls) {
     const TestDiagram star = Star(8);
     star.SelectAll();
-    for (const auto& link : star.diagram->Links()) link->vertices = detour;
+    for (const auto& link : star.diagram->Links()) link->vertices.assign(detour.begin(), detour.end());
     const auto cancel = MakeObject<CancelAfter>(polls);
     ASSERT_EQ(star.Run(MakeAlgorithm("SquareLinks", {{"Preserve path", false}}), cancel.Get()), S_OK);
     if (!cancel->Fired()) break;
-    for (const auto& link : star.diagram->Links()) EXPECT_TRUE(link->vertices == detour || IsSquare(link->Points()));
+    for (const auto& link : star.diagram->Links()) EXPECT_TRUE(VerticesOf(*link) == detour || IsSquare(link->Points()));
     sawBoth |= std::ranges::count(star.State().vertices, detour) == 3;
   }
   EXPECT_TRUE(sawBoth);

@@ -210,7 +210,7 @@ TEST(PartialOverlappingLinks, LinksKeepTheirRoutesInAwkwardPlaces) {
     const TestDiagram diagram = LaidOut(paths, gap, {{"Generalize resulting geometries", false}});
     for (size_t i = 0; i < paths.size(); ++i) {
       EXPECT_LT(Stray(diagram.Link(i).Points(), paths[i]), slack) << what;
-      EXPECT_NE(diagram.Link(i).vertices, Points(paths[i].begin() + 1, paths[i].end() - 1)) << "given up: " << what;
+      EXPECT_NE(VerticesOf(diagram.Link(i)), Points(paths[i].begin() + 1, paths[i].end() - 1)) << "given up: " << what;
     }
   }
 }

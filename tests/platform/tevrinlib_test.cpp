@@ -360,7 +360,7 @@ TEST(LayoutLink, BendsAsTheStepsWereFirstWrittenOnManyLinks) {
     const std::vector<WKSPoint> expected = BentAsWritten(link, orthogonal, breakPoint, direction);
     const size_t before = std::ranges::count_if(link.vertices, [](WKSPoint vertex) { return !vertex.IsEmpty(); });
     link.InsertLinkPoints(orthogonal, breakPoint, direction);
-    ASSERT_EQ(link.vertices, expected) << round;
+    ASSERT_EQ(Points(link.vertices.begin(), link.vertices.end()), expected) << round;
     bends += expected.size() - before;
   }
   EXPECT_GT(bends, 4'000U);

@@ -54,7 +54,7 @@ Snapshot TestDiagram::State() const {
     state.positions.push_back(node->position);
     state.rotations.push_back(node->rotation);
   }
-  for (const auto& link : diagram->Links()) state.vertices.push_back(link->vertices);
+  for (const auto& link : diagram->Links()) state.vertices.emplace_back(link->vertices.begin(), link->vertices.end());
   for (const auto& mark : diagram->CrossMarks()) state.marks.push_back(mark->Position());
   return state;
 }

@@ -18,6 +18,9 @@ namespace test {
 
 using Points = std::vector<WKSPoint>;
 
+// The inner vertices of a host link, as a plain list.
+inline Points VerticesOf(const host::Link& link) { return {link.vertices.begin(), link.vertices.end()}; }
+
 // Everything that a layout may change, in diagram order.
 struct Snapshot {
   Points positions;

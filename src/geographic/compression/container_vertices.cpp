@@ -30,7 +30,7 @@ void PlaceBeyondBorder(const AlgTevContainer& container, WKSPoint inside, WKSPoi
 }
 
 void KeepVerticesOf(AlgTevLink& proxy, double margin, bool keepOutside) {
-  std::vector<WKSPoint>& vertices = proxy.vertices;
+  VertexList& vertices = proxy.vertices;
   AlgTevContainer* start = DiagramContainerAt(proxy, &AlgTevLink::from);
   AlgTevContainer* end = DiagramContainerAt(proxy, &AlgTevLink::to);
   // The last vertex of the run at the start, and the first of the run at the end.

@@ -158,7 +158,7 @@ void ChainDispatcher::PlaceOnPath() {
 }
 
 void ChainDispatcher::RebuildLinkVertices(int link, size_t first, size_t end) {
-  std::vector<WKSPoint>& vertices = links_[link]->vertices;
+  VertexList& vertices = links_[link]->vertices;
   vertices.clear();
   for (size_t i = first; i < end; ++i) vertices.push_back(path_[i].point);
   if (links_[link]->from != nodes_[link]) std::ranges::reverse(vertices);

@@ -75,7 +75,10 @@ void PlaceBreakPoints(Context& context) {
   const double shiftPerTrack = std::abs(sine) <= context.algorithm.tolerance
                                    ? 0
                                    : std::cos(angle) / sine * context.settings.SpacingPerpendicularToDirection;
-  for (AlgTevLink* link : context.graph.links) link->vertices = BreakPointsOf(*link, shiftPerTrack, minSegLenRatio);
+  for (AlgTevLink* link : context.graph.links) {
+    const std::vector<WKSPoint> breaks = BreakPointsOf(*link, shiftPerTrack, minSegLenRatio);
+    link->vertices.assign(breaks.begin(), breaks.end());
+  }
 }
 
 }  // namespace tevrin::relative_main_line

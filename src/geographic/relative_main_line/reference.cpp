@@ -14,7 +14,7 @@ namespace {
 HRESULT BuildLineGeometry(MainLineRecord& line, ISpatialReference* spatialReference) {
   std::vector<WKSPoint> points;
   for (size_t i = 0; i < line.links.size(); ++i) {
-    const std::vector<WKSPoint>& vertices = line.links[i]->vertices;
+    const VertexList& vertices = line.links[i]->vertices;
     points.push_back(line.nodes[i]->position);
     const auto inserted = points.insert(points.end(), vertices.begin(), vertices.end());
     if (line.links[i]->from != line.nodes[i]) std::reverse(inserted, points.end());

@@ -32,7 +32,7 @@ constexpr double kCornerSlack = 1e-9;
 // take its corners in the other order.
 void BendAlongRing(const LinkList& links, const AlgTevNode* first, const std::vector<WKSPoint>& corners) {
   for (AlgTevLink* link : links) {
-    link->vertices = corners;
+    link->vertices.assign(corners.begin(), corners.end());
     if (link->from != first) std::ranges::reverse(link->vertices);
   }
 }

@@ -12,7 +12,7 @@ constexpr double kLoopNear = 0.05;
 constexpr double kLoopFar = 0.45;
 
 void Route(const GridLink& link, double laneX) {
-  std::vector<WKSPoint>& route = link.link->vertices;
+  VertexList& route = link.link->vertices;
   route.assign(kRoutePointCount, WKSPoint::Empty());
   if (link.BendsAt(*link.from)) route[kLaneStart] = {laneX, link.from->node->position.y};
   if (link.BendsAt(*link.to)) route[kLaneEnd] = {laneX, link.to->node->position.y};

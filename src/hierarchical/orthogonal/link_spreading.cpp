@@ -48,7 +48,7 @@ std::vector<GridLink*> LinksOn(Side side, const GridNode& node) {
 void ShiftRun(GridLink& link, const GridNode& node, Side side, WKSPoint shift, WKSPoint stub) {
   if (link.isShifted) return;
   const RouteEnd& end = link.from == &node ? kFromEnd : kToEnd;
-  std::vector<WKSPoint>& route = link.link->vertices;
+  VertexList& route = link.link->vertices;
   route[end.stub] = node.node->position + stub + shift;
   if (link.IsStraight()) {
     route[end.farStub] = link.OtherEnd(node).node->position - stub + shift;

@@ -174,11 +174,11 @@ bool Obstacles::IsSegmentClear(WKSPoint p, WKSPoint q) const {
 int Obstacles::CountEndSegmentCrossings(const NodeBox& box, WKSPoint p, WKSPoint q) const {
   int count = 0;
   for (const AlgTevLink* link : box.node->outLinks) {
-    const std::vector<WKSPoint>& points = link->vertices;
+    const VertexList& points = link->vertices;
     count += points.size() >= 2 && LineCrossesSegment(p, q, points[0], points[1], tolerance_);
   }
   for (const AlgTevLink* link : box.node->inLinks) {
-    const std::vector<WKSPoint>& points = link->vertices;
+    const VertexList& points = link->vertices;
     count += points.size() >= 2 && LineCrossesSegment(p, q, points[points.size() - 2], points.back(), tolerance_);
   }
   return count;

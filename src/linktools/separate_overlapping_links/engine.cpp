@@ -128,7 +128,9 @@ HRESULT Engine::OffsetGroup(const LinkList& group, Path path) const {
     if (index == 0 && group.size() % 2 == 1) {
       link->vertices.assign(path.begin() + 1, path.end() - 1);
     } else {
-      link->vertices = StrandAlong(path, OffsetInGroup(index, group.size(), gap_), stub, algorithm_.tolerance);
+      const std::vector<WKSPoint> strand =
+          StrandAlong(path, OffsetInGroup(index, group.size(), gap_), stub, algorithm_.tolerance);
+      link->vertices.assign(strand.begin(), strand.end());
     }
     if (!std::ranges::all_of(link->vertices, &WKSPoint::IsFinite)) return E_FAIL;
   }

@@ -8,7 +8,7 @@ namespace tevrin {
 namespace {
 
 // Gives the vertices that a proxy holds back to the link that it stands for, and answers them.
-std::vector<WKSPoint>& ReturnVertices(AlgTevLink* link) {
+VertexList& ReturnVertices(AlgTevLink* link) {
   AlgTevLink* real = link->RealLink();
   if (real != link && !link->vertices.empty()) real->vertices = std::exchange(link->vertices, {});
   return real->vertices;
@@ -77,7 +77,7 @@ void AlgTevNode::ApplyModificationsToContents(NodeList& listed) {
       for (WKSPoint& vertex : ReturnVertices(link)) vertex += shift;
     }
     for (const auto& [link, first, last] : contents.partialLinks) {
-      std::vector<WKSPoint>& vertices = ReturnVertices(link);
+      VertexList& vertices = ReturnVertices(link);
       for (int i = first; i <= last; ++i) vertices[i] += shift;
     }
   }

@@ -12,7 +12,8 @@ namespace {
 
 WKSPoint PlaceOf(const AlgTevNode* node) { return node ? node->position : WKSPoint::Empty(); }
 
-void DropEmptyPoints(std::vector<WKSPoint>& points) {
+template <class Points>
+void DropEmptyPoints(Points& points) {
   std::erase_if(points, [](WKSPoint point) { return point.IsEmpty(); });
 }
 
@@ -29,8 +30,7 @@ LinkSegment LeadingSegment(const Points& points, double tolerance) {
 // A segment that already runs along the direction needs no bend.
 bool RunsStraight(WKSPoint start, WKSPoint end, bool alongX) { return alongX ? start.y == end.y : start.x == end.x; }
 
-void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, bool alongX,
-              std::vector<WKSPoint>& points) {
+void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, bool alongX, VertexList& points) {
   if (RunsStraight(start, end, alongX)) return;
   const WKSPoint middle = start + (end - start) * breakPoint;
   if (orthogonal) points.push_back(alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y});
@@ -103,7 +103,10 @@ void AlgTevLink::Reverse() {
 }
 
 HRESULT AlgTevLink::GetVertices(ISpatialReference* reference, EndPoints ends) {
-  return LoadVerticesInArray(reference, vertices, ends);
+  std::vector<WKSPoint> points;
+  const HRESULT status = LoadVerticesInArray(reference, points, ends);
+  vertices.assign(points.begin(), points.end());
+  return status;
 }
 
 HRESULT AlgTevLink::LoadVerticesInArray(ISpatialReference* reference, std::vector<WKSPoint>& points,
@@ -214,7 +217,7 @@ void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrin
   }
   DropEmptyPoints(vertices);
   // Each vertex brings at most two bends before it, and the last segment two more: room taken once.
-  std::vector<WKSPoint> bent;
+  VertexList bent;
   if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
   for (const WKSPoint vertex : vertices) {
     AddBends(previous, vertex, orthogonal, breakPoint, alongX, bent);

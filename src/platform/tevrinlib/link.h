@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brimlet/variant.h"
+#include "component/small_blocks.h"
 #include "interfaces/diagram.h"
 #include "interfaces/direction.h"
 #include "tevrinlib/node.h"
@@ -17,6 +18,10 @@
 namespace tevrin {
 
 enum class EndPoints { Without, With };
+
+// The vertices of a layout link. Layouts give links their bends by the ten thousand, mostly one or two points each, so
+// their room comes from the runtime's small blocks and not from the heap's longer path.
+using VertexList = std::vector<WKSPoint, SmallBlockAllocator<WKSPoint>>;
 
 struct LinkSegment {
   WKSPoint start;
@@ -105,7 +110,7 @@ class AlgTevLink : public AlgTevElement {
   AlgTevNode* from = nullptr;
   AlgTevNode* to = nullptr;
   bool flag = false;
-  std::vector<WKSPoint> vertices;
+  VertexList vertices;
   WKSPoint fromPoint;
   WKSPoint toPoint;
   WKSPoint deltaVector;
