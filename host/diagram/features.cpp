@@ -242,7 +242,7 @@ HRESULT Link::SetShape(IGeometry* shape) {
 namespace {
 
 // Most links are straight, and a copy of no points is then no call at all.
-void CopyVertices(const std::vector<WKSPoint>& from, std::vector<WKSPoint>& to) {
+void CopyVertices(const LinkVertices& from, LinkVertices& to) {
   if (from.empty()) {
     to.clear();
   } else {
