@@ -4,6 +4,7 @@
 // lists only through SetDegrees. Layouts borrow the numeric fields as scratch for one run.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -103,10 +104,11 @@ class AlgTevNode : public AlgTevElement {
   WKSPoint position;
   WKSPoint newPosition;
 
-  // Most nodes have links on one or two of the lists only.
-  LinkList links = LinkList::WithoutBuffer();
-  LinkList inLinks = LinkList::WithoutBuffer();
-  LinkList outLinks = LinkList::WithoutBuffer();
+  // Most nodes have links on one or two of the lists only, and many of a tree one link on a list: each list starts in
+  // room for one link inside the node, and takes a buffer only with its second link.
+  LinkList links = LinkList::StartingIn(linksRoom_);
+  LinkList inLinks = LinkList::StartingIn(inLinksRoom_);
+  LinkList outLinks = LinkList::StartingIn(outLinksRoom_);
   int32_t degree = 0;
   int32_t outDegree = 0;
   int32_t inDegree = 0;
@@ -133,6 +135,12 @@ class AlgTevNode : public AlgTevElement {
   int32_t order = 0;
   int32_t descendants = 0;
   int32_t column = -1;
+
+ private:
+  // Never read for themselves: the lists above work in them. A node never moves, so they stay where the lists put them.
+  std::array<AlgTevLink*, 1> linksRoom_;
+  std::array<AlgTevLink*, 1> inLinksRoom_;
+  std::array<AlgTevLink*, 1> outLinksRoom_;
 };
 
 // The orders of a whole list. Equal names and degrees keep the order that they had.
