@@ -61,7 +61,10 @@ class AlgTevNode : public AlgTevElement {
   LinkList& LinksOn(LinkEnds side) { return side == LinkEnds::Outgoing ? outLinks : inLinks; }
 
   // Sets inDegree and outDegree; degree is the caller's.
-  void SetDegrees();
+  void SetDegrees() {
+    outDegree = outLinks.size();
+    inDegree = inLinks.size();
+  }
 
   // Whether a directed cycle can be reached from here. Calls that share their visits search no node twice.
   bool Loopback(Visits& visits) const;
