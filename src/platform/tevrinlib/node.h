@@ -115,6 +115,10 @@ class AlgTevNode : public AlgTevElement {
   int32_t degree = 0;
   int32_t outDegree = 0;
   int32_t inDegree = 0;
+  // With the counters, where they fill what would be padding between the fields of eight bytes.
+  int32_t order = 0;
+  int32_t descendants = 0;
+  int32_t column = -1;
 
   AlgTevNode* original = nullptr;
   AlgTevNode* parent = nullptr;
@@ -135,9 +139,6 @@ class AlgTevNode : public AlgTevElement {
   double previousAbscissa = 0;
   double layerPosition = 0;
   double layer = 0;
-  int32_t order = 0;
-  int32_t descendants = 0;
-  int32_t column = -1;
 
  private:
   // Never read for themselves: the lists above work in them. A node never moves, so they stay where the lists put them.
