@@ -107,8 +107,9 @@ class AlgTevNode : public AlgTevElement {
   WKSPoint position;
   WKSPoint newPosition;
 
-  // Most nodes have links on one or two of the lists only, and many of a tree one link on a list: each list starts in
-  // room for one link inside the node, and takes a buffer only with its second link.
+  // Most nodes have links on one or two of the lists only, and few links on each: most nodes of a tree have one link in
+  // and at most two out, most of a map two links or fewer. Each list starts in room for that many inside the node, and
+  // takes a buffer only when it outgrows the room.
   LinkList links = LinkList::StartingIn(linksRoom_);
   LinkList inLinks = LinkList::StartingIn(inLinksRoom_);
   LinkList outLinks = LinkList::StartingIn(outLinksRoom_);
@@ -142,9 +143,9 @@ class AlgTevNode : public AlgTevElement {
 
  private:
   // Never read for themselves: the lists above work in them. A node never moves, so they stay where the lists put them.
-  std::array<AlgTevLink*, 1> linksRoom_;
+  std::array<AlgTevLink*, 2> linksRoom_;
   std::array<AlgTevLink*, 1> inLinksRoom_;
-  std::array<AlgTevLink*, 1> outLinksRoom_;
+  std::array<AlgTevLink*, 2> outLinksRoom_;
 };
 
 // The orders of a whole list. Equal names and degrees keep the order that they had.
