@@ -63,6 +63,10 @@ class BaseArray {
   // An empty array that takes a buffer only with its first element, for the many lists that stay empty.
   static BaseArray WithoutBuffer() noexcept { return BaseArray(NoBuffer{}); }
 
+  // An empty array that works in the caller's room until it outgrows it, and then takes a buffer of its own as any
+  // array does. The room is never freed, so it must outlive every array that it passes to by a move or a swap.
+  static BaseArray StartingIn(std::span<T> room) noexcept { return BaseArray(room, StartIn{}); }
+
   // An array that works in the caller's buffer, whose first `count` elements are in use.
   static BaseArray Wrap(std::span<T> buffer, int count = 0) { return BaseArray(buffer, count); }
 
@@ -215,6 +219,11 @@ class BaseArray {
   struct NoBuffer {};
   explicit BaseArray(NoBuffer /*tag*/) noexcept {}
 
+  // Owned in the sense that the array may leave it for a larger buffer, but held by nothing that would free it.
+  struct StartIn {};
+  BaseArray(std::span<T> room, StartIn /*tag*/) noexcept
+      : data_(room.data()), capacity_(static_cast<int>(room.size())) {}
+
   BaseArray(std::span<T> foreign, int count)
       : data_(foreign.data()), count_(count), capacity_(CountOf(foreign)), ownsBuffer_(false) {}
 
@@ -297,7 +306,7 @@ class BaseArray {
     return true;
   }
 
-  Buffer owned_;  // null while the buffer is foreign or there is none
+  Buffer owned_;  // null while the buffer is foreign, a starting room, or there is none
   T* data_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <random>
@@ -54,6 +55,69 @@ TEST(BaseArray, WithoutBufferTakesOneWithItsFirstElementAndThenGrowsAsAnyOther) 
   other.insert(0, 7);
   other.append(std::vector<int64_t>{8, 9});
   EXPECT_THAT(other, ElementsAre(7, 8, 9));
+}
+
+TEST(BaseArray, StartingInARoomFillsItFirstAndThenGrowsAsAnyOther) {
+  std::array<int64_t, 1> room{};
+  Array array = Array::StartingIn(room);
+  EXPECT_EQ(array.capacity(), 1);
+  array.push_back(5);
+  EXPECT_EQ(array.data(), room.data());
+  EXPECT_EQ(room[0], 5);
+  Array early{5};
+  for (int i = 0; i < 20; ++i) {
+    array.push_back(i);
+    early.push_back(i);
+    EXPECT_EQ(array.capacity(), early.capacity());
+    EXPECT_NE(array.data(), room.data());
+  }
+  EXPECT_TRUE(std::ranges::equal(array, early));
+  // A refused buffer leaves the elements in the room.
+  std::array<int64_t, 2> small{};
+  Array refused = Array::StartingIn(small);
+  refused.append(std::vector<int64_t>{1, 2});
+  {
+    const FailAllocation guard(0);
+    EXPECT_FALSE(refused.Add(3));
+  }
+  EXPECT_THAT(refused, ElementsAre(1, 2));
+  EXPECT_EQ(refused.data(), small.data());
+}
+
+TEST(BaseArray, StartingInARoomAgreesWithVector) {
+  std::mt19937 random(2);
+  const auto upTo = [&](int most) { return static_cast<int>(random() % (most + 1)); };
+  for (int trial = 0; trial < 400; ++trial) {
+    std::array<int64_t, 3> room{};
+    Array array = Array::StartingIn(std::span(room).first(1 + trial % 3));
+    std::vector<int64_t> model;
+    for (int step = 0; step < 30; ++step) {
+      const int index = upTo(array.size());
+      const int from = upTo(array.size());
+      const int n = upTo(std::min(array.size() - from, 3));
+      const std::vector<int64_t> run(model.begin() + from, model.begin() + from + n);
+      const int operation = upTo(9);
+      if (operation == 0) {
+        ASSERT_TRUE(array.Assign(run.data(), n));
+        model = run;
+      } else if (operation < 3) {
+        ASSERT_TRUE(array.InsertArray(array.data() + from, n, index));
+        model.insert(model.begin() + index, run.begin(), run.end());
+      } else if (operation < 5 && index < array.size()) {
+        ASSERT_TRUE(array.ReplaceRange(run.data(), n, index));
+        model.insert(model.erase(model.begin() + 1, model.begin() + 1 + index), run.begin(), run.end());
+      } else if (operation < 7) {
+        ASSERT_TRUE(array.RemoveAt(n, from));
+        model.erase(model.begin() + from, model.begin() + from + n);
+      } else {
+        array.insert(index, step);
+        model.insert(model.begin() + index, step);
+      }
+      ASSERT_TRUE(std::ranges::equal(array, model)) << "trial " << trial << " step " << step;
+    }
+    Array moved(std::move(array));
+    EXPECT_TRUE(std::ranges::equal(moved, model));
+  }
 }
 
 TEST(BaseArray, RemovalStaysInsideTheArray) {

@@ -38,11 +38,6 @@ void AlgTevNode::RemoveLink(AlgTevLink* link, LinkEnds side) {
   if (entry != list.end()) list.erase(static_cast<int>(entry - list.begin()));
 }
 
-void AlgTevNode::SetDegrees() {
-  outDegree = outLinks.size();
-  inDegree = inLinks.size();
-}
-
 bool AlgTevNode::Loopback(Visits& visits) const {
   Visit& own = visits.states.Place(this);
   if (own != Visit::Unseen) return false;

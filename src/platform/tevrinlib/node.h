@@ -4,6 +4,7 @@
 // lists only through SetDegrees. Layouts borrow the numeric fields as scratch for one run.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -60,7 +61,10 @@ class AlgTevNode : public AlgTevElement {
   LinkList& LinksOn(LinkEnds side) { return side == LinkEnds::Outgoing ? outLinks : inLinks; }
 
   // Sets inDegree and outDegree; degree is the caller's.
-  void SetDegrees();
+  void SetDegrees() {
+    outDegree = outLinks.size();
+    inDegree = inLinks.size();
+  }
 
   // Whether a directed cycle can be reached from here. Calls that share their visits search no node twice.
   bool Loopback(Visits& visits) const;
@@ -103,13 +107,19 @@ class AlgTevNode : public AlgTevElement {
   WKSPoint position;
   WKSPoint newPosition;
 
-  // Most nodes have links on one or two of the lists only.
-  LinkList links = LinkList::WithoutBuffer();
-  LinkList inLinks = LinkList::WithoutBuffer();
-  LinkList outLinks = LinkList::WithoutBuffer();
+  // Most nodes have links on one or two of the lists only, and few links on each: most nodes of a tree have one link in
+  // and at most two out, most of a map two links or fewer. Each list starts in room for that many inside the node, and
+  // takes a buffer only when it outgrows the room.
+  LinkList links = LinkList::StartingIn(linksRoom_);
+  LinkList inLinks = LinkList::StartingIn(inLinksRoom_);
+  LinkList outLinks = LinkList::StartingIn(outLinksRoom_);
   int32_t degree = 0;
   int32_t outDegree = 0;
   int32_t inDegree = 0;
+  // With the counters, where they fill what would be padding between the fields of eight bytes.
+  int32_t order = 0;
+  int32_t descendants = 0;
+  int32_t column = -1;
 
   AlgTevNode* original = nullptr;
   AlgTevNode* parent = nullptr;
@@ -130,9 +140,12 @@ class AlgTevNode : public AlgTevElement {
   double previousAbscissa = 0;
   double layerPosition = 0;
   double layer = 0;
-  int32_t order = 0;
-  int32_t descendants = 0;
-  int32_t column = -1;
+
+ private:
+  // Never read for themselves: the lists above work in them. A node never moves, so they stay where the lists put them.
+  std::array<AlgTevLink*, 2> linksRoom_;
+  std::array<AlgTevLink*, 1> inLinksRoom_;
+  std::array<AlgTevLink*, 2> outLinksRoom_;
 };
 
 // The orders of a whole list. Equal names and degrees keep the order that they had.
