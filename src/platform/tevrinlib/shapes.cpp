@@ -37,11 +37,6 @@ template <class I>
   return box;
 }
 
-[[gnu::always_inline]] inline WKSPoint ReadCoordinates(IShapePoint* point, ISpatialReference* reference) {
-  WKSPoint at;
-  return BringInto(point, reference) && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
-}
-
 // Widens the box by a shape's envelope; nothing without a shape or an envelope.
 [[gnu::always_inline]] inline void WidenByEnvelope(IGeometry* shape, ISpatialReference* reference, WKSEnvelope& box) {
   ComPtr<IExtentRect> envelope;
@@ -57,7 +52,7 @@ template <class I>
   if (!feature || Failed(Noted(feature->GetShape(shape.Put())))) return;
   // The box of a point is the point itself, so it needs no envelope object of its own.
   if (const auto point = Query<IShapePoint>(shape.Get())) {
-    box.Include(ReadCoordinates(point.Get(), reference));
+    box.Include(CoordinatesIn(point.Get(), reference));
     return;
   }
   WidenByEnvelope(shape.Get(), reference, box);
@@ -102,8 +97,6 @@ ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* refere
   if (Failed(Noted(status))) return nullptr;
   return extent;
 }
-
-WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) { return ReadCoordinates(point, reference); }
 
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
   const auto vertices = Query<IShapeVertexList>(line);

@@ -15,7 +15,12 @@ ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialRefer
 ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference);
 
 // These read a geometry after projecting it, in place, into the reference. A null reference leaves it where it is.
-WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference);
+// Every port of every link is read with the first, so it is compiled where it is called.
+inline WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
+  WKSPoint at;
+  const bool inside = point && (!reference || Succeeded(Noted(point->Project(reference))));
+  return inside && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
+}
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference);
 WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference);
 
