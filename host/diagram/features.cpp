@@ -159,6 +159,9 @@ Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::s
       savedVertices(vertices) {}
 
 void* Link::FindInterface(const GUID& iid) {
+  // A link is asked for its ends twice in every run that builds a graph, for its ports and for its vertices, so that
+  // answer comes before the walk along the chains of the other interfaces.
+  if (iid == ILinkEndPoints::kIid) return static_cast<ILinkEndPoints*>(this);
   return iid == IAttachedLink::kIid && !hostLink ? nullptr : FeatureObject::FindInterface(iid);
 }
 
