@@ -16,7 +16,7 @@ ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* refere
 
 // These read a geometry after projecting it, in place, into the reference. A null reference leaves it where it is.
 // Every port of every link is read with the first, so it is compiled where it is called.
-inline WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
+[[gnu::always_inline]] inline WKSPoint CoordinatesIn(IShapePoint* point, ISpatialReference* reference) {
   WKSPoint at;
   const bool inside = point && (!reference || Succeeded(Noted(point->Project(reference))));
   return inside && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
