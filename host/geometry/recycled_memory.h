@@ -39,8 +39,7 @@ class KeptOnEachThread {
   // Null once the thread is ending.
   static Kept* OfThread() {
     if (open || closed) return open;
-    thread_local Kept kept;
-    return open;
+    return OpenOnThisThread();
   }
   static void Close() {
     open = nullptr;
@@ -48,6 +47,12 @@ class KeptOnEachThread {
   }
 
  private:
+  // Once on each thread, so the making is kept out of the callers, which then need fewer registers of their own.
+  [[gnu::noinline]] static Kept* OpenOnThisThread() {
+    thread_local Kept kept;
+    return open;
+  }
+
   static inline thread_local Kept* open = nullptr;
   static inline thread_local bool closed = false;
 };
