@@ -1,5 +1,7 @@
 #include "hierarchical/radial_tree.h"
 
+#include <bit>
+#include <limits>
 #include <ranges>
 
 #include "framework/angles.h"
@@ -23,14 +25,30 @@ struct Wedge {
   double stepFactor;
 };
 
-// The start and the width of the angles for a node's children. They stay beyond the tangent to the node's own circle,
-// so that the links to them cut no circle further in.
-std::pair<double, double> RangeOfChildren(const Wedge& wedge, double nextRadius) {
+// How wide the range of a node's children may be: the angle under which the next circle is seen between the tangents
+// from the node's own circle, so that the links to them cut no circle further in. It depends only on the ratio of the
+// two radii, which all nodes of one level share, so it is worked out again only where that ratio changes.
+class TangentLimit {
+ public:
+  double At(double ratio) {
+    if (std::bit_cast<uint64_t>(ratio) != std::bit_cast<uint64_t>(ratio_)) {
+      ratio_ = ratio;
+      // No number, and so no limit, when the circles do not grow.
+      limit_ = 2 * std::atan2(std::sqrt(1 - ratio * ratio), ratio);
+    }
+    return limit_;
+  }
+
+ private:
+  double ratio_ = std::numeric_limits<double>::quiet_NaN();
+  double limit_ = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The start and the width of the angles for a node's children.
+std::pair<double, double> RangeOfChildren(const Wedge& wedge, double nextRadius, TangentLimit& tangent) {
   const double width = wedge.end - wedge.start;
   if (wedge.radius == 0) return {wedge.start, width};
-  const double ratio = wedge.radius / nextRadius;
-  // No number, and so no limit, when the circles do not grow.
-  const double limit = 2 * std::atan2(std::sqrt(1 - ratio * ratio), ratio);
+  const double limit = tangent.At(wedge.radius / nextRadius);
   return width > limit ? std::pair(wedge.Middle() - limit / 2, limit) : std::pair(wedge.start, width);
 }
 
@@ -100,10 +118,12 @@ void TevrinAlgoRadialTree::PlaceInWedges(AlgTevNode* root, double radiusStep, si
   std::vector<Wedge> wedges;
   wedges.reserve(nodeCount);
   wedges.push_back({root, 0, 0, 2 * kPi, 1.0});
+  TangentLimit tangent;
   for (const Wedge wedge : WhileRunning(wedges)) {
     wedge.node->position = centre + wedge.radius * WKSPoint{std::cos(wedge.Middle()), std::sin(wedge.Middle())};
+    if (wedge.node->children.size() == 0) continue;
     const double nextRadius = wedge.radius + wedge.stepFactor * radiusStep;
-    auto [start, width] = RangeOfChildren(wedge, nextRadius);
+    auto [start, width] = RangeOfChildren(wedge, nextRadius, tangent);
     const double perLeaf = width / LeafCountOf(wedge.node);
     for (AlgTevNode* child : wedge.node->children) {
       const double end = start + perLeaf * LeafCountOf(child);
