@@ -28,8 +28,14 @@ class Outline {
     node_ = child;
   }
 
-  // Goes on to a node one level deeper than the last. The first lies one level below the top of the path.
+  // Goes on to a node one level deeper than the last, after a start.
   void DescendTo(int node) {
+    if (records_[node].parent == node_) {
+      // Straight down from the last node, which joins the path.
+      path_.push_back({node_, path_.back().shift + records_[node_].modifier});
+      node_ = node;
+      return;
+    }
     path_.emplace_back();
     size_t level = path_.size();
     for (int above = records_[node].parent; level > 0 && path_[level - 1].node != above;
