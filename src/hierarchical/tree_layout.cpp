@@ -50,39 +50,30 @@ AlgTevNode* AddVirtualRoot(LayoutGraph& graph, vexoTevrinAlgoDirection direction
 }
 
 namespace {
+
 constexpr size_t kSiblingsSortedByInsertion = 16;
-}  // namespace
 
-void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
-  const auto isUnnamed = [](const AlgTevNode* node) { return node->name.IsEmpty(); };
-  const auto sortsBefore = [&](const AlgTevNode* a, const AlgTevNode* b) {
-    return keyOf(a) > keyOf(b) || (!(keyOf(a) < keyOf(b)) && NameSortsBefore(a, b));
-  };
-  const auto placeEachAsItComes = [&] {
-    // Missing keys among real ones make no order that a sort could use, so each node finds its place as it comes.
-    for (auto next = siblings.begin(); next != siblings.end(); ++next) {
-      const auto place = std::find_if(siblings.begin(), next, [&](const AlgTevNode* placed) {
-        return isUnnamed(*next) ? !(keyOf(*next) < keyOf(placed)) : sortsBefore(*next, placed);
-      });
-      std::rotate(place, next, next + 1);
-    }
-  };
+bool IsUnnamed(const AlgTevNode* node) { return node->name.IsEmpty(); }
 
-  if (siblings.size() > kSiblingsSortedByInsertion) {
-    const auto lacksKey = [&](const AlgTevNode* node) { return std::isnan(keyOf(node)); };
-    if (!std::ranges::none_of(siblings, lacksKey) && !std::ranges::all_of(siblings, lacksKey)) {
-      placeEachAsItComes();
-      return;
-    }
-    if (std::ranges::any_of(siblings, isUnnamed)) {
-      std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), isUnnamed));
-    }
-    // With every key there or none the order is a strict weak one, so a stable sort has one result.
-    std::ranges::stable_sort(siblings, sortsBefore);
-    return;
+bool SortsBefore(double key, const AlgTevNode* node, double otherKey, const AlgTevNode* other) {
+  return key > otherKey || (!(key < otherKey) && NameSortsBefore(node, other));
+}
+
+// Missing keys among real ones make no order that a sort could use, so each node finds its place as it comes.
+void PlaceEachSiblingAsItComes(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
+  for (auto next = siblings.begin(); next != siblings.end(); ++next) {
+    const double key = keyOf(*next);
+    const auto place = std::find_if(siblings.begin(), next, [&](const AlgTevNode* placed) {
+      return IsUnnamed(*next) ? !(key < keyOf(placed)) : SortsBefore(key, *next, keyOf(placed), placed);
+    });
+    std::rotate(place, next, next + 1);
   }
+}
 
-  // A few siblings are sorted by insertion, each beside its key, read once.
+// By insertion, each node beside its key, read once. Answers false, and leaves the siblings as they are, where keys are
+// missing among real ones.
+[[gnu::always_inline]] inline bool SortFewSiblings(std::span<AlgTevNode*> siblings,
+                                                   double (*keyOf)(const AlgTevNode*)) {
   struct Keyed {
     double key;
     AlgTevNode* node;
@@ -94,28 +85,44 @@ void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const 
   for (size_t i = 0; i < siblings.size(); ++i) {
     keyed[i] = {keyOf(siblings[i]), siblings[i]};
     lacking += std::isnan(keyed[i].key) ? 1 : 0;
-    anyUnnamed = anyUnnamed || isUnnamed(siblings[i]);
+    anyUnnamed = anyUnnamed || IsUnnamed(siblings[i]);
   }
-  if (lacking != 0 && lacking != siblings.size()) {
-    placeEachAsItComes();
-    return;
-  }
+  if (lacking != 0 && lacking != siblings.size()) return false;
   if (anyUnnamed) {
     const auto unnamedEnd =
-        std::stable_partition(keyed.begin(), keyed.end(), [&](const Keyed& entry) { return isUnnamed(entry.node); });
+        std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed& entry) { return IsUnnamed(entry.node); });
     std::reverse(keyed.begin(), unnamedEnd);
   }
   for (auto next = keyed.begin() + 1; next != keyed.end(); ++next) {
     const Keyed entry = *next;
     auto place = next;
-    for (; place != keyed.begin(); --place) {
-      const Keyed& before = *(place - 1);
-      if (!(entry.key > before.key || (!(entry.key < before.key) && NameSortsBefore(entry.node, before.node)))) break;
-      *place = before;
+    for (; place != keyed.begin() && SortsBefore(entry.key, entry.node, (place - 1)->key, (place - 1)->node); --place) {
+      *place = *(place - 1);
     }
     *place = entry;
   }
   for (size_t i = 0; i < siblings.size(); ++i) siblings[i] = keyed[i].node;
+  return true;
+}
+
+}  // namespace
+
+void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
+  if (siblings.size() <= kSiblingsSortedByInsertion) {
+    if (!SortFewSiblings(siblings, keyOf)) PlaceEachSiblingAsItComes(siblings, keyOf);
+    return;
+  }
+  const auto lacksKey = [&](const AlgTevNode* node) { return std::isnan(keyOf(node)); };
+  if (!std::ranges::none_of(siblings, lacksKey) && !std::ranges::all_of(siblings, lacksKey)) {
+    PlaceEachSiblingAsItComes(siblings, keyOf);
+    return;
+  }
+  if (std::ranges::any_of(siblings, IsUnnamed)) {
+    std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), IsUnnamed));
+  }
+  // With every key there or none the order is a strict weak one, so a stable sort has one result.
+  std::ranges::stable_sort(
+      siblings, [&](const AlgTevNode* a, const AlgTevNode* b) { return SortsBefore(keyOf(a), a, keyOf(b), b); });
 }
 
 }  // namespace tevrin
