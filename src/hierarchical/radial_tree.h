@@ -2,10 +2,14 @@
 // its leaves. Angles run counter-clockwise from the x axis, in the name order of the links.
 #pragma once
 
+#include <vector>
+
 #include "framework/algorithm_component.h"
 #include "tevrin/algorithms/radial_tree.h"
 
 namespace tevrin {
+
+struct RadialWedge;
 
 class TevrinAlgoRadialTree final : public AlgorithmWithParameters<ITevrinAlgoRadialTree> {
  public:
@@ -25,9 +29,10 @@ class TevrinAlgoRadialTree final : public AlgorithmWithParameters<ITevrinAlgoRad
   ParameterTable Parameters() override;
   HRESULT Layout(const GatheredFeatures& features) override;
 
-  // Answers how many nodes the tree has.
-  size_t BuildChildLists(AlgTevNode* root);
-  void PlaceInWedges(AlgTevNode* root, double radiusStep, size_t nodeCount);
+  // Lists the tree in the order of its levels, each node's children together.
+  void BuildChildLists(AlgTevNode* root, NodeList& tree);
+  // The wedges go to the list given, which has room for every node of the tree.
+  void PlaceInWedges(AlgTevNode* root, double radiusStep, std::vector<RadialWedge>& wedges);
 
   double initialRadius_ = 5.0;
   double radiusFactor_ = 1.0;

@@ -73,7 +73,7 @@ class TreeWalk {
       const auto reach = [&](AlgTevNode* child) { Reach(child, node); };
       FollowTreeLinks(node, LinkEnds::Outgoing, reach);
       FollowTreeLinks(node, LinkEnds::Incoming, reach);
-      SortSiblings(std::span(tree).subspan(firstChild), [](const AlgTevNode* child) { return child->layerPosition; });
+      SortByAngle(std::span(tree).subspan(firstChild), node);
       const bool isLeaf = firstChild == tree.size();
       FirstChildIndexOf(node) = isLeaf ? kNoChild : firstChild;
       LastChildIndexOf(node) = isLeaf ? kNoChild : tree.size() - 1;
@@ -84,13 +84,19 @@ class TreeWalk {
   }
 
  private:
-  // The child's `layerPosition` takes the angle by which it is sorted.
   void Reach(AlgTevNode* child, AlgTevNode* parent) {
     child->state = mark::kReached;
     DepthOf(child) = DepthOf(parent) + 1;
     ToFrame(child, direction_);
-    child->layerPosition = FrameAngle(child, parent);
     engine_.nodes.push_back(child);
+  }
+
+  // Siblings in the order of the angles under which their parent sees them, which their `layerPosition` takes. An
+  // only child needs no angle: none is read but for the sort.
+  static void SortByAngle(std::span<AlgTevNode*> children, const AlgTevNode* parent) {
+    if (children.size() < 2) return;
+    for (AlgTevNode* child : children) child->layerPosition = FrameAngle(child, parent);
+    SortSeveralSiblings(children, [](const AlgTevNode* child) { return child->layerPosition; });
   }
 
   TreeLayoutEngine& engine_;
@@ -103,10 +109,18 @@ bool RangesOverlap(double low, double high, double otherLow, double otherHigh) {
   return isInside(low) || isInside(high) || (low < otherLow && otherHigh < high);
 }
 
-// Moves a tree that overlaps the box of the earlier ones past that box's longer side: to the right of it, or above it.
-void Separate(const NodeList& tree, WKSPoint gaps, WKSEnvelope& placed, CancelPoller& poller) {
+// Brings a placed tree back from the frame, and answers its box.
+WKSEnvelope MapBack(const NodeList& tree, vexoTevrinAlgoDirection direction, CancelPoller& poller) {
   WKSEnvelope box;
-  for (const AlgTevNode* node : tree) box.Include(node->position);
+  for (AlgTevNode* node : poller.WhileRunning(tree)) {
+    FromFrame(node, direction);
+    box.Include(node->position);
+  }
+  return box;
+}
+
+// Moves a tree that overlaps the box of the earlier ones past that box's longer side: to the right of it, or above it.
+void Separate(const NodeList& tree, WKSEnvelope box, WKSPoint gaps, WKSEnvelope& placed, CancelPoller& poller) {
   if (!placed.IsEmpty() && RangesOverlap(box.xMin, box.xMax, placed.xMin, placed.xMax) &&
       RangesOverlap(box.yMin, box.yMax, placed.yMin, placed.yMax)) {
     const WKSPoint shift = placed.Height() > placed.Width() ? WKSPoint{placed.xMax - box.xMin + gaps.x, 0}
@@ -118,6 +132,10 @@ void Separate(const NodeList& tree, WKSPoint gaps, WKSEnvelope& placed, CancelPo
 }
 
 }  // namespace
+
+HRESULT OrientTree(TreeLayoutEngine& engine, vexoTevrinAlgoDirection direction) {
+  return TreeWalk(engine, direction).OrientTree();
+}
 
 ParameterTable TevrinAlgoSmartTree::Parameters() {
   return {
@@ -158,14 +176,20 @@ HRESULT TevrinAlgoSmartTree::LayoutTrees(LayoutGraph& graph, const TreeStyle& sc
                                    .subtreeDistance = subtreeSpacing_ * UnitScale(graph)};
   AddVirtualRoot(graph, scaled.direction, scaled.perpendicularSpacing);
   WKSEnvelope placed;
+  // Room for the largest tree, taken once and lent to the engine of each.
+  NodeList room;
+  room.reserve(graph.nodes.size());
   for (AlgTevNode* root : WhileRunning(graph.nodes)) {
     if (IsReached(root)) continue;
     TreeLayoutEngine engine;
+    engine.nodes.swap(room);
+    engine.nodes.clear();
     engine.nodes.push_back(root);
-    RETURN_IF_FAILED(TreeWalk(engine, scaled.direction).OrientTree());
+    RETURN_IF_FAILED(OrientTree(engine, scaled.direction));
     engine.RunTidyTree(distances, *this);
-    for (AlgTevNode* node : WhileRunning(engine.nodes)) FromFrame(node, scaled.direction);
-    Separate(engine.nodes, {distances.subtreeDistance, distances.levelStep}, placed, *this);
+    const WKSEnvelope box = MapBack(engine.nodes, scaled.direction, *this);
+    Separate(engine.nodes, box, {distances.subtreeDistance, distances.levelStep}, placed, *this);
+    room.swap(engine.nodes);
   }
   for (AlgTevLink* link : WhileRunning(graph.links)) scaled.Bend(link);
   return S_OK;
@@ -174,7 +198,7 @@ HRESULT TevrinAlgoSmartTree::LayoutTrees(LayoutGraph& graph, const TreeStyle& sc
 void TevrinAlgoSmartTree::LayoutSubtree(TreeLayoutEngine& engine, const TreeStyle& treeStyle, CancelPoller& poller) {
   if (engine.nodes.size() < 2) return;
   // The walk lists the nodes anew, for the placement needs each level in the order of the sorted level above it.
-  TreeWalk(engine, treeStyle.direction).OrientTree();
+  OrientTree(engine, treeStyle.direction);
   engine.RunTidyTree({treeStyle.alongSpacing, treeStyle.perpendicularSpacing, treeStyle.perpendicularSpacing}, poller);
   for (AlgTevNode* node : poller.WhileRunning(engine.nodes)) FromFrame(node, treeStyle.direction);
   for (const AlgTevNode* node : poller.WhileRunning(engine.nodes)) {

@@ -8,6 +8,11 @@
 
 namespace tevrin {
 
+// Grows the engine's list from the root that it holds to a spanning tree, listed as the tidy placement wants, with the
+// children of each node in the order in which it sees them around it. Every listed node gets its place in the growth
+// frame as `newPosition`. Fails with E_FAIL when links that were marked beforehand leave a node with several parents.
+HRESULT OrientTree(TreeLayoutEngine& engine, vexoTevrinAlgoDirection direction);
+
 class TevrinAlgoSmartTree final : public DirectedTreeAlgorithm<ITevrinAlgoSmartTree> {
  public:
   static constexpr AlgorithmInfo kInfo = {u"TevrinAlgoSmartTree", CLSID_TevrinAlgoSmartTree, DisplayName::SmartTree,

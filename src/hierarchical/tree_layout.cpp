@@ -1,5 +1,7 @@
 #include "hierarchical/tree_layout.h"
 
+#include "containers/scratch_room.h"
+
 namespace tevrin {
 
 HRESULT CheckSpacing(const TevrinAlgorithm& run, const LayoutGraph& graph, double smallestSpacing, double breakPoint) {
@@ -48,41 +50,79 @@ AlgTevNode* AddVirtualRoot(LayoutGraph& graph, vexoTevrinAlgoDirection direction
 }
 
 namespace {
+
 constexpr size_t kSiblingsSortedByInsertion = 16;
-}  // namespace
 
-void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
-  const auto isUnnamed = [](const AlgTevNode* node) { return node->name.IsEmpty(); };
-  const auto lacksKey = [&](const AlgTevNode* node) { return std::isnan(keyOf(node)); };
-  const auto sortsBefore = [&](const AlgTevNode* a, const AlgTevNode* b) {
-    return keyOf(a) > keyOf(b) || (!(keyOf(a) < keyOf(b)) && NameSortsBefore(a, b));
-  };
+bool IsUnnamed(const AlgTevNode* node) { return node->name.IsEmpty(); }
 
-  if (std::ranges::none_of(siblings, lacksKey) || std::ranges::all_of(siblings, lacksKey)) {
-    if (std::ranges::any_of(siblings, isUnnamed)) {
-      std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), isUnnamed));
-    }
-    // With every key there or none the order is a strict weak one, so a stable sort has one result. A few siblings
-    // reach it by insertion, which takes no buffer; many take the library's sort.
-    if (siblings.size() > kSiblingsSortedByInsertion) {
-      std::ranges::stable_sort(siblings, sortsBefore);
-      return;
-    }
-    for (auto next = siblings.begin() + 1; next != siblings.end(); ++next) {
-      AlgTevNode* const node = *next;
-      auto place = next;
-      for (; place != siblings.begin() && sortsBefore(node, *(place - 1)); --place) *place = *(place - 1);
-      *place = node;
-    }
-    return;
-  }
-  // Missing keys among real ones make no order that a sort could use, so each node finds its place as it comes.
+bool SortsBefore(double key, const AlgTevNode* node, double otherKey, const AlgTevNode* other) {
+  return key > otherKey || (!(key < otherKey) && NameSortsBefore(node, other));
+}
+
+// Missing keys among real ones make no order that a sort could use, so each node finds its place as it comes.
+void PlaceEachSiblingAsItComes(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
   for (auto next = siblings.begin(); next != siblings.end(); ++next) {
+    const double key = keyOf(*next);
     const auto place = std::find_if(siblings.begin(), next, [&](const AlgTevNode* placed) {
-      return isUnnamed(*next) ? !(keyOf(*next) < keyOf(placed)) : sortsBefore(*next, placed);
+      return IsUnnamed(*next) ? !(key < keyOf(placed)) : SortsBefore(key, *next, keyOf(placed), placed);
     });
     std::rotate(place, next, next + 1);
   }
+}
+
+// By insertion, each node beside its key, read once. Answers false, and leaves the siblings as they are, where keys are
+// missing among real ones.
+[[gnu::always_inline]] inline bool SortFewSiblings(std::span<AlgTevNode*> siblings,
+                                                   double (*keyOf)(const AlgTevNode*)) {
+  struct Keyed {
+    double key;
+    AlgTevNode* node;
+  };
+  ScratchRoom<Keyed, kSiblingsSortedByInsertion> room;
+  const std::span keyed(room.data(), siblings.size());
+  size_t lacking = 0;
+  bool anyUnnamed = false;
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    keyed[i] = {keyOf(siblings[i]), siblings[i]};
+    lacking += std::isnan(keyed[i].key) ? 1 : 0;
+    anyUnnamed = anyUnnamed || IsUnnamed(siblings[i]);
+  }
+  if (lacking != 0 && lacking != siblings.size()) return false;
+  if (anyUnnamed) {
+    const auto unnamedEnd =
+        std::stable_partition(keyed.begin(), keyed.end(), [](const Keyed& entry) { return IsUnnamed(entry.node); });
+    std::reverse(keyed.begin(), unnamedEnd);
+  }
+  for (auto next = keyed.begin() + 1; next != keyed.end(); ++next) {
+    const Keyed entry = *next;
+    auto place = next;
+    for (; place != keyed.begin() && SortsBefore(entry.key, entry.node, (place - 1)->key, (place - 1)->node); --place) {
+      *place = *(place - 1);
+    }
+    *place = entry;
+  }
+  for (size_t i = 0; i < siblings.size(); ++i) siblings[i] = keyed[i].node;
+  return true;
+}
+
+}  // namespace
+
+void SortSeveralSiblings(std::span<AlgTevNode*> siblings, double (*keyOf)(const AlgTevNode*)) {
+  if (siblings.size() <= kSiblingsSortedByInsertion) {
+    if (!SortFewSiblings(siblings, keyOf)) PlaceEachSiblingAsItComes(siblings, keyOf);
+    return;
+  }
+  const auto lacksKey = [&](const AlgTevNode* node) { return std::isnan(keyOf(node)); };
+  if (!std::ranges::none_of(siblings, lacksKey) && !std::ranges::all_of(siblings, lacksKey)) {
+    PlaceEachSiblingAsItComes(siblings, keyOf);
+    return;
+  }
+  if (std::ranges::any_of(siblings, IsUnnamed)) {
+    std::reverse(siblings.begin(), std::stable_partition(siblings.begin(), siblings.end(), IsUnnamed));
+  }
+  // With every key there or none the order is a strict weak one, so a stable sort has one result.
+  std::ranges::stable_sort(
+      siblings, [&](const AlgTevNode* a, const AlgTevNode* b) { return SortsBefore(keyOf(a), a, keyOf(b), b); });
 }
 
 }  // namespace tevrin

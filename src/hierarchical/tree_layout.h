@@ -38,7 +38,7 @@ inline bool IsReached(const AlgTevElement* element) { return element->state > ma
 // The node's list on that side is read and rewritten in one pass: each link read puts at most one entry back into it,
 // and only in the place of one already read.
 template <class Reach>
-void FollowTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
+[[gnu::noinline]] void FollowUnreachedTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
   LinkList& list = node->LinksOn(side);
   int kept = 0;
   for (int read = 0, count = list.size(); read < count; ++read) {
@@ -73,6 +73,13 @@ void FollowTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
     reach(other);
   }
   list.resize(kept);
+}
+
+// A side whose links the walk has all met stays as it is: so it is with the leaves' out-links, and with the in-links of
+// most nodes, which were reached by their only one.
+template <class Reach>
+void FollowTreeLinks(AlgTevNode* node, LinkEnds side, const Reach& reach) {
+  if (!std::ranges::all_of(node->LinksOn(side), IsReached)) FollowUnreachedTreeLinks(node, side, reach);
 }
 
 // Warns when the smallest spacing, in map units, is too small for the spatial reference. A bend inside a link makes it

@@ -22,10 +22,20 @@ class Outline {
  public:
   explicit Outline(const std::vector<TidyRecord>& records) : records_(records) {}
 
-  void Clear() { path_.clear(); }
+  // Starts anew at a child of the top.
+  void StartAt(int child) {
+    path_.assign(1, {records_[child].parent, 0});
+    node_ = child;
+  }
 
-  // Goes on to a node one level deeper than the last. The first lies one level below the top of the path.
+  // Goes on to a node one level deeper than the last, after a start.
   void DescendTo(int node) {
+    if (records_[node].parent == node_) {
+      // Straight down from the last node, which joins the path.
+      path_.push_back({node_, path_.back().shift + records_[node_].modifier});
+      node_ = node;
+      return;
+    }
     path_.emplace_back();
     size_t level = path_.size();
     for (int above = records_[node].parent; level > 0 && path_[level - 1].node != above;
@@ -101,17 +111,32 @@ class TidyTree {
 
   // Moves a subtree clear of those of its left siblings, level by level, for as long as both sides go down.
   void Apportion(int node, int firstSibling) {
-    own_.Clear();
-    neighbours_.Clear();
     // On each level the siblings' descendants begin at `first`, and the node's own lie from `leftmost` to `end`.
-    int first = firstSibling;
-    int leftmost = node;
-    int end = node + 1;
-    for (int depth = DepthOf(nodes_[node]) + 1; depth <= maxDepth_; ++depth) {
+    const int top = DepthOf(nodes_[node]);
+    if (top + 1 > maxDepth_) return;
+    int first = records_[firstSibling].firstChild;
+    int leftmost = records_[node].firstChild;
+    int end = records_[node].childrenEnd;
+    if (first == leftmost || leftmost == end || !poller_.Poll()) return;
+    // One level down both edges are children: the node's first one, and the last one of a sibling to its left. That is
+    // as far as most subtrees go on both sides. The sums are those that an outline makes, from a shift of zero.
+    const int sibling = records_[leftmost - 1].parent;
+    const double ownX = records_[leftmost].prelim + (0.0 + records_[node].modifier);
+    const double neighbourX = records_[leftmost - 1].prelim + (0.0 + records_[sibling].modifier);
+    const double moveDistance = neighbourX + distances_.subtreeDistance - ownX;
+    if (moveDistance > 0) PushAway(node, sibling, moveDistance);
+
+    for (int depth = top + 2; depth <= maxDepth_; ++depth) {
+      const int above = leftmost;
       first = records_[first].firstChild;
       leftmost = records_[leftmost].firstChild;
       end = records_[end - 1].childrenEnd;
       if (first == leftmost || leftmost == end || !poller_.Poll()) return;
+      if (depth == top + 2) {
+        // Deeper, the edges are followed as outlines, which start where the children were.
+        own_.StartAt(above);
+        neighbours_.StartAt(above - 1);
+      }
       own_.DescendTo(leftmost);
       neighbours_.DescendTo(leftmost - 1);
       const double moveDistance = neighbours_.X() + distances_.subtreeDistance - own_.X();
