@@ -73,17 +73,19 @@ bool SegmentsMeet(LinkSegment a, LinkSegment b, double tolerance) {
 
 }  // namespace
 
-AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : AlgTevElement(NameOf(source)), feature(source) {
+AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : feature(source) {
   if (source) source->GetFlowDirection(&flowDirection);
 }
 
+// A copy that has the name of its source takes it; otherwise it reads it from the feature that both share.
 AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
-    : AlgTevElement(source.name),
-      feature(source.feature),
+    : feature(source.feature),
       featureEnds(source.featureEnds),
       from(source.from),
       to(source.to),
       flag(source.flag),
+      nameRead_(source.nameRead_),
+      name_(source.name_),
       fromPoint(source.fromPoint),
       toPoint(source.toPoint),
       deltaVector(source.deltaVector),
@@ -93,6 +95,11 @@ AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
       sortKey3(source.sortKey3) {
   featureTable = source.featureTable;
   source.original = this;
+}
+
+void AlgTevLink::ReadName() const {
+  name_ = NameOf(feature.Get());
+  nameRead_ = true;
 }
 
 void AlgTevLink::Reverse() {

@@ -58,6 +58,13 @@ class AlgTevLink : public AlgTevElement {
 
   void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, kNameOrder, start); }
 
+  // The id of the feature, empty for a link without one. Most layouts never order links by name, so it is read from the
+  // feature only when it is first asked for; a feature keeps its id.
+  const BString& Name() const {
+    if (!nameRead_) ReadName();
+    return name_;
+  }
+
   int VertexCount() const { return static_cast<int>(vertices.size()); }
 
   // Read the feature's line, in the feature's own direction. After a failure the link must not be written back, or it
@@ -110,6 +117,13 @@ class AlgTevLink : public AlgTevElement {
   AlgTevNode* from = nullptr;
   AlgTevNode* to = nullptr;
   bool flag = false;
+
+ private:
+  // Beside flag, where the mark fills what would be padding.
+  mutable bool nameRead_ = false;
+  mutable BString name_;
+
+ public:
   VertexList vertices;
   WKSPoint fromPoint;
   WKSPoint toPoint;
@@ -129,9 +143,14 @@ class AlgTevLink : public AlgTevElement {
   std::array<Variant, 3> values;
 
  private:
+  void ReadName() const;
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
 };
+
+inline bool NameSortsBefore(const AlgTevLink* a, const AlgTevLink* b) {
+  return UnitsSortBefore(a->Name().View(), b->Name().View());
+}
 
 // In the header, so that the graph builder and the layouts, which fill the lists, have the short way inline.
 inline void AlgTevNode::AddLinkByName(AlgTevLink* link) { link->InsertInArrayByName(links); }
