@@ -179,7 +179,8 @@ bool AlgTevLink::SimplyIntersect(const AlgTevLink& other, double tolerance) cons
 }
 
 HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {
-  const auto ends = Query<ILinkEndPoints>(feature);
+  if (!endPoints_) endPoints_ = Query<ILinkEndPoints>(feature.Get());
+  ILinkEndPoints* const ends = endPoints_.Get();
   if (!ends) return E_FAIL;
   ComPtr<IShapePoint> port;
   RETURN_IF_FAILED(ends->GetFromPoint(layer, port.Put()));
@@ -295,7 +296,8 @@ HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {
 }
 
 HRESULT AlgTevLink::RemoveLinkPoints() const {
-  const auto ends = Query<ILinkEndPoints>(feature);
+  if (endPoints_) return endPoints_->RemoveVertices();
+  const auto ends = Query<ILinkEndPoints>(feature.Get());
   return ends ? ends->RemoveVertices() : E_FAIL;
 }
 

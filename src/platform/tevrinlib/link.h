@@ -106,7 +106,8 @@ class AlgTevLink : public AlgTevElement {
   // Makes the feature straight.
   HRESULT RemoveLinkPoints() const;
 
-  ComPtr<ITevrinInMemoryFeatureLink> feature;
+  // Fixed for the life of the link, so that what the link has asked of its feature holds as long as the link.
+  const ComPtr<ITevrinInMemoryFeatureLink> feature;
   // The end nodes of the feature itself, where the graph builder has read them, to be compared and never called. A
   // feature keeps its ends, whichever nodes the layout joins the link to.
   struct FeatureEnds {
@@ -129,6 +130,7 @@ class AlgTevLink : public AlgTevElement {
   WKSPoint toPoint;
   WKSPoint deltaVector;
   FlowDirection flowDirection = FlowDirection::Unknown;
+  int32_t group = 0;
 
   AlgTevLink* original = nullptr;
   // The link that a proxy stands for.
@@ -139,10 +141,12 @@ class AlgTevLink : public AlgTevElement {
   uint64_t sortKey3 = serial;
   double fromJogWeight = 0;
   double toJogWeight = 0;
-  int32_t group = 0;
   std::array<Variant, 3> values;
 
  private:
+  // The feature's ends as the port reading has asked for them, kept for the write-back, which asks for them again.
+  ComPtr<ILinkEndPoints> endPoints_;
+
   void ReadName() const;
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
