@@ -201,7 +201,9 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
   GetDeltaVector(layer, reference, start, end);
 }
 
-void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end) {
+// The graph builder measures every link with this, so reading the ports is compiled into it.
+[[gnu::flatten]] void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start,
+                                                 WKSPoint end) {
   if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
     fromPoint = toPoint = deltaVector = {};
     return;
