@@ -96,7 +96,8 @@ AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSy
   return node;
 }
 
-void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
+// Every node of a run is made in this loop, so what it calls of the graph is compiled into it.
+[[gnu::flatten]] void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
   double widthSum = 0;
   int boxCount = 0;
   graph.ReserveNodes(features.size());
@@ -117,8 +118,9 @@ void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& g
   if (boxCount > 0) graph.meanWidth = widthSum / boxCount;
 }
 
-void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
-                                    LayoutGraph& graph) {
+// The same for every link.
+[[gnu::flatten]] void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
+                                                     LayoutGraph& graph) {
   LinkList unattached;
   graph.links.reserve(graph.links.size() + features.size());
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
