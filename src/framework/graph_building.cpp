@@ -47,8 +47,12 @@ void CountDegree(AlgTevNode& node, Edges edges) {
   }
 }
 
-bool HasRole(const AlgTevNode& node, HRESULT (ITreeNodeRole::*role)(VARIANT_BOOL*)) {
-  return Affirms(Query<ITreeNodeRole>(node.feature), role);
+// Every node of a root-based class is asked whether it is a root, so the question is written out where it is asked.
+template <HRESULT (ITreeNodeRole::*role)(VARIANT_BOOL*)>
+bool HasRole(const AlgTevNode& node) {
+  const auto roles = Query<ITreeNodeRole>(node.feature.Get());
+  VARIANT_BOOL answer = VARIANT_FALSE;
+  return roles && Succeeded(Noted(((*roles).*role)(&answer))) && IsTrue(answer);
 }
 
 bool HasDisplayedLink(const AlgTevNode& node) {
@@ -92,7 +96,8 @@ AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSy
   return node;
 }
 
-void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
+// Every node of a run is made in this loop, so what it calls of the graph is compiled into it.
+[[gnu::flatten]] void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& graph) {
   double widthSum = 0;
   int boxCount = 0;
   graph.ReserveNodes(features.size());
@@ -113,8 +118,9 @@ void TevrinAlgorithm::BuildNodeList(const NodeFeatures& features, LayoutGraph& g
   if (boxCount > 0) graph.meanWidth = widthSum / boxCount;
 }
 
-void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
-                                    LayoutGraph& graph) {
+// The same for every link.
+[[gnu::flatten]] void TevrinAlgorithm::BuildLinkList(const LinkFeatures& features, Edges edges, LinkVertices vertices,
+                                                     LayoutGraph& graph) {
   LinkList unattached;
   graph.links.reserve(graph.links.size() + features.size());
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
@@ -155,12 +161,12 @@ int TevrinAlgorithm::OrderNodes(NodeList& nodes, Edges edges, NodeOrder order) c
   others.reserve(nodes.size());
   for (AlgTevNode* node : nodes) {
     CountDegree(*node, edges);
-    if (info_.classFlag1 && HasRole(*node, &ITreeNodeRole::GetIsRoot)) {
+    if (info_.classFlag1 && HasRole<&ITreeNodeRole::GetIsRoot>(*node)) {
       node->state = mark::kRoot;
       roots.push_back(node);
       continue;
     }
-    if (info_.classFlag2 && HasRole(*node, &ITreeNodeRole::GetIsEndNode) && HasDisplayedLink(*node)) {
+    if (info_.classFlag2 && HasRole<&ITreeNodeRole::GetIsEndNode>(*node) && HasDisplayedLink(*node)) {
       node->state = mark::kMainLineEnd;
     }
     (order == NodeOrder::ByName && node->inDegree == 0 ? sources : others).push_back(node);

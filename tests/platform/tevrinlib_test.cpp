@@ -302,6 +302,26 @@ TEST(NodeOrder, SortsByNameAsAPlainStableSortWould) {
   }
 }
 
+// Made from a feature, or copied from such a link before or after its name was first read.
+TEST(LayoutLink, IsNamedAfterItsFeatureHoweverItIsMade) {
+  const TestDiagram diagram({{"a", {0, 0}}, {"b", {1, 0}}}, "a>b");
+  const auto feature = Query<ITevrinInMemoryFeatureLink>(diagram.Link(0).AsInterface());
+  const std::string expected = Narrow(NameOf(feature.Get()).View());
+  ASSERT_FALSE(expected.empty());
+  AlgTevLink read(feature.Get());
+  (void)read.Name();
+  AlgTevLink unread(feature.Get());
+  AlgTevLink copyOfRead(CopyOf(), read);
+  AlgTevLink copyOfUnread(CopyOf(), unread);
+  AlgTevLink copyOfCopy(CopyOf(), copyOfUnread);
+  for (const AlgTevLink* link : {&read, &unread, &copyOfRead, &copyOfUnread, &copyOfCopy}) {
+    EXPECT_EQ(Narrow(link->Name().View()), expected);
+  }
+  EXPECT_TRUE(AlgTevLink().Name().IsEmpty());
+  AlgTevLink unnamed(nullptr);
+  EXPECT_TRUE(AlgTevLink(CopyOf(), unnamed).Name().IsEmpty());
+}
+
 TEST(LayoutLink, BendsEachStepOfALongLink) {
   LayoutGraph graph;
   AlgTevLink& link = *graph.NewLink();

@@ -38,11 +38,14 @@ HRESULT InsideRun(const TestDiagram& diagram, Body body, ICancelSignal* cancel =
                      cancel);
 }
 
+inline std::u16string_view LayoutName(const AlgTevNode* node) { return node->name.View(); }
+inline std::u16string_view LayoutName(const AlgTevLink* link) { return link->Name().View(); }
+
 // The names of layout elements, as "a b c".
 template <class List>
 std::string NamesOf(const List& elements) {
   std::string names;
-  for (const auto* element : elements) names.append(names.empty() ? "" : " ").append(Narrow(element->name.View()));
+  for (const auto* element : elements) names.append(names.empty() ? "" : " ").append(Narrow(LayoutName(element)));
   return names;
 }
 

@@ -9,7 +9,6 @@ std::atomic<uint64_t> nextSerial = 0;
 
 }  // namespace
 
-AlgTevElement::AlgTevElement(BString elementName)
-    : name(std::move(elementName)), serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+AlgTevElement::AlgTevElement() : serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 
 }  // namespace tevrin

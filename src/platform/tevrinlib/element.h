@@ -42,8 +42,6 @@ class AlgTevElement {
 
   bool IsWrittenBack() const { return state < mark::kNotWrittenBack; }
 
-  // The id of the feature.
-  BString name;
   int32_t state = mark::kNone;
   // Rises in the order of creation. It breaks the ties that must not fall to an address.
   const uint64_t serial;
@@ -52,7 +50,7 @@ class AlgTevElement {
   const IUnknown* featureTable = nullptr;
 
  protected:
-  explicit AlgTevElement(BString elementName = {});
+  AlgTevElement();
   ~AlgTevElement() = default;
 };
 
@@ -79,11 +77,9 @@ inline bool UnitsSortBefore(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size();
 }
 
-inline bool NameSortsBefore(const AlgTevElement* a, const AlgTevElement* b) {
-  return UnitsSortBefore(a->name.View(), b->name.View());
-}
-// The same order as an object, which a sort or a search can inline.
-inline constexpr auto kNameOrder = [](const AlgTevElement* a, const AlgTevElement* b) { return NameSortsBefore(a, b); };
+// The order of nodes, or of links, by name, as an object that a sort or a search can inline. NameSortsBefore is defined
+// with each of the two.
+inline constexpr auto kNameOrder = [](const auto* a, const auto* b) { return NameSortsBefore(a, b); };
 
 // The search of InsertSorted, kept out of the short way that most insertions take.
 template <class Element, class Order>

@@ -91,8 +91,10 @@ class FeatureSet {
 
 using LinkSet = FeatureSet<ITevrinInMemoryFeatureLink>;
 
-inline bool IsDisplayed(ITevrinInMemoryFeature* feature) {
-  return Affirms(feature, &ITevrinInMemoryFeature::GetIsDisplayed);
+// Every feature that is gathered is asked this, so it is compiled where it is asked.
+[[gnu::always_inline]] inline bool IsDisplayed(ITevrinInMemoryFeature* feature) {
+  VARIANT_BOOL displayed = VARIANT_FALSE;
+  return feature && Succeeded(Noted(feature->GetIsDisplayed(&displayed))) && IsTrue(displayed);
 }
 
 // Visits, from the start of the cursor, each feature that answers Feature, and hands it over together with the

@@ -21,12 +21,6 @@ double MeanSpan(const LinkFeatures& links, ISpatialReference* reference) {
 
 }  // namespace
 
-BString NameOf(ITevrinInMemoryFeature* feature) {
-  BString name;
-  if (feature && Failed(feature->GetName(name.Put()))) name = BString();
-  return name;
-}
-
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,
                            WKSEnvelope& box) {
   return GetNodeBoundingBox(layer, reference, Query<INodeSymbol>(node).Get(), box);

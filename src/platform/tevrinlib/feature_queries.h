@@ -8,8 +8,13 @@
 
 namespace tevrin {
 
-// The feature's id; empty when it cannot be read.
-BString NameOf(ITevrinInMemoryFeature* feature);
+// The feature's id; empty when it cannot be read. Every node and link is named with it, so it is compiled where it is
+// asked.
+inline BString NameOf(ITevrinInMemoryFeature* feature) {
+  BString name;
+  if (feature && Failed(feature->GetName(name.Put()))) name = BString();
+  return name;
+}
 
 // The box of a node's symbol. Fails for a node without one.
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,

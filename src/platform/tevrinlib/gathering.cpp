@@ -34,9 +34,10 @@ HRESULT AddGatherable(ITevrinFeatureCursor* cursor, Collection& collection) {
   });
 }
 
-// The list keeps the reference that the walk took on each feature.
+// The list keeps the reference that the walk took on each feature. Every feature of the diagram passes here, so the
+// walk is compiled in one piece.
 template <class Feature>
-HRESULT GetAll(ITevrinLayer* layer, ElementType type, FeatureList<Feature>& list) {
+[[gnu::flatten]] HRESULT GetAll(ITevrinLayer* layer, ElementType type, FeatureList<Feature>& list) {
   ComPtr<ITevrinFeatureCursor> cursor;
   RETURN_IF_FAILED(OpenAllFeatures(layer, type, cursor));
   return ForEachHeldFeature<Feature>(cursor.Get(), [&](ComPtr<Feature> feature) {

@@ -73,17 +73,19 @@ bool SegmentsMeet(LinkSegment a, LinkSegment b, double tolerance) {
 
 }  // namespace
 
-AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : AlgTevElement(NameOf(source)), feature(source) {
+AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : feature(source) {
   if (source) source->GetFlowDirection(&flowDirection);
 }
 
+// A copy that has the name of its source takes it; otherwise it reads it from the feature that both share.
 AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
-    : AlgTevElement(source.name),
-      feature(source.feature),
+    : feature(source.feature),
       featureEnds(source.featureEnds),
       from(source.from),
       to(source.to),
       flag(source.flag),
+      nameRead_(source.nameRead_),
+      name_(source.name_),
       fromPoint(source.fromPoint),
       toPoint(source.toPoint),
       deltaVector(source.deltaVector),
@@ -93,6 +95,11 @@ AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
       sortKey3(source.sortKey3) {
   featureTable = source.featureTable;
   source.original = this;
+}
+
+void AlgTevLink::ReadName() const {
+  name_ = NameOf(feature.Get());
+  nameRead_ = true;
 }
 
 void AlgTevLink::Reverse() {
@@ -172,7 +179,8 @@ bool AlgTevLink::SimplyIntersect(const AlgTevLink& other, double tolerance) cons
 }
 
 HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {
-  const auto ends = Query<ILinkEndPoints>(feature);
+  if (!endPoints_) endPoints_ = Query<ILinkEndPoints>(feature.Get());
+  ILinkEndPoints* const ends = endPoints_.Get();
   if (!ends) return E_FAIL;
   ComPtr<IShapePoint> port;
   RETURN_IF_FAILED(ends->GetFromPoint(layer, port.Put()));
@@ -193,7 +201,9 @@ void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* referenc
   GetDeltaVector(layer, reference, start, end);
 }
 
-void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end) {
+// The graph builder measures every link with this, so reading the ports is compiled into it.
+[[gnu::flatten]] void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start,
+                                                 WKSPoint end) {
   if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
     fromPoint = toPoint = deltaVector = {};
     return;
@@ -288,7 +298,8 @@ HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {
 }
 
 HRESULT AlgTevLink::RemoveLinkPoints() const {
-  const auto ends = Query<ILinkEndPoints>(feature);
+  if (endPoints_) return endPoints_->RemoveVertices();
+  const auto ends = Query<ILinkEndPoints>(feature.Get());
   return ends ? ends->RemoveVertices() : E_FAIL;
 }
 

@@ -58,6 +58,13 @@ class AlgTevLink : public AlgTevElement {
 
   void InsertInArrayByName(LinkList& list, int start = 0) { InsertSorted(list, this, kNameOrder, start); }
 
+  // The id of the feature, empty for a link without one. Most layouts never order links by name, so it is read from the
+  // feature only when it is first asked for; a feature keeps its id.
+  const BString& Name() const {
+    if (!nameRead_) ReadName();
+    return name_;
+  }
+
   int VertexCount() const { return static_cast<int>(vertices.size()); }
 
   // Read the feature's line, in the feature's own direction. After a failure the link must not be written back, or it
@@ -99,7 +106,8 @@ class AlgTevLink : public AlgTevElement {
   // Makes the feature straight.
   HRESULT RemoveLinkPoints() const;
 
-  ComPtr<ITevrinInMemoryFeatureLink> feature;
+  // Fixed for the life of the link, so that what the link has asked of its feature holds as long as the link.
+  const ComPtr<ITevrinInMemoryFeatureLink> feature;
   // The end nodes of the feature itself, where the graph builder has read them, to be compared and never called. A
   // feature keeps its ends, whichever nodes the layout joins the link to.
   struct FeatureEnds {
@@ -110,11 +118,19 @@ class AlgTevLink : public AlgTevElement {
   AlgTevNode* from = nullptr;
   AlgTevNode* to = nullptr;
   bool flag = false;
+
+ private:
+  // Beside flag, where the mark fills what would be padding.
+  mutable bool nameRead_ = false;
+  mutable BString name_;
+
+ public:
   VertexList vertices;
   WKSPoint fromPoint;
   WKSPoint toPoint;
   WKSPoint deltaVector;
   FlowDirection flowDirection = FlowDirection::Unknown;
+  int32_t group = 0;
 
   AlgTevLink* original = nullptr;
   // The link that a proxy stands for.
@@ -125,13 +141,20 @@ class AlgTevLink : public AlgTevElement {
   uint64_t sortKey3 = serial;
   double fromJogWeight = 0;
   double toJogWeight = 0;
-  int32_t group = 0;
   std::array<Variant, 3> values;
 
  private:
+  // The feature's ends as the port reading has asked for them, kept for the write-back, which asks for them again.
+  ComPtr<ILinkEndPoints> endPoints_;
+
+  void ReadName() const;
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
 };
+
+inline bool NameSortsBefore(const AlgTevLink* a, const AlgTevLink* b) {
+  return UnitsSortBefore(a->Name().View(), b->Name().View());
+}
 
 // In the header, so that the graph builder and the layouts, which fill the lists, have the short way inline.
 inline void AlgTevNode::AddLinkByName(AlgTevLink* link) { link->InsertInArrayByName(links); }

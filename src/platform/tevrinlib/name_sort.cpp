@@ -65,8 +65,9 @@ void InsertionSort(Entry* first, size_t count, Order sortsBefore) {
   }
 }
 
-// A stable sort on the leads alone, a byte at a time from the lowest. A byte that all leads share needs no pass.
-void CountingSort(LedNode* entries, LedNode* scratch, size_t count) {
+// A stable sort on the leads alone, a byte at a time from the lowest. A byte that all leads share needs no pass. The
+// passes go to and fro between the two, and the answer is the one that holds the sorted entries.
+LedNode* CountingSort(LedNode* entries, LedNode* scratch, size_t count) {
   uint64_t varying = 0;
   for (size_t i = 1; i < count; ++i) varying |= entries[i].lead ^ entries[0].lead;
   LedNode* from = entries;
@@ -80,7 +81,7 @@ void CountingSort(LedNode* entries, LedNode* scratch, size_t count) {
     for (size_t i = 0; i < count; ++i) to[tally[(from[i].lead >> shift) & 0xFFU]++] = from[i];
     std::swap(from, to);
   }
-  if (from != entries) std::copy(from, from + count, entries);
+  return from;
 }
 
 struct Stretch {
@@ -94,6 +95,7 @@ class NameSorter {
   NameSorter(LedNode* entries, LedNode* scratch) : entries_(entries), scratch_(scratch) {}
 
   void Sort(size_t count) {
+    count_ = count;
     Take({0, count, 0});
     while (!pending_.empty()) {
       const Stretch stretch = pending_.back();
@@ -102,12 +104,23 @@ class NameSorter {
     }
   }
 
+  // Where the sorted entries stand.
+  const LedNode* Entries() const { return entries_; }
+
  private:
   void SortStretch(const Stretch& stretch) {
-    LedNode* const first = Led(stretch);
+    LedNode* first = Led(stretch);
     if (stretch.count < kLeastMerged) return InsertionSort(first, stretch.count, LedBefore);
     if (stretch.count < kLeastCounted) return std::stable_sort(first, first + stretch.count, LedBefore);
-    CountingSort(first, scratch_, stretch.count);
+    if (LedNode* const sorted = CountingSort(first, scratch_, stretch.count); sorted != first) {
+      // A stretch of all the entries leaves them where they now are, and the entries become the scratch.
+      if (stretch.count == count_) {
+        std::swap(entries_, scratch_);
+        first = entries_;
+      } else {
+        std::copy(sorted, sorted + stretch.count, first);
+      }
+    }
     for (size_t tie = 0; tie < stretch.count;) {
       size_t end = tie + 1;
       while (end < stretch.count && first[end].lead == first[tie].lead) ++end;
@@ -149,6 +162,7 @@ class NameSorter {
 
   LedNode* entries_;
   LedNode* scratch_;
+  size_t count_ = 0;
   std::vector<Stretch> pending_;
 };
 
@@ -167,8 +181,10 @@ void SortNodesByAscName(NodeList& nodes) {
     return;
   }
   for (size_t i = 0; i < count; ++i) entries[i] = {0, nodes[static_cast<int>(i)]};
-  NameSorter(entries.get(), scratch.get()).Sort(count);
-  for (size_t i = 0; i < count; ++i) nodes[static_cast<int>(i)] = entries[i].node;
+  NameSorter sorter(entries.get(), scratch.get());
+  sorter.Sort(count);
+  const LedNode* const sorted = sorter.Entries();
+  for (size_t i = 0; i < count; ++i) nodes[static_cast<int>(i)] = sorted[i].node;
 }
 
 }  // namespace tevrin

@@ -14,12 +14,12 @@ AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* refere
     : AlgTevNode(source, reference, Query<INodeSymbol>(source).Get()) {}
 
 AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol)
-    : AlgTevElement(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
+    : name(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
   if (symbol) symbol->GetRotation(&rotation);
 }
 
 AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
-    : AlgTevElement(source.name),
+    : name(source.name),
       feature(source.feature),
       position(source.position),
       original(&source),

@@ -103,6 +103,8 @@ class AlgTevNode : public AlgTevElement {
 
   ComPtr<ITevrinInMemoryFeatureNode> NodeFeature() const { return Query<ITevrinInMemoryFeatureNode>(feature); }
 
+  // The id of the feature.
+  BString name;
   ComPtr<ITevrinInMemoryFeature> feature;
   WKSPoint position;
   WKSPoint newPosition;
@@ -147,6 +149,10 @@ class AlgTevNode : public AlgTevElement {
   std::array<AlgTevLink*, 1> inLinksRoom_;
   std::array<AlgTevLink*, 2> outLinksRoom_;
 };
+
+inline bool NameSortsBefore(const AlgTevNode* a, const AlgTevNode* b) {
+  return UnitsSortBefore(a->name.View(), b->name.View());
+}
 
 // The orders of a whole list. Equal names and degrees keep the order that they had.
 void SortNodesByAscName(NodeList& nodes);

@@ -109,10 +109,6 @@ std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
 
 WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) { return ReadBox(extent, reference); }
 
-WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference) {
-  return CoordinatesIn(Fetch(Query<INodeShape>(element), &INodeShape::GetShape).Get(), reference);
-}
-
 std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference) {
   return PointsIn(Fetch(link, &ITevrinInMemoryFeature::GetShape).Get(), reference);
 }

@@ -24,8 +24,11 @@ ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* refere
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference);
 WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference);
 
-// The position of an element that answers INodeShape.
-WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference);
+// The position of an element that answers INodeShape. Every node is placed with it, so it is compiled where it is
+// asked.
+[[gnu::always_inline]] inline WKSPoint PositionOf(IUnknown* element, ISpatialReference* reference) {
+  return CoordinatesIn(Fetch(Query<INodeShape>(element), &INodeShape::GetShape).Get(), reference);
+}
 // All points of a link, its ends included.
 std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference);
 // The box around a feature's shape. Where the shape is a point, that point is read as the box.
