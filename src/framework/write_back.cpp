@@ -93,6 +93,14 @@ BString WithFiveDecimals(double number) {
   return BString(String(digits.data(), end));
 }
 
+// Where the gathered list holds a feature at an end of the link, as the layout node made for it knows. A layout may
+// have turned the link round, or led it to another node; then the place is not known here.
+int PlaceOfEnd(const AlgTevLink& link, const ITevrinInMemoryFeature* feature) {
+  if (link.from && link.from->feature.Get() == feature) return link.from->gatheredAt;
+  if (link.to && link.to->feature.Get() == feature) return link.to->gatheredAt;
+  return -1;
+}
+
 // A self loop that the layout leaves alone, and the place that its node had in the diagram before the write-back.
 // Such a loop keeps its shape: its vertices follow its node by as much as the node has moved.
 struct CarriedLoop {
@@ -137,12 +145,14 @@ HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cle
 HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp) {
   if (!AreAllFinite(nodes, links, rotateNodeSymbols)) return E_FAIL;
   const std::vector<CarriedLoop> loops = LoopsToCarry(links, spatialReference.Get());
-  writtenShapes_.BeginWriteBack(nodes.size() + links.size());
+  writtenShapes_.BeginWriteBack(nodes.size(), links.size());
   WKSEnvelope written;
   RETURN_IF_FAILED(WriteNodes(nodes, written));
   RETURN_IF_FAILED(WriteLinks(links, cleanUp));
   // A carried loop may share its feature with a link that has been noted.
-  for (const CarriedLoop& loop : loops) writtenShapes_.Forget(loop.link->feature.Get());
+  for (const CarriedLoop& loop : loops) {
+    writtenShapes_.Forget(GatheredList::Links, loop.link->gatheredAt, loop.link->feature.Get());
+  }
   RETURN_IF_FAILED(CarryLoops(*this, loops));
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
@@ -160,7 +170,8 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
       WKSPoint at;
       if (Succeeded(geometry->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
-        writtenShapes_.Note(node->feature.Get(), WKSEnvelope::Of(std::array{at}));
+        writtenShapes_.Note(GatheredList::Nodes, node->gatheredAt, node->feature.Get(),
+                            WKSEnvelope::Of(std::array{at}));
       }
     }
   }
@@ -198,13 +209,13 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometr
       link.featureEnds ? *link.featureEnds
                        : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
                                                  Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
-  const WKSEnvelope* start = writtenShapes_.Find(ends.from);
-  const WKSEnvelope* end = writtenShapes_.Find(ends.to);
+  const WKSEnvelope* start = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.from), ends.from);
+  const WKSEnvelope* end = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.to), ends.to);
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
   if (geometry && !VerticesFit(geometry, start->LowerLeft(), end->LowerLeft(), box)) return;
-  writtenShapes_.Note(link.feature.Get(), box);
+  writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
 HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
