@@ -167,7 +167,8 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     if (rotateNodeSymbols) node->SetInMemoryRotation();
     written.Include(node->position);
     // A node on a link follows the link, which may be written after it.
-    if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
+    if (sharesMapReference && writtenShapes_.IsNoting() &&
+        (IsGatheredOffLinks(*node) || !Query<IAttachedNode>(node->feature))) {
       WKSPoint at;
       if (Succeeded(geometry->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
         writtenShapes_.Note(GatheredList::Nodes, node->gatheredAt, node->feature.Get(),
@@ -216,6 +217,12 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometr
   box.Unite(*end);
   if (geometry && !VerticesFit(geometry, start->LowerLeft(), end->LowerLeft(), box)) return;
   writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
+}
+
+bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
+  const int at = node.gatheredAt;
+  return gathered_ && at >= 0 && at < gathered_->nodesOffLinks &&
+         static_cast<ITevrinInMemoryFeature*>(gathered_->nodes[at]) == node.feature.Get();
 }
 
 HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
