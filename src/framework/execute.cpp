@@ -133,13 +133,11 @@ void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment mome
   if (moment == Moment::After && !writtenShapes_.IsEmpty()) {
     // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
     // asked.
-    const auto unite = [&](GatheredList list, int place, auto* feature) {
-      const WKSEnvelope* written = writtenShapes_.Find(list, place, feature);
-      box.Unite(written ? *written : ExtentOfFeature(feature));
-    };
-    for (int i = 0; i < features.nodes.size(); ++i) unite(GatheredList::Nodes, i, features.nodes[i]);
+    writtenShapes_.UniteInto(box, GatheredList::Nodes, features.nodes,
+                             [&](ITevrinInMemoryFeature* node) { return ExtentOfFeature(node); });
     // As links, whose shapes are not asked whether they are points, as before the layout.
-    for (int i = 0; i < features.links.size(); ++i) unite(GatheredList::Links, i, features.links[i]);
+    writtenShapes_.UniteInto(box, GatheredList::Links, features.links,
+                             [&](ITevrinInMemoryFeatureLink* link) { return ExtentOfFeature(link); });
   } else {
     box = ExtentOfFeatureList(features.nodes);
     box.Unite(ExtentOfFeatureList(features.links));

@@ -81,6 +81,26 @@ class WrittenShapes {
     if (place < 0 || !boxes_.empty()) UnlessRefused([&] { InTable(feature, {}); });
   }
 
+  // Unites into the box, feature by feature, what was noted for each feature of a gathered list and what `ask` answers
+  // for the others.
+  template <class Features, class Ask>
+  void UniteInto(WKSEnvelope& box, GatheredList list, const Features& features, const Ask& ask) const {
+    const int count = features.size();
+    if (state_ == State::Spoiled || !boxes_.empty()) {
+      for (int i = 0; i < count; ++i) {
+        const WKSEnvelope* written = Find(list, i, features[i]);
+        box.Unite(written ? *written : ask(features[i]));
+      }
+      return;
+    }
+    // Only places, each of which answers for the feature that it holds.
+    const std::vector<Placed>& places = places_[Index(list)];
+    const int placed = std::min(count, static_cast<int>(places.size()));
+    int i = 0;
+    for (; i < placed; ++i) box.Unite(places[i].feature == features[i] ? places[i].box : ask(features[i]));
+    for (; i < count; ++i) box.Unite(ask(features[i]));
+  }
+
   // Null for a feature without a box.
   const WKSEnvelope* Find(GatheredList list, int place, const ITevrinInMemoryFeature* feature) const {
     if (!feature || state_ == State::Spoiled) return nullptr;

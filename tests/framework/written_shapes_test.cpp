@@ -28,6 +28,12 @@ std::vector<Feature> GatheredFeatures(const std::vector<char>& storage, int node
   return features;
 }
 
+// What the host would answer for a feature: a box of its own, away from every noted one.
+WKSEnvelope AskedBox(const ITevrinInMemoryFeature* feature, const std::vector<char>& storage) {
+  const auto at = static_cast<double>(reinterpret_cast<const char*>(feature) - storage.data());
+  return {-10 - at, -20, -10 - at, 50 + at};
+}
+
 bool SameBox(const WKSEnvelope* found, const std::optional<WKSEnvelope>& expected) {
   return found ? expected && *found == *expected : !expected;
 }
@@ -74,6 +80,32 @@ TEST(WrittenShapes, GiveTheLastBoxOfEachFeatureWhereverItWasKept) {
       }
     }
     EXPECT_EQ(shapes.IsEmpty(), std::ranges::none_of(last, [](const auto& box) { return box.has_value(); }));
+
+    // A whole list at once, where the host is asked for what has no box.
+    for (const GatheredList list : {GatheredList::Nodes, GatheredList::Links}) {
+      std::vector<const ITevrinInMemoryFeature*> gathered;
+      WKSEnvelope expected;
+      for (size_t k = 0; k < features.size(); ++k) {
+        if (features[k].list != list) continue;
+        gathered.push_back(features[k].identity);
+        expected.Unite(last[k] ? *last[k] : AskedBox(features[k].identity, storage));
+      }
+      WKSEnvelope united;
+      shapes.UniteInto(united, list, gathered,
+                       [&](const ITevrinInMemoryFeature* feature) { return AskedBox(feature, storage); });
+      ASSERT_EQ(united, expected) << "round " << round;
+
+      // The same features at other places, as in a list that the graph was not built from: where every box was kept
+      // at its place, none of them is known there.
+      if (unplacedToo || gathered.size() < 2) continue;
+      std::ranges::rotate(gathered, gathered.begin() + 1);
+      WKSEnvelope asked;
+      for (const ITevrinInMemoryFeature* feature : gathered) asked.Unite(AskedBox(feature, storage));
+      WKSEnvelope elsewhere;
+      shapes.UniteInto(elsewhere, list, gathered,
+                       [&](const ITevrinInMemoryFeature* feature) { return AskedBox(feature, storage); });
+      ASSERT_EQ(elsewhere, asked) << "round " << round;
+    }
   }
 }
 
