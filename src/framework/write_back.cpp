@@ -41,8 +41,7 @@ bool IsSameSpatialReference(ISpatialReference* a, ISpatialReference* b) {
 
 // Widens the box by the vertices of a written line, and answers whether it runs from the one point to the other. They
 // are read in small pieces, so that no line needs memory of its own.
-bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) {
-  const auto vertices = Query<IShapeVertexList>(line);
+bool VerticesFit(IShapeVertexList* vertices, WKSPoint from, WKSPoint to, WKSEnvelope& box) {
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
   ScratchRoom<WKSPoint, 16> room;
@@ -186,15 +185,20 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
       link->RemovedStackedVertices(tolerance);
       link->RemovedAlignedVertices(tolerance);
     }
-    const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
-    if (geometry) {
-      bool sharesMapReference = false;
-      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
-      if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
-        NoteWrittenLink(*link, geometry.Get());
+    if (!link->vertices.empty()) {
+      ComPtr<IShapeVertexList> vertices;
+      if (const auto geometry = link->BuildGeometry(spatialReference.Get(), &vertices)) {
+        bool sharesMapReference = false;
+        RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
+        // Projected in place, the line is still read through the list that filled it.
+        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
+          NoteWrittenLink(*link, &vertices);
+        }
+        continue;
       }
-    } else if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
-               SharesMapReference(link->feature.Get(), link->featureTable)) {
+    }
+    if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
+        SharesMapReference(link->feature.Get(), link->featureTable)) {
       NoteWrittenLink(*link, nullptr);
     }
   }
@@ -203,7 +207,7 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
 
 // The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
 // those nodes were noted. A link without a geometry runs straight from one to the other.
-void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry) {
+void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
   // The diagram holds the end nodes, so that they stay what they are while they are only compared.
   const AlgTevLink::FeatureEnds ends =
@@ -215,7 +219,7 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometr
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
-  if (geometry && !VerticesFit(geometry, start->LowerLeft(), end->LowerLeft(), box)) return;
+  if (vertices && !VerticesFit(vertices->Get(), start->LowerLeft(), end->LowerLeft(), box)) return;
   writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
