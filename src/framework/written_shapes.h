@@ -48,6 +48,7 @@ class WrittenShapes {
       Drop();
       return;
     }
+    expected_ = nodeCount + linkCount;
     UnlessRefused([&] {
       places_[Index(GatheredList::Nodes)].reserve(nodeCount);
       places_[Index(GatheredList::Links)].reserve(linkCount);
@@ -65,6 +66,10 @@ class WrittenShapes {
     std::vector<Placed>& places = places_[Index(list)];
     if (place >= 0 && static_cast<size_t>(place) < places.size() && boxes_.empty()) {
       Put(places[place], feature, box);
+      return;
+    }
+    if (place < 0) {
+      NoteInTable(feature, box);
       return;
     }
     NoteElsewhere(list, place, feature, box);
@@ -137,6 +142,11 @@ class WrittenShapes {
     placed = {feature, box};
   }
 
+  // For an element that knows no place.
+  [[gnu::noinline]] void NoteInTable(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
+    UnlessRefused([&] { InTable(feature, {box, true}); });
+  }
+
   // Where the places are still to be made, or the table holds boxes too.
   [[gnu::noinline]] void NoteElsewhere(GatheredList list, int place, const ITevrinInMemoryFeature* feature,
                                        const WKSEnvelope& box) {
@@ -159,17 +169,27 @@ class WrittenShapes {
   }
 
   void InTable(const ITevrinInMemoryFeature* feature, const Written& written) {
+    if (boxes_.size() >= tableRoom_ && !MakeTableRoom()) return;
+    boxes_.Place(feature) = written;
+  }
+
+  // A write-back that keeps any box in the table mostly keeps all of them there, so the table takes room for all when
+  // it is first used. Beyond its limit nothing is noted any more.
+  [[gnu::noinline]] bool MakeTableRoom() {
     if (boxes_.size() >= kMostInTable) {
       Spoil();
-      return;
+      return false;
     }
-    boxes_.Place(feature) = written;
+    boxes_.Reserve(std::min(expected_, kMostInTable));
+    tableRoom_ = kMostInTable;
+    return true;
   }
 
   void Drop() noexcept {
     for (std::vector<Placed>& places : places_) places.clear();
     placed_ = 0;
     boxes_.Clear();
+    tableRoom_ = 0;
   }
 
   void Spoil() noexcept {
@@ -189,6 +209,8 @@ class WrittenShapes {
 
   std::array<std::vector<Placed>, 2> places_;
   size_t placed_ = 0;
+  size_t expected_ = 0;
+  size_t tableRoom_ = 0;
   PointerTable<ITevrinInMemoryFeature, Written> boxes_;
   State state_ = State::Open;
 };
