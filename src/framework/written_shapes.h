@@ -12,10 +12,10 @@
 //
 // An element that the graph builder made for a gathered feature knows where that feature stands in its gathered list,
 // and its box is kept at that place, so that neither the write-back nor the extent after it looks anything up. Each
-// place also holds its feature, and answers only for that one. A gathered list names each feature once, so no two
-// elements of a write-back share a place. The boxes of the other elements are kept in a table by feature, not larger
-// than the processor's caches hold. Where a feature has a box in the table, that box is the later one: a box kept at a
-// place goes into the table too as soon as the table holds anything.
+// place also holds its feature, and answers only for that one. A gathered list names each feature once, so a feature
+// has only the one place, where a later box replaces the earlier one. The boxes of the other elements, such as copies,
+// are kept in a table by feature, not larger than the processor's caches hold. Where a feature has a box in the table,
+// that box is the later one: a box kept at a place goes into the table too as soon as the table holds anything.
 #pragma once
 
 #include <algorithm>
