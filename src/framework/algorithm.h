@@ -35,6 +35,9 @@ struct GatheredFeatures {
   NodeFeatures nodes;
   LinkFeatures links;
   OtherFeatures others;
+  // How many nodes, from the first on, the gathering has found not to be placed on a link. A class that puts other
+  // nodes before them must set it back.
+  int nodesOffLinks = 0;
   // Filled only by the classes that ask for them.
   LinkSet blockades;
 };
@@ -212,7 +215,11 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
                             bool& sharesMapReference);
   // Asks without noting the reference as touched, for a link that is written without a geometry.
   bool SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable);
-  void NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry);
+  // A link written with a line gives the line's vertex list, which must fit its ends; one without runs straight.
+  void NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices);
+  // Whether the node stands for a feature that the gathering has found not to be placed on a link, which it has asked
+  // every node that it gathers.
+  bool IsGatheredOffLinks(const AlgTevNode& node) const;
 
   const AlgorithmInfo info_;
   const BString classIdText_;
@@ -228,6 +235,8 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   ComPtr<ISpatialReference> lastTableReference_;
   // What the write-back has put into the diagram, and the table last found to have the run's own reference.
   WrittenShapes writtenShapes_;
+  // What the run has gathered, while its layout runs.
+  const GatheredFeatures* gathered_ = nullptr;
   ComPtr<IUnknown> mapReferenceTable_;
   // The fit's target, the least size of its smaller side, and the single root with the place that it had.
   WKSEnvelope originalExtent_;

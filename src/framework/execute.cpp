@@ -43,6 +43,7 @@ TevrinAlgorithm::RunScope::~RunScope() {
   algorithm_.lastTable_.Reset();
   algorithm_.lastTableReference_.Reset();
   algorithm_.writtenShapes_.Reset();
+  algorithm_.gathered_ = nullptr;
   algorithm_.mapReferenceTable_.Reset();
   algorithm_.spatialReference.Reset();
   algorithm_.layer.Reset();
@@ -93,7 +94,9 @@ HRESULT TevrinAlgorithm::Execute() {
   HRESULT status = Gather(features);
   if (Succeeded(status)) {
     RecordExtent(features, Moment::Before);
+    gathered_ = &features;
     status = Layout(features);
+    gathered_ = nullptr;
   }
   RecordExtent(features, Moment::After);
   return status;
@@ -115,7 +118,12 @@ HRESULT TevrinAlgorithm::PrepareSpatialContext() {
 
 HRESULT TevrinAlgorithm::GatherSelection(GatheredFeatures& features, GatherOptions options) {
   options.heedContainers = heedContainers;
-  return GetSelectedElements(layer.Get(), features.nodes, features.links, features.others, options, anchorEnabled);
+  const bool startsEmpty = features.nodes.empty();
+  const HRESULT status =
+      GetSelectedElements(layer.Get(), features.nodes, features.links, features.others, options, anchorEnabled);
+  // That gathering leaves out every node that is placed on a link.
+  if (startsEmpty && Succeeded(status)) features.nodesOffLinks = features.nodes.size();
+  return status;
 }
 
 void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment moment) {
@@ -125,13 +133,11 @@ void TevrinAlgorithm::RecordExtent(const GatheredFeatures& features, Moment mome
   if (moment == Moment::After && !writtenShapes_.IsEmpty()) {
     // What the write-back has noted needs no question to the host. The other features, such as drawings, are always
     // asked.
-    const auto unite = [&](auto* feature) {
-      const WKSEnvelope* written = writtenShapes_.Find(feature);
-      box.Unite(written ? *written : ExtentOfFeature(feature));
-    };
-    for (ITevrinInMemoryFeature* feature : features.nodes) unite(feature);
+    writtenShapes_.UniteInto(box, GatheredList::Nodes, features.nodes,
+                             [&](ITevrinInMemoryFeature* node) { return ExtentOfFeature(node); });
     // As links, whose shapes are not asked whether they are points, as before the layout.
-    for (ITevrinInMemoryFeatureLink* link : features.links) unite(link);
+    writtenShapes_.UniteInto(box, GatheredList::Links, features.links,
+                             [&](ITevrinInMemoryFeatureLink* link) { return ExtentOfFeature(link); });
   } else {
     box = ExtentOfFeatureList(features.nodes);
     box.Unite(ExtentOfFeatureList(features.links));

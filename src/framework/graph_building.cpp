@@ -101,13 +101,16 @@ AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSy
   double widthSum = 0;
   int boxCount = 0;
   graph.ReserveNodes(features.size());
+  int place = 0;
   for (ITevrinInMemoryFeatureNode* feature : WhileRunning(features)) {
+    const int at = place++;
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     // The symbol gives both the rotation and the box.
     const auto symbol = Query<INodeSymbol>(feature);
     AlgTevNode* node = NewNodeFor(feature, symbol.Get(), graph);
     if (!node) continue;
     node->featureTable = lastTable_.Get();
+    node->gatheredAt = at;
     WKSEnvelope box;
     if (Succeeded(GetNodeBoundingBox(layer.Get(), spatialReference.Get(), symbol.Get(), box))) ++boxCount;
     node->SetEnvelope(box);
@@ -123,10 +126,13 @@ AlgTevNode* TevrinAlgorithm::NewNodeFor(ITevrinInMemoryFeature* feature, INodeSy
                                                      LayoutGraph& graph) {
   LinkList unattached;
   graph.links.reserve(graph.links.size() + features.size());
+  int place = 0;
   for (ITevrinInMemoryFeatureLink* feature : WhileRunning(features)) {
+    const int at = place++;
     if (Failed(RegisterFeatureSpatialReference(feature))) continue;
     AlgTevLink* link = graph.NewLink(feature);
     link->featureTable = lastTable_.Get();
+    link->gatheredAt = at;
     const auto fromFeature = FromNodeOf(feature);
     const auto toFeature = ToNodeOf(feature);
     link->featureEnds = {fromFeature.Get(), toFeature.Get()};

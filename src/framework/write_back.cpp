@@ -41,8 +41,7 @@ bool IsSameSpatialReference(ISpatialReference* a, ISpatialReference* b) {
 
 // Widens the box by the vertices of a written line, and answers whether it runs from the one point to the other. They
 // are read in small pieces, so that no line needs memory of its own.
-bool VerticesFit(IGeometry* line, WKSPoint from, WKSPoint to, WKSEnvelope& box) {
-  const auto vertices = Query<IShapeVertexList>(line);
+bool VerticesFit(IShapeVertexList* vertices, WKSPoint from, WKSPoint to, WKSEnvelope& box) {
   int32_t count = 0;
   if (!vertices || Failed(vertices->GetCount(&count)) || count < 2) return false;
   ScratchRoom<WKSPoint, 16> room;
@@ -93,6 +92,14 @@ BString WithFiveDecimals(double number) {
   return BString(String(digits.data(), end));
 }
 
+// Where the gathered list holds a feature at an end of the link, as the layout node made for it knows. A layout may
+// have turned the link round, or led it to another node; then the place is not known here.
+int PlaceOfEnd(const AlgTevLink& link, const ITevrinInMemoryFeature* feature) {
+  if (link.from && link.from->feature.Get() == feature) return link.from->gatheredAt;
+  if (link.to && link.to->feature.Get() == feature) return link.to->gatheredAt;
+  return -1;
+}
+
 // A self loop that the layout leaves alone, and the place that its node had in the diagram before the write-back.
 // Such a loop keeps its shape: its vertices follow its node by as much as the node has moved.
 struct CarriedLoop {
@@ -137,12 +144,14 @@ HRESULT TevrinAlgorithm::FitAndApply(const LayoutGraph& graph, VertexCleanUp cle
 HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& links, VertexCleanUp cleanUp) {
   if (!AreAllFinite(nodes, links, rotateNodeSymbols)) return E_FAIL;
   const std::vector<CarriedLoop> loops = LoopsToCarry(links, spatialReference.Get());
-  writtenShapes_.BeginWriteBack(nodes.size() + links.size());
+  writtenShapes_.BeginWriteBack(nodes.size(), links.size());
   WKSEnvelope written;
   RETURN_IF_FAILED(WriteNodes(nodes, written));
   RETURN_IF_FAILED(WriteLinks(links, cleanUp));
   // A carried loop may share its feature with a link that has been noted.
-  for (const CarriedLoop& loop : loops) writtenShapes_.Forget(loop.link->feature.Get());
+  for (const CarriedLoop& loop : loops) {
+    writtenShapes_.Forget(GatheredList::Links, loop.link->gatheredAt, loop.link->feature.Get());
+  }
   RETURN_IF_FAILED(CarryLoops(*this, loops));
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
@@ -157,10 +166,12 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
     if (rotateNodeSymbols) node->SetInMemoryRotation();
     written.Include(node->position);
     // A node on a link follows the link, which may be written after it.
-    if (sharesMapReference && writtenShapes_.IsNoting() && !Query<IAttachedNode>(node->feature)) {
+    if (sharesMapReference && writtenShapes_.IsNoting() &&
+        (IsGatheredOffLinks(*node) || !Query<IAttachedNode>(node->feature))) {
       WKSPoint at;
       if (Succeeded(geometry->QueryCoords(&at.x, &at.y)) && !at.IsEmpty()) {
-        writtenShapes_.Note(node->feature.Get(), WKSEnvelope::Of(std::array{at}));
+        writtenShapes_.Note(GatheredList::Nodes, node->gatheredAt, node->feature.Get(),
+                            WKSEnvelope::Of(std::array{at}));
       }
     }
   }
@@ -174,15 +185,20 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
       link->RemovedStackedVertices(tolerance);
       link->RemovedAlignedVertices(tolerance);
     }
-    const auto geometry = link->vertices.empty() ? nullptr : link->BuildGeometry(spatialReference.Get());
-    if (geometry) {
-      bool sharesMapReference = false;
-      RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
-      if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
-        NoteWrittenLink(*link, geometry.Get());
+    if (!link->vertices.empty()) {
+      ComPtr<IShapeVertexList> vertices;
+      if (const auto geometry = link->BuildGeometry(spatialReference.Get(), &vertices)) {
+        bool sharesMapReference = false;
+        RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
+        // Projected in place, the line is still read through the list that filled it.
+        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
+          NoteWrittenLink(*link, &vertices);
+        }
+        continue;
       }
-    } else if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
-               SharesMapReference(link->feature.Get(), link->featureTable)) {
+    }
+    if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
+        SharesMapReference(link->feature.Get(), link->featureTable)) {
       NoteWrittenLink(*link, nullptr);
     }
   }
@@ -191,20 +207,26 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
 
 // The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
 // those nodes were noted. A link without a geometry runs straight from one to the other.
-void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IGeometry* geometry) {
+void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
   // The diagram holds the end nodes, so that they stay what they are while they are only compared.
   const AlgTevLink::FeatureEnds ends =
       link.featureEnds ? *link.featureEnds
                        : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
                                                  Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
-  const WKSEnvelope* start = writtenShapes_.Find(ends.from);
-  const WKSEnvelope* end = writtenShapes_.Find(ends.to);
+  const WKSEnvelope* start = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.from), ends.from);
+  const WKSEnvelope* end = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.to), ends.to);
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
-  if (geometry && !VerticesFit(geometry, start->LowerLeft(), end->LowerLeft(), box)) return;
-  writtenShapes_.Note(link.feature.Get(), box);
+  if (vertices && !VerticesFit(vertices->Get(), start->LowerLeft(), end->LowerLeft(), box)) return;
+  writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
+}
+
+bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
+  const int at = node.gatheredAt;
+  return gathered_ && at >= 0 && at < gathered_->nodesOffLinks &&
+         static_cast<ITevrinInMemoryFeature*>(gathered_->nodes[at]) == node.feature.Get();
 }
 
 HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,

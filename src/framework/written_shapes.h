@@ -7,13 +7,22 @@
 //   - a node is not placed on a link (such a node follows its link, which may be written after it);
 //   - a link's written ends lie exactly where its own end nodes were noted, since the host draws a link from its
 //     nodes (a layout link may run to a container instead of the node itself).
-// Only one write-back in a run is noted, and only one of a size whose table stays small. A second one, or a shape
-// written by other means, may move what an earlier one wrote, and then the host is asked for every feature, as for a
-// feature without a box.
+// Only one write-back in a run is noted. A second one, or a shape written by other means, may move what an earlier one
+// wrote, and then the host is asked for every feature, as for a feature without a box.
+//
+// An element that the graph builder made for a gathered feature knows where that feature stands in its gathered list,
+// and its box is kept at that place, so that neither the write-back nor the extent after it looks anything up. Each
+// place also holds its feature, and answers only for that one. A gathered list names each feature once, so a feature
+// has only the one place, where a later box replaces the earlier one. The boxes of the other elements, such as copies,
+// are kept in a table by feature, not larger than the processor's caches hold. Where a feature has a box in the table,
+// that box is the later one: a box kept at a place goes into the table too as soon as the table holds anything.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "brimlet/envelope.h"
 #include "containers/pointer_table.h"
@@ -21,55 +30,171 @@
 
 namespace tevrin {
 
+// Which gathered list an element's place refers to.
+enum class GatheredList : uint8_t { Nodes, Links };
+
 class WrittenShapes {
  public:
   // Forgets every box, and takes notes again.
   void Reset() {
-    boxes_.Clear();
+    Drop();
     state_ = State::Open;
   }
 
-  // Only the first write-back of a run is noted. It writes up to so many features.
-  void BeginWriteBack(size_t featureCount) {
-    state_ = state_ == State::Open && featureCount <= kMostNoted ? State::Noting : State::Spoiled;
+  // Only the first write-back of a run is noted. It writes up to so many elements of each kind.
+  void BeginWriteBack(size_t nodeCount, size_t linkCount) {
+    state_ = state_ == State::Open ? State::Noting : State::Spoiled;
     if (state_ == State::Spoiled) {
-      boxes_.Clear();
+      Drop();
       return;
     }
-    UnlessRefused([&] { boxes_.Reserve(featureCount); });
+    expected_ = nodeCount + linkCount;
+    UnlessRefused([&] {
+      places_[Index(GatheredList::Nodes)].reserve(nodeCount);
+      places_[Index(GatheredList::Links)].reserve(linkCount);
+    });
   }
 
   bool IsNoting() const { return state_ == State::Noting; }
-  bool IsEmpty() const { return boxes_.empty(); }
+  bool IsEmpty() const { return placed_ == 0 && boxes_.empty(); }
 
-  // A later box for the same feature replaces the earlier one. Without the memory for it, nothing of the run is
-  // noted any more: the host is asked for every feature, as it would be anyway.
-  void Note(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) { Place(feature, {box, true}); }
+  // The box of a feature that stands at `place` in the gathered list, or at none when `place` is negative. A later box
+  // for the same feature replaces the earlier one. Without the memory for it, nothing of the run is noted any more:
+  // the host is asked for every feature, as it would be anyway.
+  void Note(GatheredList list, int place, const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
+    if (!feature || !IsNoting()) return;
+    std::vector<Placed>& places = places_[Index(list)];
+    if (place >= 0 && static_cast<size_t>(place) < places.size() && boxes_.empty()) {
+      Put(places[place], feature, box);
+      return;
+    }
+    if (place < 0) {
+      NoteInTable(feature, box);
+      return;
+    }
+    NoteElsewhere(list, place, feature, box);
+  }
 
   // For a feature that has been written again by other means.
-  void Forget(const ITevrinInMemoryFeature* feature) { Place(feature, {}); }
+  void Forget(GatheredList list, int place, const ITevrinInMemoryFeature* feature) {
+    if (!feature || !IsNoting()) return;
+    std::vector<Placed>& places = places_[Index(list)];
+    if (place >= 0 && static_cast<size_t>(place) < places.size() && places[place].feature == feature) {
+      places[place].feature = nullptr;
+      --placed_;
+    }
+    if (place < 0 || !boxes_.empty()) UnlessRefused([&] { InTable(feature, {}); });
+  }
+
+  // Unites into the box, feature by feature, what was noted for each feature of a gathered list and what `ask` answers
+  // for the others.
+  template <class Features, class Ask>
+  void UniteInto(WKSEnvelope& box, GatheredList list, const Features& features, const Ask& ask) const {
+    const int count = features.size();
+    if (state_ == State::Spoiled || !boxes_.empty()) {
+      for (int i = 0; i < count; ++i) {
+        const WKSEnvelope* written = Find(list, i, features[i]);
+        box.Unite(written ? *written : ask(features[i]));
+      }
+      return;
+    }
+    // Only places, each of which answers for the feature that it holds.
+    const std::vector<Placed>& places = places_[Index(list)];
+    const int placed = std::min(count, static_cast<int>(places.size()));
+    int i = 0;
+    for (; i < placed; ++i) box.Unite(places[i].feature == features[i] ? places[i].box : ask(features[i]));
+    for (; i < count; ++i) box.Unite(ask(features[i]));
+  }
 
   // Null for a feature without a box.
-  const WKSEnvelope* Find(const ITevrinInMemoryFeature* feature) const {
+  const WKSEnvelope* Find(GatheredList list, int place, const ITevrinInMemoryFeature* feature) const {
     if (!feature || state_ == State::Spoiled) return nullptr;
-    const Written* written = boxes_.Find(feature);
-    return written && written->isKnown ? &written->box : nullptr;
+    if (!boxes_.empty()) {
+      if (const Written* written = boxes_.Find(feature)) return written->isKnown ? &written->box : nullptr;
+    }
+    const std::vector<Placed>& places = places_[Index(list)];
+    if (place < 0 || static_cast<size_t>(place) >= places.size()) return nullptr;
+    const Placed& placed = places[place];
+    return placed.feature == feature ? &placed.box : nullptr;
   }
 
  private:
   enum class State : uint8_t { Open, Noting, Spoiled };
 
   // Beyond this the table outgrows the processor's caches, and looking features up in it takes longer than the
-  // questions to the host that it saves (at 200,000 features, a tenth longer). Either way the extent is the same.
-  static constexpr size_t kMostNoted = size_t{1} << 15;
+  // questions to the host that it saves. Either way the extent is the same.
+  static constexpr size_t kMostInTable = size_t{1} << 15;
+
+  struct Placed {
+    const ITevrinInMemoryFeature* feature = nullptr;
+    WKSEnvelope box;
+  };
 
   struct Written {
     WKSEnvelope box;
     bool isKnown = false;
   };
 
-  void Place(const ITevrinInMemoryFeature* feature, const Written& written) {
-    if (feature && IsNoting()) UnlessRefused([&] { boxes_.Place(feature) = written; });
+  static size_t Index(GatheredList list) { return static_cast<size_t>(list); }
+
+  void Put(Placed& placed, const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
+    if (!placed.feature) ++placed_;
+    placed = {feature, box};
+  }
+
+  // For an element that knows no place.
+  [[gnu::noinline]] void NoteInTable(const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
+    UnlessRefused([&] { InTable(feature, {box, true}); });
+  }
+
+  // Where the places are still to be made, or the table holds boxes too.
+  [[gnu::noinline]] void NoteElsewhere(GatheredList list, int place, const ITevrinInMemoryFeature* feature,
+                                       const WKSEnvelope& box) {
+    UnlessRefused([&] {
+      if (place >= 0) {
+        Put(PlaceOf(list, place), feature, box);
+        if (boxes_.empty()) return;
+      }
+      InTable(feature, {box, true});
+    });
+  }
+
+  Placed& PlaceOf(GatheredList list, int place) {
+    std::vector<Placed>& places = places_[Index(list)];
+    // Elements are written in the layout's order, not in the gathered one, so the places are all made at once.
+    if (static_cast<size_t>(place) >= places.size()) {
+      places.resize(std::max(static_cast<size_t>(place) + 1, places.capacity()));
+    }
+    return places[place];
+  }
+
+  void InTable(const ITevrinInMemoryFeature* feature, const Written& written) {
+    if (boxes_.size() >= tableRoom_ && !MakeTableRoom()) return;
+    boxes_.Place(feature) = written;
+  }
+
+  // A write-back that keeps any box in the table mostly keeps all of them there, so the table takes room for all when
+  // it is first used. Beyond its limit nothing is noted any more.
+  [[gnu::noinline]] bool MakeTableRoom() {
+    if (boxes_.size() >= kMostInTable) {
+      Spoil();
+      return false;
+    }
+    boxes_.Reserve(std::min(expected_, kMostInTable));
+    tableRoom_ = kMostInTable;
+    return true;
+  }
+
+  void Drop() noexcept {
+    for (std::vector<Placed>& places : places_) places.clear();
+    placed_ = 0;
+    boxes_.Clear();
+    tableRoom_ = 0;
+  }
+
+  void Spoil() noexcept {
+    Drop();
+    state_ = State::Spoiled;
   }
 
   // Gives up the notes when memory is refused.
@@ -78,11 +203,14 @@ class WrittenShapes {
     try {
       step();
     } catch (const std::bad_alloc&) {
-      boxes_.Clear();
-      state_ = State::Spoiled;
+      Spoil();
     }
   }
 
+  std::array<std::vector<Placed>, 2> places_;
+  size_t placed_ = 0;
+  size_t expected_ = 0;
+  size_t tableRoom_ = 0;
   PointerTable<ITevrinInMemoryFeature, Written> boxes_;
   State state_ = State::Open;
 };

@@ -43,6 +43,9 @@ class AlgTevElement {
   bool IsWrittenBack() const { return state < mark::kNotWrittenBack; }
 
   int32_t state = mark::kNone;
+  // Where the feature stands in the gathered list that the graph builder made the element from, and -1 for an element
+  // made otherwise, a copy among them. The write-back keeps what it wrote under that place.
+  int32_t gatheredAt = -1;
   // Rises in the order of creation. It breaks the ties that must not fall to an address.
   const uint64_t serial;
   // The identity of the feature's table, where the graph builder has read it, to be compared and never called. A

@@ -261,7 +261,7 @@ void AlgTevLink::RemovedAlignedVertices(double tolerance) {
   vertices.resize(kept);
 }
 
-ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const {
+ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference, ComPtr<IShapeVertexList>* vertexList) const {
   // The host takes the first and the last point for the ends, so an end without a node still needs a point.
   const WKSPoint start = PlaceOf(flag ? to : from);
   const WKSPoint end = PlaceOf(flag ? from : to);
@@ -290,7 +290,7 @@ ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference) const 
     std::ranges::for_each(vertices, addVertex);
   }
   course[count++] = end.IsEmpty() ? present.back() : end;
-  return MakePolyline(std::span(course, count), reference);
+  return MakePolyline(std::span(course, count), reference, vertexList);
 }
 
 HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {

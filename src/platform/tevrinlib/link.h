@@ -101,7 +101,7 @@ class AlgTevLink : public AlgTevElement {
   void RemovedAlignedVertices(double tolerance);
 
   // The whole line, from the feature's own from-node to its to-node. Null when the host makes no polyline.
-  ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference) const;
+  ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference, ComPtr<IShapeVertexList>* vertexList = nullptr) const;
   HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
   // Makes the feature straight.
   HRESULT RemoveLinkPoints() const;

@@ -81,12 +81,14 @@ ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference) {
   return point;
 }
 
-ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference) {
+ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference,
+                                 ComPtr<IShapeVertexList>* vertexList) {
   auto line = MakeGeometry<IShapeCurve>(ShapePolylineObject, reference);
-  const auto vertices = Query<IShapeVertexList>(line);
+  auto vertices = Query<IShapeVertexList>(line);
   if (!vertices || Failed(Noted(vertices->ResetPoints(static_cast<int32_t>(points.size()), points.data())))) {
     return nullptr;
   }
+  if (vertexList) *vertexList = std::move(vertices);
   return line;
 }
 

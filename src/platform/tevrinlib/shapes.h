@@ -11,7 +11,9 @@
 namespace tevrin {
 
 ComPtr<IShapePoint> MakePoint(WKSPoint at, ISpatialReference* reference);
-ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference);
+// The line's vertex list, where asked for, is the one that filled it, so that a caller need not query for it again.
+ComPtr<IShapeCurve> MakePolyline(std::span<const WKSPoint> points, ISpatialReference* reference,
+                                 ComPtr<IShapeVertexList>* vertexList = nullptr);
 ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* reference);
 
 // These read a geometry after projecting it, in place, into the reference. A null reference leaves it where it is.
