@@ -183,7 +183,7 @@ void Link::LeaveDiagram() {
   const ReferenceSettings* settings =
       from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
   if (!settings) return EndsInOtherReferences();
-  const Projection within(*settings);
+  const WithinReference within(*settings);
   return {within(from->position), within(to->position)};
 }
 

@@ -50,7 +50,7 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   HRESULT Project(ISpatialReference* reference) override {
     const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr;
     if (!own) return ProjectElsewhere(reference);
-    ProjectCorners(Projection(*own));
+    ProjectCorners(WithinReference(*own));
     return S_OK;
   }
 
@@ -76,7 +76,8 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
 
   std::span<WKSPoint> Points() override { return corners_; }
 
-  void ProjectCorners(const Projection& project) {
+  template <class Conversion>
+  void ProjectCorners(const Conversion& project) {
     corners_ = {project(corners_[0]), project(corners_[1])};
     if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
   }
