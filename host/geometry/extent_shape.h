@@ -50,7 +50,8 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   HRESULT Project(ISpatialReference* reference) override {
     const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr;
     if (!own) return ProjectElsewhere(reference);
-    ProjectCorners(WithinReference(*own));
+    const WithinReference within(*own);
+    if (!within.Convert(corners_[0]) || !within.Convert(corners_[1])) Set({});
     return S_OK;
   }
 
@@ -76,8 +77,7 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
 
   std::span<WKSPoint> Points() override { return corners_; }
 
-  template <class Conversion>
-  void ProjectCorners(const Conversion& project) {
+  void ProjectCorners(const Projection& project) {
     corners_ = {project(corners_[0]), project(corners_[1])};
     if (corners_[0].IsEmpty() || corners_[1].IsEmpty()) Set({});
   }

@@ -81,11 +81,12 @@ class WithinReference {
   explicit WithinReference(const ReferenceSettings& settings) : reach_(settings.reach) {}
 
   WKSPoint operator()(WKSPoint point) const {
-    Convert(point);
-    return point;
+    const WKSPoint kept = {point.x + 0.0, point.y + 0.0};
+    return std::abs(kept.x) <= reach_ && std::abs(kept.y) <= reach_ ? kept : WKSPoint::Empty();
   }
 
-  // Converts the point where it lies; false where it is lost.
+  // The same, for the points of a shape one after the other, where a branch that is nearly always taken the same way
+  // costs less than a choice made without one; false where the point is lost.
   bool Convert(WKSPoint& point) const {
     point = {point.x + 0.0, point.y + 0.0};
     if (std::abs(point.x) <= reach_ && std::abs(point.y) <= reach_) return true;
