@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "brimlet/point.h"
@@ -90,8 +91,8 @@ class SpareObjects {
     bool closed;
   };
 
-  // Deletes the spares at the thread's end. The shelf is closed first, so that what the deleted objects drop in turn
-  // is deleted and not kept.
+  // Deletes the spares at the thread's end. The shelf is closed and emptied first, so that what the deleted objects
+  // drop in turn is deleted and not kept.
   struct Closer {
     Closer() = default;
     Closer(const Closer&) = delete;
@@ -99,7 +100,8 @@ class SpareObjects {
     ~Closer() {
       shelf.room = 0;
       shelf.closed = true;
-      while (shelf.count > 0) delete shelf.objects[--shelf.count];
+      const size_t count = std::exchange(shelf.count, 0);
+      for (size_t i = 0; i < count; ++i) delete shelf.objects[i];
     }
   };
 
@@ -108,7 +110,8 @@ class SpareObjects {
     if (shelf.room == 0 && !shelf.closed) {
       thread_local Closer closer;
       shelf.room = shelf.objects.size();
-      return Keep(object);
+      shelf.objects[shelf.count++] = object;
+      return true;
     }
     return false;
   }
