@@ -40,7 +40,7 @@ HRESULT ReadHeldPoint(const HeldShape& held, ISpatialReference* target, WKSPoint
 
 HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& result) {
   if (!point) return E_INVALIDARG;
-  if (const std::optional<HeldShape> held = HeldPoint(point)) return ReadHeldPoint(*held, target, result);
+  if (const std::optional<HeldShape> held = Point::Held(point)) return ReadHeldPoint(*held, target, result);
   WKSPoint at;
   RETURN_IF_FAILED(point->QueryCoords(&at.x, &at.y));
   at = ProjectionFrom(static_cast<IGeometry*>(point), target)(at);
@@ -49,7 +49,7 @@ HRESULT ReadPoint(IShapePoint* point, ISpatialReference* target, WKSPoint& resul
 
 HRESULT ReadPoints(IShapeVertexList* line, ISpatialReference* target, std::vector<WKSPoint>& points) {
   if (!line) return E_INVALIDARG;
-  if (const std::optional<HeldShape> held = HeldLine(line)) return ReadHeldPoints(*held, target, points);
+  if (const std::optional<HeldShape> held = Polyline::Held(line)) return ReadHeldPoints(*held, target, points);
   int32_t count = 0;
   RETURN_IF_FAILED(line->GetCount(&count));
   points.resize(count);
@@ -106,7 +106,7 @@ HRESULT Node::GetShape(IGeometry** shape) {
 HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(Point::Make(position, Reference()), point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find, and it is read where it is.
-  if (const std::optional<HeldShape> held = HeldPoint(shape)) return ReadHeldPoint(*held, Reference(), position);
+  if (const std::optional<HeldShape> held = Point::Held(shape)) return ReadHeldPoint(*held, Reference(), position);
   return SetShape(Query<IShapePoint>(shape).Get());
 }
 
@@ -183,7 +183,7 @@ void Link::LeaveDiagram() {
   const ReferenceSettings* settings =
       from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
   if (!settings) return EndsInOtherReferences();
-  const Projection within(*settings);
+  const WithinReference within(*settings);
   return {within(from->position), within(to->position)};
 }
 
@@ -210,7 +210,7 @@ HRESULT Link::GetShape(IGeometry** shape) {
 }
 
 HRESULT Link::SetShape(IGeometry* shape) {
-  if (const std::optional<HeldShape> held = HeldLine(shape)) {
+  if (const std::optional<HeldShape> held = Polyline::Held(shape)) {
     const Projection projection(held->reference, Reference());
     const auto holds = [&](WKSPoint point) { return projection(point).IsFinite(); };
     const std::span<const WKSPoint> points = held->points;

@@ -22,6 +22,17 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
     return ComPtr<Extent>::Adopt(extent);
   }
 
+  // The extent of the box around the points, as Make(BoxAround(points), reference) makes it. The box is worked out once
+  // the extent is at hand, so that it is not kept aside while the extent is taken.
+  [[gnu::always_inline]] static ComPtr<Extent> Around(std::span<const WKSPoint> points, ISpatialReference* reference) {
+    Extent* const extent = SpareObjects<Extent>::Take();
+    if (!extent) return MakeFresh<Extent>(BoxAround(points), reference);
+    extent->Revive();
+    extent->reference_ = reference;
+    extent->Set(BoxAround(points));
+    return ComPtr<Extent>::Adopt(extent);
+  }
+
   HRESULT SetEmpty() override { return Set({}); }
 
   // As the constructor sets the corners.
@@ -50,7 +61,8 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   HRESULT Project(ISpatialReference* reference) override {
     const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr;
     if (!own) return ProjectElsewhere(reference);
-    ProjectCorners(Projection(*own));
+    const WithinReference within(*own);
+    if (!within.Convert(corners_[0]) || !within.Convert(corners_[1])) Set({});
     return S_OK;
   }
 

@@ -55,7 +55,7 @@ class Point final : public Shape<IShapePoint> {
   HRESULT Project(ISpatialReference* reference) override {
     // Into the reference that the point has already, the common case, only the reach is checked.
     if (const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr) {
-      at_ = Projection(*own)(at_);
+      at_ = WithinReference(*own)(at_);
       return S_OK;
     }
     return ProjectElsewhere(reference);

@@ -48,7 +48,7 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
 
   // As every shape answers, with the extent made here, since every link's envelope is asked for.
   HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return HandOverNew(Extent::Make(BoxAround(points_), reference_.Get()), envelope);
+    return HandOverNew(Extent::Around(points_, reference_.Get()), envelope);
   }
 
   HRESULT GetLength(double* length) override;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "brimlet/point.h"
@@ -58,41 +59,64 @@ class KeptOnEachThread {
 };
 
 // The dropped objects of one class on this thread, emptied by their class, waiting to be handed out again. Once the
-// thread's spares are gone, during its end, nothing is kept.
+// thread's spares are gone, during its end, nothing is kept. The shelf is plain data, reached without a pointer to it
+// or a guarded set-up; what deletes the spares at the thread's end is set up by the first object that the thread keeps.
 template <class T>
-class SpareObjects : KeptOnEachThread<SpareObjects<T>> {
-  using Base = KeptOnEachThread<SpareObjects<T>>;
-  friend Base;
-
+class SpareObjects {
  public:
-  SpareObjects(const SpareObjects&) = delete;
-  SpareObjects& operator=(const SpareObjects&) = delete;
+  SpareObjects() = delete;
 
   // Null when there is none.
   static T* Take() {
     if constexpr (!kKeepsSpares) return nullptr;
-    SpareObjects* const spares = Base::OfThread();
-    return spares && spares->count_ > 0 ? spares->objects_[--spares->count_] : nullptr;
+    Shelf& own = shelf;
+    return own.count > 0 ? own.objects[--own.count] : nullptr;
   }
 
   // False when the object is not kept, and is the caller's to delete.
   static bool Keep(T* object) {
     if constexpr (!kKeepsSpares) return false;
-    SpareObjects* const spares = Base::OfThread();
-    if (!spares || spares->count_ == spares->objects_.size()) return false;
-    spares->objects_[spares->count_++] = object;
+    Shelf& own = shelf;
+    if (own.count == own.room) return KeepOnClosedOrFullShelf(object);
+    own.objects[own.count++] = object;
     return true;
   }
 
  private:
-  SpareObjects() = default;
-  ~SpareObjects() {
-    Base::Close();
-    for (size_t i = 0; i < count_; ++i) delete objects_[i];
+  struct Shelf {
+    std::array<T*, 64> objects;
+    size_t count;
+    // As many objects as the shelf holds while it is open; none before and after, so that one comparison tells both.
+    size_t room;
+    bool closed;
+  };
+
+  // Deletes the spares at the thread's end. The shelf is closed and emptied first, so that what the deleted objects
+  // drop in turn is deleted and not kept.
+  struct Closer {
+    Closer() = default;
+    Closer(const Closer&) = delete;
+    Closer& operator=(const Closer&) = delete;
+    ~Closer() {
+      shelf.room = 0;
+      shelf.closed = true;
+      const size_t count = std::exchange(shelf.count, 0);
+      for (size_t i = 0; i < count; ++i) delete shelf.objects[i];
+    }
+  };
+
+  // The first object that the thread keeps opens the shelf; once it is closed, or while it is full, nothing is kept.
+  [[gnu::noinline]] static bool KeepOnClosedOrFullShelf(T* object) {
+    if (shelf.room == 0 && !shelf.closed) {
+      thread_local Closer closer;
+      shelf.room = shelf.objects.size();
+      shelf.objects[shelf.count++] = object;
+      return true;
+    }
+    return false;
   }
 
-  std::array<T*, 64> objects_{};
-  size_t count_ = 0;
+  static inline constinit thread_local Shelf shelf = {};
 };
 
 // The lists that the work along a line fills, such as the places where it is cut, come and go with every call. An empty

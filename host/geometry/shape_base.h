@@ -14,14 +14,20 @@ namespace tevrin::host {
 // coordinate that is not a number is passed over, and a side moves only to a point strictly beyond it.
 inline WKSEnvelope BoxAround(std::span<const WKSPoint> points) {
   WKSEnvelope box;
+  // The sides are kept in variables of their own while the points are read, not in the box, whose fields would have
+  // to be packed and unpacked for every point.
+  double xMin = box.xMin;
+  double yMin = box.yMin;
+  double xMax = box.xMax;
+  double yMax = box.yMax;
   for (const WKSPoint point : points) {
     if (!(point.x <= point.x && point.y <= point.y)) continue;
-    box.xMin = point.x < box.xMin ? point.x : box.xMin;
-    box.yMin = point.y < box.yMin ? point.y : box.yMin;
-    box.xMax = box.xMax < point.x ? point.x : box.xMax;
-    box.yMax = box.yMax < point.y ? point.y : box.yMax;
+    xMin = point.x < xMin ? point.x : xMin;
+    yMin = point.y < yMin ? point.y : yMin;
+    xMax = xMax < point.x ? point.x : xMax;
+    yMax = yMax < point.y ? point.y : yMax;
   }
-  return box;
+  return {xMin, yMin, xMax, yMax};
 }
 
 // An object made where no dropped one waits to be handed out again. The common case, which takes a dropped one, then
@@ -56,14 +62,17 @@ class Shape : public Object<Interfaces...> {
 
   HRESULT Project(ISpatialReference* reference) override {
     if (!reference) return E_INVALIDARG;
-    const Projection project(reference_.Get(), reference);
-    bool lost = false;
-    for (WKSPoint& point : Points()) {
-      point = project(point);
-      lost = lost || point.IsEmpty();
+    // Into the reference that the shape has already, the common case, only the reach is checked.
+    const ReferenceSettings* own = reference == reference_.Get() ? KnownSettingsOf(reference) : nullptr;
+    if (own) {
+      const WithinReference within(*own);
+      bool lost = false;
+      for (WKSPoint& point : Points()) lost = !within.Convert(point) || lost;
+      ForgetDerived();
+      if (lost) this->SetEmpty();
+      return S_OK;
     }
-    ForgetDerived();
-    if (lost) this->SetEmpty();
+    ProjectPoints(Projection(reference_.Get(), reference));
     return reference == reference_.Get() ? S_OK : SetSpatialReference(reference);
   }
 
@@ -73,6 +82,18 @@ class Shape : public Object<Interfaces...> {
   virtual std::span<WKSPoint> Points() = 0;
   // Called when the points have changed, for a shape that keeps something worked out from them.
   virtual void ForgetDerived() {}
+
+  // Converts every point; a shape that loses one is left empty.
+  template <class Conversion>
+  void ProjectPoints(const Conversion& project) {
+    bool lost = false;
+    for (WKSPoint& point : Points()) {
+      point = project(point);
+      lost = lost || point.IsEmpty();
+    }
+    ForgetDerived();
+    if (lost) this->SetEmpty();
+  }
 
   ComPtr<ISpatialReference> reference_;
 };

@@ -73,12 +73,34 @@ inline const ReferenceSettings* SettingsOf(ISpatialReference* reference) {
   return known ? known : AskedSettingsOf(reference);
 }
 
+// What a projection within one reference does to a point, without the product and the sum that it works out: a point
+// keeps its coordinates, save that 0 is added to each, which turns -0 into 0, and it becomes the empty point beyond the
+// reach.
+class WithinReference {
+ public:
+  explicit WithinReference(const ReferenceSettings& settings) : reach_(settings.reach) {}
+
+  WKSPoint operator()(WKSPoint point) const {
+    const WKSPoint kept = {point.x + 0.0, point.y + 0.0};
+    return std::abs(kept.x) <= reach_ && std::abs(kept.y) <= reach_ ? kept : WKSPoint::Empty();
+  }
+
+  // The same, for the points of a shape one after the other, where a branch that is nearly always taken the same way
+  // costs less than a choice made without one; false where the point is lost.
+  bool Convert(WKSPoint& point) const {
+    point = {point.x + 0.0, point.y + 0.0};
+    if (std::abs(point.x) <= reach_ && std::abs(point.y) <= reach_) return true;
+    point = WKSPoint::Empty();
+    return false;
+  }
+
+ private:
+  double reach_;
+};
+
 // Converts coordinates from one reference into another. Without either reference they stay as they are.
 class Projection {
  public:
-  // Within one reference, as Projection(reference, reference) converts.
-  explicit Projection(const ReferenceSettings& within) : reach_(within.reach) {}
-
   Projection(ISpatialReference* from, ISpatialReference* to) {
     const ReferenceSettings* target = SettingsOf(to);
     if (!target) return;

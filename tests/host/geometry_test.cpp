@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <ranges>
+#include <thread>
 
 #include "component/creation.h"
 #include "host/geometry/geos.h"
@@ -119,6 +121,48 @@ TEST(HostShapes, EachClassMakesItsObjectsAsTheirIdentityWithOneReference) {
       if (round % 7 == 0) kept.clear();
     }
   }
+}
+
+// Dropped shapes wait on the thread that dropped them, a shelf of each class at a time, and those left at a thread's
+// end go with it. Whatever a thread made, dropped, handed on to another or left behind, every shape gives its spatial
+// reference back, and shapes made afterwards start afresh.
+TEST(HostShapes, GiveTheirReferenceBackOnEveryThreadAndAfterItsEnd) {
+  const auto reference = MakeSpatialReference();
+  const auto countOf = [&] {
+    reference->AddRef();
+    return reference->Release();
+  };
+  const uint32_t before = countOf();
+  std::vector<ComPtr<IUnknown>> handedOn;
+  std::mutex handing;
+  const auto churn = [&](int seed) {
+    std::vector<ComPtr<IUnknown>> alive;
+    for (int round = 0; round < 300; ++round) {
+      // More than a shelf holds are alive at once now and then, so that some dropped ones find the shelf full.
+      alive.push_back(ComPtr<IUnknown>(NewPoint({1.0 * round, 2}, reference.Get())));
+      alive.push_back(ComPtr<IUnknown>(NewPolyline({{0, 0}, {1.0 * round, 1}}, reference.Get())));
+      alive.push_back(ComPtr<IUnknown>(NewExtent(WKSEnvelope::Around({0, 0}, 1, 1), reference.Get())));
+      if ((round + seed) % 50 == 0) alive.clear();
+      if (round % 7 == 0 && !alive.empty()) alive.erase(alive.begin());
+    }
+    const std::scoped_lock lock(handing);
+    handedOn.insert(handedOn.end(), alive.begin(), alive.begin() + 10);
+  };
+  for (int wave = 0; wave < 3; ++wave) {
+    std::vector<std::jthread> threads;
+    for (int seed = 0; seed < 4; ++seed) threads.emplace_back(churn, seed);
+  }
+  EXPECT_GT(countOf(), before);
+  handedOn.clear();
+  EXPECT_EQ(countOf(), before);
+  churn(1);
+  handedOn.clear();
+  EXPECT_EQ(countOf(), before);
+  const auto point = NewPoint({3, 4}, nullptr);
+  WKSPoint at;
+  ASSERT_EQ(point->QueryCoords(&at.x, &at.y), S_OK);
+  EXPECT_TRUE(SameBits(at, {3, 4}));
+  EXPECT_EQ(Fetch(point, &IGeometry::GetSpatialReference), nullptr);
 }
 
 // A shape's envelope is the box that the brimlet's rectangle grows around its points, to the bit: -0 and +0 as it keeps

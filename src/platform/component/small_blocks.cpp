@@ -81,7 +81,8 @@ struct ThreadEnd {
 };
 thread_local ThreadEnd threadEnd;
 
-size_t ShelfOf(size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
+// A block of no bytes comes from the shelf of the smallest blocks; the choice is worked out without a branch.
+size_t ShelfOf(size_t bytes) { return (bytes - static_cast<size_t>(bytes != 0)) / kGrain; }
 
 FreeBlock* Pop(FreeBlock*& top) {
   FreeBlock* const block = top;
@@ -221,17 +222,17 @@ ThreadEnd::~ThreadEnd() {
 
 }  // namespace
 
-void* TakeSmallBlock(size_t bytes) noexcept {
-  if (bytes > kLargestSmallBlock) return ::operator new(bytes, std::nothrow);
-  if (TevrinRefusesSmallBlock && TevrinRefusesSmallBlock()) return nullptr;
+namespace {
+
+// A block of at most the largest size, from the thread's shelf where one waits there.
+[[gnu::always_inline]] inline void* TakeFromShelf(size_t bytes) noexcept {
   Shelves& own = shelves;
   const size_t shelf = ShelfOf(bytes);
-  const size_t size = (shelf + 1) * kGrain;
   void* block = nullptr;
   if (own.freed[shelf]) {
     --own.counts[shelf];
     block = Pop(own.freed[shelf]);
-  } else if (std::cmp_greater_equal(own.end - own.unused, size)) {
+  } else if (const size_t size = (shelf + 1) * kGrain; std::cmp_greater_equal(own.end - own.unused, size)) {
     block = Carve(own, size);
   } else {
     block = Restock(own, shelf);
@@ -239,6 +240,19 @@ void* TakeSmallBlock(size_t bytes) noexcept {
   }
   TEVRIN_SHOW_BLOCK(block, bytes);
   return block;
+}
+
+// Kept out of the common path, which then calls nothing before it reaches the shelf and keeps no register for later.
+[[gnu::noinline]] void* TakeUnlessRefused(size_t bytes) noexcept {
+  return TevrinRefusesSmallBlock() ? nullptr : TakeFromShelf(bytes);
+}
+
+}  // namespace
+
+void* TakeSmallBlock(size_t bytes) noexcept {
+  if (bytes > kLargestSmallBlock) return ::operator new(bytes, std::nothrow);
+  if (TevrinRefusesSmallBlock) return TakeUnlessRefused(bytes);
+  return TakeFromShelf(bytes);
 }
 
 void GiveSmallBlock(void* block, size_t bytes) noexcept {
