@@ -124,8 +124,20 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   HRESULT FitAndApply(const LayoutGraph& graph, VertexCleanUp cleanUp);
   HRESULT CheckExtentProjectable(const WKSEnvelope& box) const;
 
-  // Notes the spatial reference of the feature's table as one that the run touches.
-  HRESULT RegisterFeatureSpatialReference(ITevrinInMemoryFeature* feature, ComPtr<ISpatialReference>* found = nullptr);
+  // Notes the spatial reference of the feature's table as one that the run touches. The graph builder asks this of
+  // every feature, and a table keeps its reference, so the answer for the table asked about last is given where it is
+  // asked.
+  [[gnu::always_inline]] HRESULT RegisterFeatureSpatialReference(ITevrinInMemoryFeature* feature,
+                                                                 ComPtr<ISpatialReference>* found = nullptr) {
+    if (!feature) return E_INVALIDARG;
+    ComPtr<IUnknown> table;
+    RETURN_IF_FAILED(feature->GetTable(table.Put()));
+    if (table && table == lastTable_) {
+      if (found) *found = lastTableReference_;
+      return S_OK;
+    }
+    return RegisterTableSpatialReference(std::move(table), found);
+  }
   HRESULT ProjectToFeatureSpatialReference(ITevrinInMemoryFeature* feature, IGeometry* geometry);
 
   // Raises kWarningSpacingTooSmall when the smallest spacing of the layout, in map units, is under five times the
@@ -217,6 +229,9 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
   bool SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable);
   // A link written with a line gives the line's vertex list, which must fit its ends; one without runs straight.
   void NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices);
+  // The rest of RegisterFeatureSpatialReference, for a table other than the one asked about last.
+  HRESULT RegisterTableSpatialReference(ComPtr<IUnknown> table, ComPtr<ISpatialReference>* found);
+
   // Whether the node stands for a feature that the gathering has found not to be placed on a link, which it has asked
   // every node that it gathers.
   bool IsGatheredOffLinks(const AlgTevNode& node) const;

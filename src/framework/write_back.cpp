@@ -270,16 +270,8 @@ HRESULT TevrinAlgorithm::CheckExtentProjectable(const WKSEnvelope& box) const {
   return S_OK;
 }
 
-HRESULT TevrinAlgorithm::RegisterFeatureSpatialReference(ITevrinInMemoryFeature* feature,
-                                                         ComPtr<ISpatialReference>* found) {
-  if (!feature) return E_INVALIDARG;
-  ComPtr<IUnknown> table;
-  RETURN_IF_FAILED(feature->GetTable(table.Put()));
-  // A table keeps its spatial reference, and the features of a run mostly come from one or two tables.
-  if (table && table == lastTable_) {
-    if (found) *found = lastTableReference_;
-    return S_OK;
-  }
+// A table keeps its spatial reference, and the features of a run mostly come from one or two tables.
+HRESULT TevrinAlgorithm::RegisterTableSpatialReference(ComPtr<IUnknown> table, ComPtr<ISpatialReference>* found) {
   const auto spatialInfo = Query<ISpatialInfo>(table);
   if (!spatialInfo) return E_FAIL;
   ComPtr<ISpatialReference> reference;

@@ -1,14 +1,7 @@
 #include "tevrinlib/element.h"
 
-#include <atomic>
-
 namespace tevrin {
-namespace {
 
-std::atomic<uint64_t> nextSerial = 0;
-
-}  // namespace
-
-AlgTevElement::AlgTevElement() : serial(nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
+std::atomic<uint64_t> AlgTevElement::nextSerial_ = 0;
 
 }  // namespace tevrin

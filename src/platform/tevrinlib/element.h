@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -53,8 +54,11 @@ class AlgTevElement {
   const IUnknown* featureTable = nullptr;
 
  protected:
-  AlgTevElement();
+  AlgTevElement() : serial(nextSerial_.fetch_add(1, std::memory_order_relaxed)) {}
   ~AlgTevElement() = default;
+
+ private:
+  static std::atomic<uint64_t> nextSerial_;
 };
 
 // Whether text a comes before text b unit by unit, a shorter text before a longer one that begins with it. Four units

@@ -26,16 +26,6 @@ HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, IT
   return GetNodeBoundingBox(layer, reference, Query<INodeSymbol>(node).Get(), box);
 }
 
-HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, INodeSymbol* symbol, WKSEnvelope& box) {
-  if (!symbol) return E_FAIL;
-  ComPtr<IExtentRect> extent;
-  RETURN_IF_FAILED(symbol->GetSymbolBox(layer, extent.Put()));
-  const WKSEnvelope found = BoxIn(extent.Get(), reference);
-  if (found.IsEmpty()) return E_FAIL;
-  box = found;
-  return S_OK;
-}
-
 double AverageLength(ITevrinLayer* layer, ISpatialReference* reference, const NodeFeatures& nodes) {
   LinkSet around;
   for (ITevrinInMemoryFeatureNode* node : nodes) {

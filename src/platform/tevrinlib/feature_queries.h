@@ -5,6 +5,7 @@
 #include "interfaces/attributes.h"
 #include "interfaces/diagram.h"
 #include "tevrinlib/feature_list.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin {
 
@@ -19,8 +20,18 @@ inline BString NameOf(ITevrinInMemoryFeature* feature) {
 // The box of a node's symbol. Fails for a node without one.
 HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, ITevrinInMemoryFeature* node,
                            WKSEnvelope& box);
-// The same, for a caller that has the node's symbol already: null for a node without one.
-HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference, INodeSymbol* symbol, WKSEnvelope& box);
+// The same, for a caller that has the node's symbol already: null for a node without one. The graph builder measures
+// every node with it, so it is compiled where it is asked.
+[[gnu::always_inline]] inline HRESULT GetNodeBoundingBox(ITevrinLayer* layer, ISpatialReference* reference,
+                                                         INodeSymbol* symbol, WKSEnvelope& box) {
+  if (!symbol) return E_FAIL;
+  ComPtr<IExtentRect> extent;
+  RETURN_IF_FAILED(symbol->GetSymbolBox(layer, extent.Put()));
+  const WKSEnvelope found = BoxIn(extent.Get(), reference);
+  if (found.IsEmpty()) return E_FAIL;
+  box = found;
+  return S_OK;
+}
 
 // The mean distance between the ends of the displayed links at the nodes. Always positive: when those links have no
 // length the whole diagram is measured, and failing that the answer is 1.

@@ -11,10 +11,17 @@
 #include "containers/block_store.h"
 #include "containers/pointer_table.h"
 #include "tevrinlib/container.h"
+#include "tevrinlib/feature_queries.h"
 #include "tevrinlib/link.h"
 #include "tevrinlib/node.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin {
+
+inline AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol)
+    : name(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
+  if (symbol) symbol->GetRotation(&rotation);
+}
 
 class LayoutGraph {
  public:

@@ -73,10 +73,6 @@ bool SegmentsMeet(LinkSegment a, LinkSegment b, double tolerance) {
 
 }  // namespace
 
-AlgTevLink::AlgTevLink(ITevrinInMemoryFeatureLink* source) : feature(source) {
-  if (source) source->GetFlowDirection(&flowDirection);
-}
-
 // A copy that has the name of its source takes it; otherwise it reads it from the feature that both share.
 AlgTevLink::AlgTevLink(CopyOf /*tag*/, AlgTevLink& source)
     : feature(source.feature),
@@ -178,39 +174,12 @@ bool AlgTevLink::SimplyIntersect(const AlgTevLink& other, double tolerance) cons
   return false;
 }
 
-HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {
-  if (!endPoints_) endPoints_ = Query<ILinkEndPoints>(feature.Get());
-  ILinkEndPoints* const ends = endPoints_.Get();
-  if (!ends) return E_FAIL;
-  ComPtr<IShapePoint> port;
-  RETURN_IF_FAILED(ends->GetFromPoint(layer, port.Put()));
-  const WKSPoint start = CoordinatesIn(port.Get(), reference);
-  RETURN_IF_FAILED(ends->GetToPoint(layer, port.Put()));
-  const WKSPoint end = CoordinatesIn(port.Get(), reference);
-  if (start.IsEmpty() || end.IsEmpty()) return E_FAIL;
-  fromPoint = flag ? end : start;
-  toPoint = flag ? start : end;
-  return S_OK;
-}
-
 void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference) {
   // Measured against the features, since the layout may already have moved its own nodes.
   WKSPoint start = PositionOf(FromNodeOf(feature.Get()).Get(), reference);
   WKSPoint end = PositionOf(ToNodeOf(feature.Get()).Get(), reference);
   if (flag) std::swap(start, end);
   GetDeltaVector(layer, reference, start, end);
-}
-
-// The graph builder measures every link with this, so reading the ports is compiled into it.
-[[gnu::flatten]] void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start,
-                                                 WKSPoint end) {
-  if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
-    fromPoint = toPoint = deltaVector = {};
-    return;
-  }
-  deltaVector = toPoint - fromPoint;
-  fromPoint -= start;
-  toPoint -= end;
 }
 
 void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrinAlgoDirection direction) {

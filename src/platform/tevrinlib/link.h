@@ -14,6 +14,7 @@
 #include "interfaces/diagram.h"
 #include "interfaces/direction.h"
 #include "tevrinlib/node.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin {
 
@@ -32,8 +33,11 @@ class AlgTevLink : public AlgTevElement {
  public:
   // A link that stands for no feature.
   AlgTevLink() = default;
-  // Attached to nothing, and without vertices.
-  explicit AlgTevLink(ITevrinInMemoryFeatureLink* source);
+  // Attached to nothing, and without vertices. Every link of a run is made with it, so it is compiled where the link is
+  // made.
+  explicit AlgTevLink(ITevrinInMemoryFeatureLink* source) : feature(source) {
+    if (source) source->GetFlowDirection(&flowDirection);
+  }
   // Takes the feature, name, ends, offsets and direction, but no mark and no vertices. Both links become each other's
   // original.
   AlgTevLink(CopyOf, AlgTevLink& source);
@@ -90,7 +94,8 @@ class AlgTevLink : public AlgTevElement {
   // fromPoint and toPoint become the offsets of the ports from their nodes, null when they cannot be read, and
   // deltaVector the way from port to port.
   void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference);
-  // The same, for a caller that knows where the features of the ends stand, in the layout's direction.
+  // The same, for a caller that knows where the features of the ends stand, in the layout's direction. The graph
+  // builder measures every link with it, so it is compiled there together with the reading of the ports.
   void GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start, WKSPoint end);
 
   // Bends each step of the link, breakPoint of the way along the direction: once, or twice when orthogonal.
@@ -151,6 +156,32 @@ class AlgTevLink : public AlgTevElement {
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
 };
+
+inline HRESULT AlgTevLink::GetPortCoordinates(ITevrinLayer* layer, ISpatialReference* reference) {
+  if (!endPoints_) endPoints_ = Query<ILinkEndPoints>(feature.Get());
+  ILinkEndPoints* const ends = endPoints_.Get();
+  if (!ends) return E_FAIL;
+  ComPtr<IShapePoint> port;
+  RETURN_IF_FAILED(ends->GetFromPoint(layer, port.Put()));
+  const WKSPoint start = CoordinatesIn(port.Get(), reference);
+  RETURN_IF_FAILED(ends->GetToPoint(layer, port.Put()));
+  const WKSPoint end = CoordinatesIn(port.Get(), reference);
+  if (start.IsEmpty() || end.IsEmpty()) return E_FAIL;
+  fromPoint = flag ? end : start;
+  toPoint = flag ? start : end;
+  return S_OK;
+}
+
+inline void AlgTevLink::GetDeltaVector(ITevrinLayer* layer, ISpatialReference* reference, WKSPoint start,
+                                       WKSPoint end) {
+  if (start.IsEmpty() || end.IsEmpty() || Failed(GetPortCoordinates(layer, reference))) {
+    fromPoint = toPoint = deltaVector = {};
+    return;
+  }
+  deltaVector = toPoint - fromPoint;
+  fromPoint -= start;
+  toPoint -= end;
+}
 
 inline bool NameSortsBefore(const AlgTevLink* a, const AlgTevLink* b) {
   return UnitsSortBefore(a->Name().View(), b->Name().View());

@@ -2,6 +2,7 @@
 
 #include "tevrinlib/container.h"
 #include "tevrinlib/feature_queries.h"
+#include "tevrinlib/layout_graph.h"
 #include "tevrinlib/link.h"
 #include "tevrinlib/shapes.h"
 
@@ -12,11 +13,6 @@ AlgTevNode::~AlgTevNode() = default;
 
 AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference)
     : AlgTevNode(source, reference, Query<INodeSymbol>(source).Get()) {}
-
-AlgTevNode::AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol)
-    : name(NameOf(source)), feature(source), position(PositionOf(source, reference)) {
-  if (symbol) symbol->GetRotation(&rotation);
-}
 
 AlgTevNode::AlgTevNode(CopyOf /*tag*/, AlgTevNode& source)
     : name(source.name),

@@ -45,8 +45,9 @@ class AlgTevNode : public AlgTevElement {
   AlgTevNode();
   // The position is in the reference, and empty when the feature cannot be located.
   AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference);
-  // The same, for a caller that has asked the feature for its symbol already: null where it has none.
-  AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol);
+  // The same, for a caller that has asked the feature for its symbol already: null where it has none. The graph builder
+  // makes every node of a run with it, so it is defined with the layout graph and compiled where the node is made.
+  inline AlgTevNode(ITevrinInMemoryFeature* source, ISpatialReference* reference, INodeSymbol* symbol);
   // Takes the feature, name, place and size, but no mark and no links. Both nodes become each other's original.
   AlgTevNode(CopyOf, AlgTevNode& source);
   ~AlgTevNode();

@@ -31,12 +31,6 @@ template <class I>
   box.Include(corners[1]);
 }
 
-[[gnu::always_inline]] inline WKSEnvelope ReadBox(IExtentRect* extent, ISpatialReference* reference) {
-  WKSEnvelope box;
-  WidenByCorners(extent, reference, box);
-  return box;
-}
-
 // Widens the box by a shape's envelope; nothing without a shape or an envelope.
 [[gnu::always_inline]] inline void WidenByEnvelope(IGeometry* shape, ISpatialReference* reference, WKSEnvelope& box) {
   ComPtr<IExtentRect> envelope;
@@ -108,8 +102,6 @@ std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference) {
   if (Failed(Noted(vertices->QueryPoints(0, count, points.data())))) return {};
   return points;
 }
-
-WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) { return ReadBox(extent, reference); }
 
 std::vector<WKSPoint> PointsOf(ITevrinInMemoryFeature* link, ISpatialReference* reference) {
   return PointsIn(Fetch(link, &ITevrinInMemoryFeature::GetShape).Get(), reference);

@@ -1,6 +1,7 @@
 // Between the host's geometry objects and plain coordinates. A step that fails gives null, or something empty.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,17 @@ ComPtr<IExtentRect> MakeExtent(const WKSEnvelope& box, ISpatialReference* refere
   return inside && Succeeded(Noted(point->QueryCoords(&at.x, &at.y))) ? at : WKSPoint::Empty();
 }
 std::vector<WKSPoint> PointsIn(IGeometry* line, ISpatialReference* reference);
-WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference);
+// Every node's symbol box is read with this, so it is compiled where it is asked.
+[[gnu::always_inline]] inline WKSEnvelope BoxIn(IExtentRect* extent, ISpatialReference* reference) {
+  WKSEnvelope box;
+  std::array<WKSPoint, 2> corners;
+  if (extent && (!reference || Succeeded(Noted(extent->Project(reference)))) &&
+      Succeeded(Noted(extent->QueryCorners(&corners[0], &corners[1])))) {
+    box.Include(corners[0]);
+    box.Include(corners[1]);
+  }
+  return box;
+}
 
 // The position of an element that answers INodeShape. Every node is placed with it, so it is compiled where it is
 // asked.
