@@ -245,8 +245,9 @@ void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrin
   if (!vertices.empty()) return BendThroughVertices(previous, last, orthogonal, breakPoint, alongX, vertices);
   if (RunsStraight(previous, last, alongX)) return;
   const auto [first, second] = BendsOf(previous, last, breakPoint, alongX);
-  const std::array bends = {first, second};
-  vertices.assign(orthogonal ? bends.begin() : bends.begin() + 1, bends.end());
+  vertices.reserve(orthogonal ? 2 : 1);
+  if (orthogonal) vertices.push_back(first);
+  vertices.push_back(second);
 }
 
 void AlgTevLink::RemovedStackedVertices(double tolerance) {
