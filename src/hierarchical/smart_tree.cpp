@@ -56,7 +56,7 @@ struct FrameTurn {
 
 constexpr double kQuarterStarts[] = {0, kPi / 2, kPi, 3 * kPi / 2};
 
-FrameTurn TurnOf(const AlgTevNode* child, const AlgTevNode* parent) {
+[[gnu::always_inline]] inline FrameTurn TurnOf(const AlgTevNode* child, const AlgTevNode* parent) {
   const WKSPoint way = child->newPosition - parent->newPosition;
   const double dx = std::abs(way.x);
   const double dy = std::abs(way.y);
