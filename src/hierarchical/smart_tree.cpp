@@ -1,5 +1,6 @@
 #include "hierarchical/smart_tree.h"
 
+#include "containers/scratch_room.h"
 #include "framework/angles.h"
 
 namespace tevrin {
@@ -44,13 +45,76 @@ void FromFrame(AlgTevNode* node, vexoTevrinAlgoDirection direction) {
   }
 }
 
-// Counter-clockwise from straight behind the parent, in [0, 2 pi). It is no number for a child on top of its parent.
-double FrameAngle(const AlgTevNode* child, const AlgTevNode* parent) {
+// The angle under which a parent sees a child is the arc tangent of a ratio, added to the start of its quarter turn.
+// Counted counter-clockwise from straight behind the parent, the quarters are: behind on the +x side, ahead on the
+// +x side, ahead on the -x side, behind on the -x side.
+struct FrameTurn {
+  int quarter;
+  // Not negative. It is no number for a child on top of its parent.
+  double ratio;
+};
+
+constexpr double kQuarterStarts[] = {0, kPi / 2, kPi, 3 * kPi / 2};
+
+[[gnu::always_inline]] inline FrameTurn TurnOf(const AlgTevNode* child, const AlgTevNode* parent) {
   const WKSPoint way = child->newPosition - parent->newPosition;
   const double dx = std::abs(way.x);
   const double dy = std::abs(way.y);
-  if (way.x >= 0) return way.y >= 0 ? std::atan(dy / dx) + kPi / 2 : std::atan(dx / dy);
-  return way.y >= 0 ? std::atan(dx / dy) + kPi : std::atan(dy / dx) + 3 * kPi / 2;
+  if (way.x >= 0) return way.y >= 0 ? FrameTurn{1, dy / dx} : FrameTurn{0, dx / dy};
+  return way.y >= 0 ? FrameTurn{2, dx / dy} : FrameTurn{3, dy / dx};
+}
+
+// In [0, 2 pi), and no number for a child on top of its parent.
+double FrameAngle(const AlgTevNode* child, const AlgTevNode* parent) {
+  const FrameTurn turn = TurnOf(child, parent);
+  return std::atan(turn.ratio) + kQuarterStarts[turn.quarter];
+}
+
+// Whether the angle of one turn lies beyond that of another by far more than the arc tangent and the sum can round,
+// which is less than 1e-15: then the angles worked out lie apart in the same order, and names play no part. The arc
+// tangent grows with the ratio. Those of two ratios a > b differ by the arc tangent of (a - b) / (1 + a b); that of
+// b lies short of the end of its quarter by the arc tangent of 1 / b.
+bool ClearlyBeyond(FrameTurn turn, FrameTurn other) {
+  constexpr double kClear = 1e-13;
+  if (turn.quarter != other.quarter) {
+    return turn.quarter > other.quarter &&
+           (turn.quarter > other.quarter + 1 || turn.ratio > kClear || other.ratio < 1 / kClear);
+  }
+  if (!(turn.ratio > other.ratio)) return false;
+  if (std::isinf(turn.ratio)) return other.ratio < 1 / kClear;
+  return (turn.ratio - other.ratio) / (1 + turn.ratio * other.ratio) > kClear;
+}
+
+constexpr size_t kSiblingsOrderedByTurns = 16;
+
+// Siblings whose angles all lie clearly apart, ordered by their turns, the largest angle first, with no arc tangent
+// worked out. Answers false, and leaves them as they are, where two angles may come near enough to tie.
+bool OrderByClearTurns(std::span<AlgTevNode*> children, const AlgTevNode* parent) {
+  struct Turned {
+    FrameTurn turn;
+    AlgTevNode* node;
+  };
+  if (children.size() > kSiblingsOrderedByTurns) return false;
+  ScratchRoom<Turned, kSiblingsOrderedByTurns> room;
+  const std::span turned(room.data(), children.size());
+  for (size_t i = 0; i < children.size(); ++i) {
+    turned[i] = {TurnOf(children[i], parent), children[i]};
+    if (std::isnan(turned[i].turn.ratio)) return false;
+  }
+  const auto isAhead = [](FrameTurn turn, FrameTurn other) {
+    return turn.quarter > other.quarter || (turn.quarter == other.quarter && turn.ratio > other.ratio);
+  };
+  for (auto next = turned.begin() + 1; next != turned.end(); ++next) {
+    const Turned entry = *next;
+    auto place = next;
+    for (; place != turned.begin() && isAhead(entry.turn, (place - 1)->turn); --place) *place = *(place - 1);
+    *place = entry;
+  }
+  for (size_t i = 1; i < turned.size(); ++i) {
+    if (!ClearlyBeyond(turned[i - 1].turn, turned[i].turn)) return false;
+  }
+  for (size_t i = 0; i < children.size(); ++i) children[i] = turned[i].node;
+  return true;
 }
 
 // Grows the engine's list from its root to a spanning tree in the form that the tidy placement wants. A link that
@@ -91,10 +155,11 @@ class TreeWalk {
     engine_.nodes.push_back(child);
   }
 
-  // Siblings in the order of the angles under which their parent sees them, which their `layerPosition` takes. An
-  // only child needs no angle: none is read but for the sort.
+  // Siblings in the order of the angles under which their parent sees them, which their `layerPosition` takes where
+  // they are worked out. An only child needs no angle, nor do siblings whose angles lie clearly apart: none is read
+  // but for the sort.
   static void SortByAngle(std::span<AlgTevNode*> children, const AlgTevNode* parent) {
-    if (children.size() < 2) return;
+    if (children.size() < 2 || OrderByClearTurns(children, parent)) return;
     for (AlgTevNode* child : children) child->layerPosition = FrameAngle(child, parent);
     SortSeveralSiblings(children, [](const AlgTevNode* child) { return child->layerPosition; });
   }

@@ -164,13 +164,21 @@ class OrientTreeAsItReads {
 };
 
 // A random graph on a small grid, so that angles tie and nodes meet, with parallel links and links marked before.
+// Nudged by a few units in the last place of a unit, or by far less, the nodes see each other under angles that differ
+// by less than the arc tangent can tell, or only just more, and also beside the border of two quarters.
 struct RandomWalkGraph {
-  explicit RandomWalkGraph(uint32_t seed) {
+  explicit RandomWalkGraph(uint32_t seed, bool nudged = false) {
     std::mt19937 random(seed);
+    const auto nudge = [&] {
+      if (!nudged) return 0.0;
+      const double unit = random() % 2 == 0 ? 0x1p-51 : 0x1p-60;
+      return (static_cast<double>(random() % 9) - 4) * unit;
+    };
     const int nodeCount = 2 + static_cast<int>(random() % 14);
     for (int i = 0; i < nodeCount; ++i) {
       AlgTevNode* node = graph.NewNode();
       node->position = {static_cast<double>(random() % 5) - 2, static_cast<double>(random() % 5) - 2};
+      node->position += {nudge(), nudge()};
       if (const int name = static_cast<int>(random() % 4); name > 0) {
         node->name = BString(String(1, static_cast<char16_t>(u'a' + name)));
       }
@@ -227,12 +235,14 @@ struct RandomWalkGraph {
 };
 
 TEST(SmartTree, TheWalkListsAndSortsAsItsStepsReadOnManyGraphs) {
-  for (uint32_t seed = 0; seed < 3'000; ++seed) {
-    RandomWalkGraph walked(seed);
-    RandomWalkGraph modelled(seed);
-    const HRESULT status = OrientTree(walked.engine, walked.direction);
-    const HRESULT expected = OrientTreeAsItReads(modelled.direction).Run(modelled.engine);
-    ASSERT_EQ(walked.Outcome(status), modelled.Outcome(expected)) << seed;
+  for (const bool nudged : {false, true}) {
+    for (uint32_t seed = 0; seed < 3'000; ++seed) {
+      RandomWalkGraph walked(seed, nudged);
+      RandomWalkGraph modelled(seed, nudged);
+      const HRESULT status = OrientTree(walked.engine, walked.direction);
+      const HRESULT expected = OrientTreeAsItReads(modelled.direction).Run(modelled.engine);
+      ASSERT_EQ(walked.Outcome(status), modelled.Outcome(expected)) << seed << " " << nudged;
+    }
   }
 }
 

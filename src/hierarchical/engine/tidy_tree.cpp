@@ -69,27 +69,28 @@ class TidyTree {
       : nodes_(nodes), distances_(distances), maxDepth_(maxDepth), poller_(poller), records_(nodes.size()) {}
 
   void Run() {
-    BuildTidyRecords();
     FirstWalk();
     SecondWalk();
   }
 
  private:
-  void BuildTidyRecords() {
-    int nextChild = 1;
-    for (int node = 0; node < nodes_.size() && poller_.Poll(); ++node) {
-      records_[node].firstChild = nextChild;
-      if (FirstChildIndexOf(nodes_[node]) >= 1) {
-        while (nextChild <= LastChildIndexOf(nodes_[node])) records_[nextChild++].parent = node;
-      }
-      records_[node].childrenEnd = nextChild;
-    }
-  }
-
-  // Backward through the list, the children of each node have their own subtrees ready when they are lined up.
+  // Backward through the list, the children of each node have their own subtrees ready when they are lined up. The
+  // records are filled on the way: all that the lining up reads lies after the node, and is filled already. For each
+  // node it asks whether to go on twice, once for its record and once for its place among its siblings.
   void FirstWalk() {
-    for (int parent = nodes_.size() - 1; parent >= 0 && poller_.Poll(); --parent) {
-      const TidyRecord& family = records_[parent];
+    // Where the children of the nodes after this one begin.
+    int laterChildren = nodes_.size();
+    for (int parent = nodes_.size() - 1; parent >= 0 && poller_.Poll() && poller_.Poll(); --parent) {
+      TidyRecord& family = records_[parent];
+      AlgTevNode* node = nodes_[parent];
+      if (FirstChildIndexOf(node) >= 1) {
+        family.childrenEnd = LastChildIndexOf(node) + 1;
+        laterChildren = FirstChildIndexOf(node);
+      } else {
+        family.childrenEnd = laterChildren;
+      }
+      family.firstChild = laterChildren;
+      for (int child = family.firstChild; child < family.childrenEnd; ++child) records_[child].parent = parent;
       for (int child = family.firstChild; child < family.childrenEnd; ++child) {
         TidyRecord& record = records_[child];
         if (child == family.firstChild) {

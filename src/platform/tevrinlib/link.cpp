@@ -30,11 +30,34 @@ LinkSegment LeadingSegment(const Points& points, double tolerance) {
 // A segment that already runs along the direction needs no bend.
 bool RunsStraight(WKSPoint start, WKSPoint end, bool alongX) { return alongX ? start.y == end.y : start.x == end.x; }
 
+// The two bends of an orthogonal step that does not run straight; a step that is not orthogonal has the second alone.
+std::pair<WKSPoint, WKSPoint> BendsOf(WKSPoint start, WKSPoint end, double breakPoint, bool alongX) {
+  const WKSPoint middle = start + (end - start) * breakPoint;
+  return {alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y},
+          alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y}};
+}
+
 void AddBends(WKSPoint start, WKSPoint end, bool orthogonal, double breakPoint, bool alongX, VertexList& points) {
   if (RunsStraight(start, end, alongX)) return;
-  const WKSPoint middle = start + (end - start) * breakPoint;
-  if (orthogonal) points.push_back(alongX ? WKSPoint{middle.x, start.y} : WKSPoint{start.x, middle.y});
-  points.push_back(alongX ? WKSPoint{middle.x, end.y} : WKSPoint{end.x, middle.y});
+  const auto [first, second] = BendsOf(start, end, breakPoint, alongX);
+  if (orthogonal) points.push_back(first);
+  points.push_back(second);
+}
+
+// Bends each step of a link that has vertices, in new room, since each vertex may bring bends before it.
+[[gnu::noinline]] void BendThroughVertices(WKSPoint previous, WKSPoint last, bool orthogonal, double breakPoint,
+                                           bool alongX, VertexList& vertices) {
+  DropEmptyPoints(vertices);
+  // Each vertex brings at most two bends before it, and the last segment two more: room taken once.
+  VertexList bent;
+  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
+  for (const WKSPoint vertex : vertices) {
+    AddBends(previous, vertex, orthogonal, breakPoint, alongX, bent);
+    bent.push_back(vertex);
+    previous = vertex;
+  }
+  AddBends(previous, last, orthogonal, breakPoint, alongX, bent);
+  vertices = std::move(bent);
 }
 
 // The ends and the vertices that are there, from `from` to `to`, in place of what `points` held.
@@ -188,23 +211,12 @@ void AlgTevLink::InsertLinkPoints(bool orthogonal, double breakPoint, vexoTevrin
   WKSPoint previous = from->position + fromPoint;
   const WKSPoint last = to->position + toPoint;
   // Most links of a tree have no vertices: they take what their bends need, and nothing where they run straight.
-  if (vertices.empty()) {
-    if (RunsStraight(previous, last, alongX)) return;
-    vertices.reserve(orthogonal ? 2 : 1);
-    AddBends(previous, last, orthogonal, breakPoint, alongX, vertices);
-    return;
-  }
-  DropEmptyPoints(vertices);
-  // Each vertex brings at most two bends before it, and the last segment two more: room taken once.
-  VertexList bent;
-  if (!vertices.empty()) bent.reserve(vertices.size() * 3 + 2);
-  for (const WKSPoint vertex : vertices) {
-    AddBends(previous, vertex, orthogonal, breakPoint, alongX, bent);
-    bent.push_back(vertex);
-    previous = vertex;
-  }
-  AddBends(previous, last, orthogonal, breakPoint, alongX, bent);
-  vertices = std::move(bent);
+  if (!vertices.empty()) return BendThroughVertices(previous, last, orthogonal, breakPoint, alongX, vertices);
+  if (RunsStraight(previous, last, alongX)) return;
+  const auto [first, second] = BendsOf(previous, last, breakPoint, alongX);
+  vertices.reserve(orthogonal ? 2 : 1);
+  if (orthogonal) vertices.push_back(first);
+  vertices.push_back(second);
 }
 
 void AlgTevLink::RemovedStackedVertices(double tolerance) {
