@@ -51,7 +51,8 @@ bool VerticesFit(IShapeVertexList* vertices, WKSPoint from, WKSPoint to, WKSEnve
     const int32_t taken = std::min(count - first, static_cast<int32_t>(room.size()));
     if (Failed(vertices->QueryPoints(first, taken, piece))) return false;
     if (first == 0 && piece[0] != from) return false;
-    for (int32_t i = 0; i < taken; ++i) box.Include(piece[i]);
+    // The box of a piece, united into the box, has the bounds that the points give it one after the other.
+    box.Unite(WKSEnvelope::Of(std::span(piece, taken)));
     last = piece[taken - 1];
   }
   return last == to;
@@ -156,6 +157,23 @@ HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& 
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
 
+// Every shape written passes here, and mostly finds its table to be the last one asked about, so it is compiled into
+// the walks that write.
+[[gnu::always_inline]] inline HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature,
+                                                                         const IUnknown* knownTable,
+                                                                         IGeometry& geometry,
+                                                                         bool& sharesMapReference) {
+  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
+  ISpatialReference* reference = lastTableReference_.Get();
+  ComPtr<ISpatialReference> asked;
+  if (!isLastTable) {
+    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
+    reference = asked.Get();
+  }
+  sharesMapReference = reference == spatialReference.Get();
+  return ProjectWhole(geometry, reference);
+}
+
 HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written) {
   for (const AlgTevNode* node : nodes) {
     const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
@@ -191,8 +209,8 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
         bool sharesMapReference = false;
         RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
         // Projected in place, the line is still read through the list that filled it.
-        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
-          NoteWrittenLink(*link, &vertices);
+        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference && vertices) {
+          NoteWrittenLink(*link, vertices.Get());
         }
         continue;
       }
@@ -207,7 +225,7 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
 
 // The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
 // those nodes were noted. A link without a geometry runs straight from one to the other.
-void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices) {
+void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IShapeVertexList* vertices) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
   // The diagram holds the end nodes, so that they stay what they are while they are only compared.
   const AlgTevLink::FeatureEnds ends =
@@ -219,7 +237,7 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShap
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
-  if (vertices && !VerticesFit(vertices->Get(), start->LowerLeft(), end->LowerLeft(), box)) return;
+  if (vertices && !VerticesFit(vertices, start->LowerLeft(), end->LowerLeft(), box)) return;
   writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
@@ -227,19 +245,6 @@ bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
   const int at = node.gatheredAt;
   return gathered_ && at >= 0 && at < gathered_->nodesOffLinks &&
          static_cast<ITevrinInMemoryFeature*>(gathered_->nodes[at]) == node.feature.Get();
-}
-
-HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
-                                           IGeometry& geometry, bool& sharesMapReference) {
-  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
-  ISpatialReference* reference = lastTableReference_.Get();
-  ComPtr<ISpatialReference> asked;
-  if (!isLastTable) {
-    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
-    reference = asked.Get();
-  }
-  sharesMapReference = reference == spatialReference.Get();
-  return ProjectWhole(geometry, reference);
 }
 
 bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable) {
