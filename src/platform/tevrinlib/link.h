@@ -102,7 +102,8 @@ class AlgTevLink : public AlgTevElement {
 
   // The whole line, from the feature's own from-node to its to-node. Null when the host makes no polyline.
   ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference, ComPtr<IShapeVertexList>* vertexList = nullptr) const;
-  HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
+  // Every link written passes here, so it is compiled where it is called.
+  HRESULT SetInMemoryGeometry(IGeometry* geometry) const { return feature ? feature->SetShape(geometry) : E_FAIL; }
   // Makes the feature straight.
   HRESULT RemoveLinkPoints() const;
 
