@@ -196,6 +196,26 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
   return S_OK;
 }
 
+// The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
+// those nodes were noted. A link without a geometry runs straight from one to the other. Every link written is noted
+// here, so it is compiled into the walk.
+[[gnu::always_inline]] inline void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link,
+                                                                    IShapeVertexList* vertices) {
+  if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
+  // The diagram holds the end nodes, so that they stay what they are while they are only compared.
+  const AlgTevLink::FeatureEnds ends =
+      link.featureEnds ? *link.featureEnds
+                       : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
+                                                 Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
+  const WKSEnvelope* start = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.from), ends.from);
+  const WKSEnvelope* end = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.to), ends.to);
+  if (!start || !end) return;
+  WKSEnvelope box = *start;
+  box.Unite(*end);
+  if (vertices && !VerticesFit(vertices, start->LowerLeft(), end->LowerLeft(), box)) return;
+  writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
+}
+
 HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp) {
   for (AlgTevLink* link : links) {
     if (!IsToBeWritten(link)) continue;
@@ -221,24 +241,6 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
     }
   }
   return S_OK;
-}
-
-// The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
-// those nodes were noted. A link without a geometry runs straight from one to the other.
-void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, IShapeVertexList* vertices) {
-  if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
-  // The diagram holds the end nodes, so that they stay what they are while they are only compared.
-  const AlgTevLink::FeatureEnds ends =
-      link.featureEnds ? *link.featureEnds
-                       : AlgTevLink::FeatureEnds{Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetFromNode).Get(),
-                                                 Fetch(link.feature, &ITevrinInMemoryFeatureLink::GetToNode).Get()};
-  const WKSEnvelope* start = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.from), ends.from);
-  const WKSEnvelope* end = writtenShapes_.Find(GatheredList::Nodes, PlaceOfEnd(link, ends.to), ends.to);
-  if (!start || !end) return;
-  WKSEnvelope box = *start;
-  box.Unite(*end);
-  if (vertices && !VerticesFit(vertices, start->LowerLeft(), end->LowerLeft(), box)) return;
-  writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
 bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
