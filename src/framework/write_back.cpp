@@ -196,6 +196,24 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
   return S_OK;
 }
 
+// Every link written straight asks here, and mostly of the last table, so it is compiled into the walk.
+[[gnu::always_inline]] inline bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature,
+                                                                       const IUnknown* knownTable) {
+  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
+  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
+  ComPtr<IUnknown> table;
+  if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
+  if (table == lastTable_) return lastTableReference_ == spatialReference;
+  if (table == mapReferenceTable_) return true;
+  const auto spatialInfo = Query<ISpatialInfo>(table);
+  ComPtr<ISpatialReference> reference;
+  if (!spatialInfo || Failed(spatialInfo->GetSpatialReference(reference.Put())) || reference != spatialReference) {
+    return false;
+  }
+  mapReferenceTable_ = std::move(table);
+  return true;
+}
+
 // The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
 // those nodes were noted. A link without a geometry runs straight from one to the other. Every link written is noted
 // here, so it is compiled into the walk.
@@ -247,22 +265,6 @@ bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
   const int at = node.gatheredAt;
   return gathered_ && at >= 0 && at < gathered_->nodesOffLinks &&
          static_cast<ITevrinInMemoryFeature*>(gathered_->nodes[at]) == node.feature.Get();
-}
-
-bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable) {
-  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
-  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
-  ComPtr<IUnknown> table;
-  if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
-  if (table == lastTable_) return lastTableReference_ == spatialReference;
-  if (table == mapReferenceTable_) return true;
-  const auto spatialInfo = Query<ISpatialInfo>(table);
-  ComPtr<ISpatialReference> reference;
-  if (!spatialInfo || Failed(spatialInfo->GetSpatialReference(reference.Put())) || reference != spatialReference) {
-    return false;
-  }
-  mapReferenceTable_ = std::move(table);
-  return true;
 }
 
 HRESULT TevrinAlgorithm::CheckExtentProjectable(const WKSEnvelope& box) const {
