@@ -297,8 +297,7 @@ ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference, ComPtr
   return MakePolyline(std::span(room.data(), layCourse(room.data())), reference, vertexList);
 }
 
-HRESULT AlgTevLink::RemoveLinkPoints() const {
-  if (endPoints_) return endPoints_->RemoveVertices();
+HRESULT AlgTevLink::RemoveLinkPointsAsked() const {
   const auto ends = Query<ILinkEndPoints>(feature.Get());
   return ends ? ends->RemoveVertices() : E_FAIL;
 }
