@@ -215,9 +215,8 @@ class TevrinAlgorithm : public Implements<Unknown, ITevrinAlgorithm, ITevrinAlgo
                             bool& sharesMapReference);
   // Asks without noting the reference as touched, for a link that is written without a geometry.
   bool SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable);
-  // A link written with a line gives the line's vertex list, which must fit its ends; one without (null) runs
-  // straight.
-  void NoteWrittenLink(const AlgTevLink& link, IShapeVertexList* vertices);
+  // A link written with a line gives the line's vertex list, which must fit its ends; one without runs straight.
+  void NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices);
   // Whether the node stands for a feature that the gathering has found not to be placed on a link, which it has asked
   // every node that it gathers.
   bool IsGatheredOffLinks(const AlgTevNode& node) const;

@@ -218,7 +218,7 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
 // those nodes were noted. A link without a geometry runs straight from one to the other. Every link written is noted
 // here, so it is compiled into the walk.
 [[gnu::always_inline]] inline void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link,
-                                                                    IShapeVertexList* vertices) {
+                                                                    const ComPtr<IShapeVertexList>* vertices) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
   // The diagram holds the end nodes, so that they stay what they are while they are only compared.
   const AlgTevLink::FeatureEnds ends =
@@ -230,7 +230,7 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
   if (!start || !end) return;
   WKSEnvelope box = *start;
   box.Unite(*end);
-  if (vertices && !VerticesFit(vertices, start->LowerLeft(), end->LowerLeft(), box)) return;
+  if (vertices && !VerticesFit(vertices->Get(), start->LowerLeft(), end->LowerLeft(), box)) return;
   writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
@@ -248,7 +248,7 @@ HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp
         RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
         // Projected in place, the line is still read through the list that filled it.
         if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference && vertices) {
-          NoteWrittenLink(*link, vertices.Get());
+          NoteWrittenLink(*link, &vertices);
         }
         continue;
       }
