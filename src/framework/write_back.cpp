@@ -51,7 +51,8 @@ bool VerticesFit(IShapeVertexList* vertices, WKSPoint from, WKSPoint to, WKSEnve
     const int32_t taken = std::min(count - first, static_cast<int32_t>(room.size()));
     if (Failed(vertices->QueryPoints(first, taken, piece))) return false;
     if (first == 0 && piece[0] != from) return false;
-    for (int32_t i = 0; i < taken; ++i) box.Include(piece[i]);
+    // The box of a piece, united into the box, has the bounds that the points give it one after the other.
+    box.Unite(WKSEnvelope::Of(std::span(piece, taken)));
     last = piece[taken - 1];
   }
   return last == to;
@@ -156,6 +157,23 @@ HRESULT TevrinAlgorithm::ApplyGeometries(const NodeList& nodes, const LinkList& 
   return written.IsEmpty() ? S_OK : CheckExtentProjectable(written);
 }
 
+// Every shape written passes here, and mostly finds its table to be the last one asked about, so it is compiled into
+// the walks that write.
+[[gnu::always_inline]] inline HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature,
+                                                                         const IUnknown* knownTable,
+                                                                         IGeometry& geometry,
+                                                                         bool& sharesMapReference) {
+  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
+  ISpatialReference* reference = lastTableReference_.Get();
+  ComPtr<ISpatialReference> asked;
+  if (!isLastTable) {
+    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
+    reference = asked.Get();
+  }
+  sharesMapReference = reference == spatialReference.Get();
+  return ProjectWhole(geometry, reference);
+}
+
 HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written) {
   for (const AlgTevNode* node : nodes) {
     const auto geometry = IsToBeWritten(node) ? node->BuildGeometry(spatialReference.Get()) : nullptr;
@@ -178,36 +196,29 @@ HRESULT TevrinAlgorithm::WriteNodes(const NodeList& nodes, WKSEnvelope& written)
   return S_OK;
 }
 
-HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp) {
-  for (AlgTevLink* link : links) {
-    if (!IsToBeWritten(link)) continue;
-    if (cleanUp == VertexCleanUp::On && link->from && link->to) {
-      link->RemovedStackedVertices(tolerance);
-      link->RemovedAlignedVertices(tolerance);
-    }
-    if (!link->vertices.empty()) {
-      ComPtr<IShapeVertexList> vertices;
-      if (const auto geometry = link->BuildGeometry(spatialReference.Get(), &vertices)) {
-        bool sharesMapReference = false;
-        RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
-        // Projected in place, the line is still read through the list that filled it.
-        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference) {
-          NoteWrittenLink(*link, &vertices);
-        }
-        continue;
-      }
-    }
-    if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
-        SharesMapReference(link->feature.Get(), link->featureTable)) {
-      NoteWrittenLink(*link, nullptr);
-    }
+// Every link written straight asks here, and mostly of the last table, so it is compiled into the walk.
+[[gnu::always_inline]] inline bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature,
+                                                                       const IUnknown* knownTable) {
+  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
+  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
+  ComPtr<IUnknown> table;
+  if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
+  if (table == lastTable_) return lastTableReference_ == spatialReference;
+  if (table == mapReferenceTable_) return true;
+  const auto spatialInfo = Query<ISpatialInfo>(table);
+  ComPtr<ISpatialReference> reference;
+  if (!spatialInfo || Failed(spatialInfo->GetSpatialReference(reference.Put())) || reference != spatialReference) {
+    return false;
   }
-  return S_OK;
+  mapReferenceTable_ = std::move(table);
+  return true;
 }
 
 // The host draws a link from its own end nodes, so what was written for it stands only where its ends lie exactly where
-// those nodes were noted. A link without a geometry runs straight from one to the other.
-void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShapeVertexList>* vertices) {
+// those nodes were noted. A link without a geometry runs straight from one to the other. Every link written is noted
+// here, so it is compiled into the walk.
+[[gnu::always_inline]] inline void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link,
+                                                                    const ComPtr<IShapeVertexList>* vertices) {
   if (!writtenShapes_.IsNoting() || writtenShapes_.IsEmpty()) return;
   // The diagram holds the end nodes, so that they stay what they are while they are only compared.
   const AlgTevLink::FeatureEnds ends =
@@ -223,39 +234,37 @@ void TevrinAlgorithm::NoteWrittenLink(const AlgTevLink& link, const ComPtr<IShap
   writtenShapes_.Note(GatheredList::Links, link.gatheredAt, link.feature.Get(), box);
 }
 
+HRESULT TevrinAlgorithm::WriteLinks(const LinkList& links, VertexCleanUp cleanUp) {
+  for (AlgTevLink* link : links) {
+    if (!IsToBeWritten(link)) continue;
+    if (cleanUp == VertexCleanUp::On && link->from && link->to) {
+      link->RemovedStackedVertices(tolerance);
+      link->RemovedAlignedVertices(tolerance);
+    }
+    if (!link->vertices.empty()) {
+      ComPtr<IShapeVertexList> vertices;
+      if (const auto geometry = link->BuildGeometry(spatialReference.Get(), &vertices)) {
+        bool sharesMapReference = false;
+        RETURN_IF_FAILED(ProjectForWriting(link->feature.Get(), link->featureTable, *geometry, sharesMapReference));
+        // Projected in place, the line is still read through the list that filled it.
+        if (Succeeded(link->SetInMemoryGeometry(geometry.Get())) && sharesMapReference && vertices) {
+          NoteWrittenLink(*link, &vertices);
+        }
+        continue;
+      }
+    }
+    if (Succeeded(link->RemoveLinkPoints()) && writtenShapes_.IsNoting() &&
+        SharesMapReference(link->feature.Get(), link->featureTable)) {
+      NoteWrittenLink(*link, nullptr);
+    }
+  }
+  return S_OK;
+}
+
 bool TevrinAlgorithm::IsGatheredOffLinks(const AlgTevNode& node) const {
   const int at = node.gatheredAt;
   return gathered_ && at >= 0 && at < gathered_->nodesOffLinks &&
          static_cast<ITevrinInMemoryFeature*>(gathered_->nodes[at]) == node.feature.Get();
-}
-
-HRESULT TevrinAlgorithm::ProjectForWriting(ITevrinInMemoryFeature* feature, const IUnknown* knownTable,
-                                           IGeometry& geometry, bool& sharesMapReference) {
-  const bool isLastTable = feature && knownTable && knownTable == lastTable_.Get();
-  ISpatialReference* reference = lastTableReference_.Get();
-  ComPtr<ISpatialReference> asked;
-  if (!isLastTable) {
-    RETURN_IF_FAILED(RegisterFeatureSpatialReference(feature, &asked));
-    reference = asked.Get();
-  }
-  sharesMapReference = reference == spatialReference.Get();
-  return ProjectWhole(geometry, reference);
-}
-
-bool TevrinAlgorithm::SharesMapReference(ITevrinInMemoryFeature* feature, const IUnknown* knownTable) {
-  if (feature && knownTable && knownTable == lastTable_.Get()) return lastTableReference_ == spatialReference;
-  if (feature && knownTable && knownTable == mapReferenceTable_.Get()) return true;
-  ComPtr<IUnknown> table;
-  if (!feature || Failed(feature->GetTable(table.Put())) || !table) return false;
-  if (table == lastTable_) return lastTableReference_ == spatialReference;
-  if (table == mapReferenceTable_) return true;
-  const auto spatialInfo = Query<ISpatialInfo>(table);
-  ComPtr<ISpatialReference> reference;
-  if (!spatialInfo || Failed(spatialInfo->GetSpatialReference(reference.Put())) || reference != spatialReference) {
-    return false;
-  }
-  mapReferenceTable_ = std::move(table);
-  return true;
 }
 
 HRESULT TevrinAlgorithm::CheckExtentProjectable(const WKSEnvelope& box) const {

@@ -63,9 +63,8 @@ class WrittenShapes {
   // the host is asked for every feature, as it would be anyway.
   void Note(GatheredList list, int place, const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
     if (!feature || !IsNoting()) return;
-    std::vector<Placed>& places = places_[Index(list)];
-    if (place >= 0 && static_cast<size_t>(place) < places.size() && boxes_.empty()) {
-      Put(places[place], feature, box);
+    if (HasPlace(list, place) && boxes_.empty()) {
+      Put(places_[Index(list)][place], feature, box);
       return;
     }
     if (place < 0) {
@@ -78,9 +77,8 @@ class WrittenShapes {
   // For a feature that has been written again by other means.
   void Forget(GatheredList list, int place, const ITevrinInMemoryFeature* feature) {
     if (!feature || !IsNoting()) return;
-    std::vector<Placed>& places = places_[Index(list)];
-    if (place >= 0 && static_cast<size_t>(place) < places.size() && places[place].feature == feature) {
-      places[place].feature = nullptr;
+    if (HasPlace(list, place) && places_[Index(list)][place].feature == feature) {
+      places_[Index(list)][place].feature = nullptr;
       --placed_;
     }
     if (place < 0 || !boxes_.empty()) UnlessRefused([&] { InTable(feature, {}); });
@@ -106,15 +104,14 @@ class WrittenShapes {
     for (; i < count; ++i) box.Unite(ask(features[i]));
   }
 
-  // Null for a feature without a box.
+  // Null for a feature without a box. Spoiled notes keep no box anywhere, so they need no question of their own.
   const WKSEnvelope* Find(GatheredList list, int place, const ITevrinInMemoryFeature* feature) const {
-    if (!feature || state_ == State::Spoiled) return nullptr;
+    if (!feature) return nullptr;
     if (!boxes_.empty()) {
       if (const Written* written = boxes_.Find(feature)) return written->isKnown ? &written->box : nullptr;
     }
-    const std::vector<Placed>& places = places_[Index(list)];
-    if (place < 0 || static_cast<size_t>(place) >= places.size()) return nullptr;
-    const Placed& placed = places[place];
+    if (!HasPlace(list, place)) return nullptr;
+    const Placed& placed = places_[Index(list)][place];
     return placed.feature == feature ? &placed.box : nullptr;
   }
 
@@ -136,6 +133,10 @@ class WrittenShapes {
   };
 
   static size_t Index(GatheredList list) { return static_cast<size_t>(list); }
+
+  // Whether the list has a place made for that index, a negative one never. The count of places is kept beside them,
+  // so that the many look-ups need not work it out from the size of a place.
+  bool HasPlace(GatheredList list, int place) const { return static_cast<uint32_t>(place) < placeCounts_[Index(list)]; }
 
   void Put(Placed& placed, const ITevrinInMemoryFeature* feature, const WKSEnvelope& box) {
     if (!placed.feature) ++placed_;
@@ -164,6 +165,7 @@ class WrittenShapes {
     // Elements are written in the layout's order, not in the gathered one, so the places are all made at once.
     if (static_cast<size_t>(place) >= places.size()) {
       places.resize(std::max(static_cast<size_t>(place) + 1, places.capacity()));
+      placeCounts_[Index(list)] = static_cast<uint32_t>(places.size());
     }
     return places[place];
   }
@@ -187,6 +189,7 @@ class WrittenShapes {
 
   void Drop() noexcept {
     for (std::vector<Placed>& places : places_) places.clear();
+    placeCounts_ = {};
     placed_ = 0;
     boxes_.Clear();
     tableRoom_ = 0;
@@ -208,6 +211,7 @@ class WrittenShapes {
   }
 
   std::array<std::vector<Placed>, 2> places_;
+  std::array<uint32_t, 2> placeCounts_{};
   size_t placed_ = 0;
   size_t expected_ = 0;
   size_t tableRoom_ = 0;

@@ -427,7 +427,8 @@ TEST(Point, SimplifyingALineKeepsWhatLiesBeyondTheOffset) {
   EXPECT_THAT(line, ArePoints({{0, 0}, {4, 0}, {5, 3}, {6, 0}, {10, 0}}));
 }
 
-// Bit for bit, for lists with empty points, zeros of either sign, infinities and points anywhere.
+// Bit for bit, for lists with empty points, zeros of either sign, infinities and points anywhere, from an empty box
+// and into one that holds points already.
 TEST(Envelope, OfALineIsWhatIncludingEachPointInTurnMakes) {
   std::mt19937 engine(23);
   const double special[] = {0.0,
@@ -448,6 +449,15 @@ TEST(Envelope, OfALineIsWhatIncludingEachPointInTurnMakes) {
     for (const WKSPoint point : points) expected.Include(point);
     const WKSEnvelope found = WKSEnvelope::Of(points);
     EXPECT_EQ(std::memcmp(&found, &expected, sizeof found), 0) << trial;
+
+    // United into a box that holds points already, it widens that box as including the points in turn would.
+    WKSEnvelope start;
+    for (int i = static_cast<int>(engine() % 3); i > 0; --i) start.Include({coordinate(), coordinate()});
+    WKSEnvelope widened = start;
+    for (const WKSPoint point : points) widened.Include(point);
+    WKSEnvelope united = start;
+    united.Unite(found);
+    EXPECT_EQ(std::memcmp(&united, &widened, sizeof united), 0) << trial;
   }
 }
 

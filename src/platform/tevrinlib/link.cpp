@@ -244,42 +244,41 @@ void AlgTevLink::RemovedAlignedVertices(double tolerance) {
 
 ComPtr<IGeometry> AlgTevLink::BuildGeometry(ISpatialReference* reference, ComPtr<IShapeVertexList>* vertexList) const {
   // The host takes the first and the last point for the ends, so an end without a node still needs a point.
-  const WKSPoint start = PlaceOf(flag ? to : from);
-  const WKSPoint end = PlaceOf(flag ? from : to);
-  std::vector<WKSPoint> present;
+  WKSPoint start = PlaceOf(flag ? to : from);
+  WKSPoint end = PlaceOf(flag ? from : to);
   if (start.IsEmpty() || end.IsEmpty()) {
-    present = CourseOfFeature(reference);
+    const std::vector<WKSPoint> present = CourseOfFeature(reference);
     if (present.empty()) return nullptr;
+    if (start.IsEmpty()) start = present.front();
+    if (end.IsEmpty()) end = present.back();
   }
 
-  // The host copies the points into the shape that it makes, so a short course is laid out on the stack.
-  ScratchRoom<WKSPoint, 32> room;
-  std::vector<WKSPoint> longCourse;
-  WKSPoint* course = room.data();
-  if (vertices.size() + 2 > room.size()) {
-    longCourse.resize(vertices.size() + 2);
-    course = longCourse.data();
-  }
-  size_t count = 0;
-  course[count++] = start.IsEmpty() ? present.front() : start;
-  const auto addVertex = [&](WKSPoint vertex) {
-    if (!vertex.IsEmpty()) course[count++] = vertex;
+  // The ends and the vertices that are there, in the feature's own direction. Answers how many points it laid.
+  const auto layCourse = [&](WKSPoint* course) {
+    size_t count = 0;
+    course[count++] = start;
+    const auto addVertex = [&](WKSPoint vertex) {
+      if (!vertex.IsEmpty()) course[count++] = vertex;
+    };
+    if (flag) {
+      std::ranges::for_each(vertices | std::views::reverse, addVertex);
+    } else {
+      std::ranges::for_each(vertices, addVertex);
+    }
+    course[count++] = end;
+    return count;
   };
-  if (flag) {
-    std::ranges::for_each(vertices | std::views::reverse, addVertex);
-  } else {
-    std::ranges::for_each(vertices, addVertex);
+  // The host copies the points into the shape that it makes, so a short course is laid out on the stack.
+  constexpr size_t kShortCourse = 32;
+  if (vertices.size() + 2 > kShortCourse) {
+    std::vector<WKSPoint> course(vertices.size() + 2);
+    return MakePolyline(std::span(course.data(), layCourse(course.data())), reference, vertexList);
   }
-  course[count++] = end.IsEmpty() ? present.back() : end;
-  return MakePolyline(std::span(course, count), reference, vertexList);
+  ScratchRoom<WKSPoint, kShortCourse> room;
+  return MakePolyline(std::span(room.data(), layCourse(room.data())), reference, vertexList);
 }
 
-HRESULT AlgTevLink::SetInMemoryGeometry(IGeometry* geometry) const {
-  return feature ? feature->SetShape(geometry) : E_FAIL;
-}
-
-HRESULT AlgTevLink::RemoveLinkPoints() const {
-  if (endPoints_) return endPoints_->RemoveVertices();
+HRESULT AlgTevLink::RemoveLinkPointsAsked() const {
   const auto ends = Query<ILinkEndPoints>(feature.Get());
   return ends ? ends->RemoveVertices() : E_FAIL;
 }

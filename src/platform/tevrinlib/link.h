@@ -107,9 +107,11 @@ class AlgTevLink : public AlgTevElement {
 
   // The whole line, from the feature's own from-node to its to-node. Null when the host makes no polyline.
   ComPtr<IGeometry> BuildGeometry(ISpatialReference* reference, ComPtr<IShapeVertexList>* vertexList = nullptr) const;
-  HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
-  // Makes the feature straight.
-  HRESULT RemoveLinkPoints() const;
+  // Every link written passes here, so it is compiled where it is called.
+  HRESULT SetInMemoryGeometry(IGeometry* geometry) const { return feature ? feature->SetShape(geometry) : E_FAIL; }
+  // Makes the feature straight. Every link written straight passes here, so the usual way is compiled where it is
+  // called.
+  HRESULT RemoveLinkPoints() const { return endPoints_ ? endPoints_->RemoveVertices() : RemoveLinkPointsAsked(); }
 
   // Fixed for the life of the link, so that what the link has asked of its feature holds as long as the link.
   const ComPtr<ITevrinInMemoryFeatureLink> feature;
@@ -153,6 +155,8 @@ class AlgTevLink : public AlgTevElement {
   ComPtr<ILinkEndPoints> endPoints_;
 
   void ReadName() const;
+  // For a link whose ends the port reading has not asked for.
+  HRESULT RemoveLinkPointsAsked() const;
   std::vector<WKSPoint> Course() const;
   std::vector<WKSPoint> CourseOfFeature(ISpatialReference* reference) const;
 };

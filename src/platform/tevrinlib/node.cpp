@@ -99,14 +99,6 @@ void AlgTevNode::GetLinksBetweenNodes(const AlgTevNode* other, LinkList& found) 
   }
 }
 
-ComPtr<IShapePoint> AlgTevNode::BuildGeometry(ISpatialReference* reference) const {
-  return position.IsEmpty() ? nullptr : MakePoint(position, reference);
-}
-
-HRESULT AlgTevNode::SetInMemoryGeometry(IGeometry* geometry) const {
-  return feature ? feature->SetShape(geometry) : E_FAIL;
-}
-
 HRESULT AlgTevNode::SetInMemoryRotation() const {
   const auto symbol = Query<INodeSymbol>(feature);
   return symbol ? symbol->PutRotation(rotation) : E_FAIL;

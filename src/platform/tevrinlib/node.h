@@ -15,6 +15,7 @@
 #include "containers/simple_array.h"
 #include "interfaces/features.h"
 #include "tevrinlib/element.h"
+#include "tevrinlib/shapes.h"
 
 namespace tevrin {
 
@@ -97,9 +98,12 @@ class AlgTevNode : public AlgTevElement {
   }
   WKSEnvelope Box() const { return WKSEnvelope::Around(position, width, height); }
 
-  // Null when the node has no place or the host makes no point.
-  ComPtr<IShapePoint> BuildGeometry(ISpatialReference* reference) const;
-  HRESULT SetInMemoryGeometry(IGeometry* geometry) const;
+  // Null when the node has no place or the host makes no point. Every node written passes through both, so they are
+  // compiled where they are called.
+  ComPtr<IShapePoint> BuildGeometry(ISpatialReference* reference) const {
+    return position.IsEmpty() ? nullptr : MakePoint(position, reference);
+  }
+  HRESULT SetInMemoryGeometry(IGeometry* geometry) const { return feature ? feature->SetShape(geometry) : E_FAIL; }
   HRESULT SetInMemoryRotation() const;
 
   ComPtr<ITevrinInMemoryFeatureNode> NodeFeature() const { return Query<ITevrinInMemoryFeatureNode>(feature); }
