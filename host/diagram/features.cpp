@@ -100,10 +100,23 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) {
-  return HandOverNew(ComPtr<IShapePoint>(Point::Make(position, Reference())), shape);
+// A node's shape is asked for several times in every run, so a point that waits to be handed out again is handed out
+// without a call; any other is made.
+template <class I>
+HRESULT Node::HandOutShape(I** out) {
+  Point* const point = out ? Point::FromSpare(position, Reference()) : nullptr;
+  if (!point) return HandOutMadeShape(out);
+  *out = point;
+  return S_OK;
 }
-HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(Point::Make(position, Reference()), point); }
+
+template <class I>
+HRESULT Node::HandOutMadeShape(I** out) {
+  return HandOverNew(Point::Make(position, Reference()), out);
+}
+
+HRESULT Node::GetShape(IGeometry** shape) { return HandOutShape(shape); }
+HRESULT Node::GetShape(IShapePoint** point) { return HandOutShape(point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find, and it is read where it is.
   if (const std::optional<HeldShape> held = Point::Held(shape)) return ReadHeldPoint(*held, Reference(), position);

@@ -112,6 +112,12 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
 
  protected:
   void* FindInterface(const GUID& iid) override;
+
+ private:
+  template <class I>
+  HRESULT HandOutShape(I** out);
+  template <class I>
+  [[gnu::noinline]] HRESULT HandOutMadeShape(I** out);
 };
 
 class Link

@@ -24,6 +24,23 @@ class Point final : public Shape<IShapePoint> {
     return ComPtr<Point>::Adopt(point);
   }
 
+  // A point as Make makes it, where a dropped one waits and the reference is null or one of the host's own; null
+  // otherwise. Nothing is called, so that the operations that hand out a node's shape need no registers of their own
+  // kept, and fall back on Make.
+  [[gnu::always_inline]] static Point* FromSpare(WKSPoint at, ISpatialReference* reference) {
+    SpatialReference* const own = OwnReference(reference);
+    if (reference && !own) return nullptr;
+    Point* const point = SpareObjects<Point>::Take();
+    if (!point) return nullptr;
+    point->Revive();
+    point->at_ = at;
+    if (own) own->AddRef();
+    // A spare holds no reference, so there is none to give up.
+    (void)point->reference_.Detach();
+    point->reference_ = ComPtr<ISpatialReference>::Adopt(reference);
+    return point;
+  }
+
   // Nullopt for a shape of another class. The records of the types are compared, which needs no call; a point that is
   // not recognised so is read through its interfaces.
   static std::optional<HeldShape> Held(IGeometry* shape) {
@@ -72,7 +89,7 @@ class Point final : public Shape<IShapePoint> {
   }
 
   void Drop() override {
-    reference_ = nullptr;
+    LetGo(reference_);
     if (!SpareObjects<Point>::Keep(this)) delete this;
   }
 
