@@ -101,7 +101,7 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   }
 
   void Drop() override {
-    reference_ = nullptr;
+    LetGo(reference_);
     if (!SpareObjects<Extent>::Keep(this)) delete this;
   }
 
