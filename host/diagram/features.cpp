@@ -85,6 +85,11 @@ Feature* Feature::Behind(IUnknown* feature) {
 Node::Node(ElementClass* elementClass, String id, WKSPoint at)
     : FeatureObject(elementClass, std::move(id)), position(at), initialPosition(at), savedPosition(at) {}
 
+// Every run asks each node for several interfaces.
+HRESULT Node::QueryInterface(const GUID& iid, void** out) {
+  return Answer(iid, out, [this](const GUID& asked) { return Node::FindInterface(asked); });
+}
+
 void* Node::FindInterface(const GUID& iid) {
   // The kind of the class is one comparison, the identifier several; most nodes are of no drawing class.
   if (table->type == ElementType::Drawing && iid == ITevrinInMemoryFeatureNode::kIid) return nullptr;
@@ -170,6 +175,10 @@ Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::s
       vertices(innerVertices.begin(), innerVertices.end()),
       initialVertices(vertices),
       savedVertices(vertices) {}
+
+HRESULT Link::QueryInterface(const GUID& iid, void** out) {
+  return Answer(iid, out, [this](const GUID& asked) { return Link::FindInterface(asked); });
+}
 
 void* Link::FindInterface(const GUID& iid) {
   // A link is asked for its ends twice in every run that builds a graph, for its ports and for its vertices, so that
