@@ -49,6 +49,11 @@ class Point final : public Shape<IShapePoint> {
     return HeldShape{{&point->at_, 1}, point->reference_.Get()};
   }
 
+  // Every point made by the library is asked for its interface, with the look-up compiled in.
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    return Answer(iid, out, [this](const GUID& asked) { return Point::FindInterface(asked); });
+  }
+
   HRESULT SetEmpty() override {
     at_.SetEmpty();
     return S_OK;

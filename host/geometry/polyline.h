@@ -38,6 +38,11 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     return line;
   }
 
+  // Every line made by the library is asked for its interfaces, with the look-up compiled in.
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    return Answer(iid, out, [this](const GUID& asked) { return Polyline::FindInterface(asked); });
+  }
+
   // Nullopt for a shape of another class.
   template <class Base>
   static std::optional<HeldShape> Held(Base* shape) {
