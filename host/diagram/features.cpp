@@ -1,6 +1,7 @@
 #include "host/diagram/features.h"
 
 #include "containers/scratch_room.h"
+#include "host/geometry/extent_shape.h"
 #include "host/geometry/point_shape.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/recycled_memory.h"
@@ -158,8 +159,18 @@ HRESULT Node::OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** curso
   return OpenCursorOver(found, cursor);
 }
 
+// Asked of every node in a run that builds a graph, so a spare extent is handed out without a call.
 HRESULT Node::GetSymbolBox(ITevrinLayer* /*layer*/, IExtentRect** box) {
-  return size ? HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box) : E_FAIL;
+  if (!size) return E_FAIL;
+  Extent* const extent = box ? Extent::FromSpare(Reference()) : nullptr;
+  if (!extent) return HandOutMadeSymbolBox(box);
+  extent->Set(WKSEnvelope::Around(position, size->x, size->y));
+  *box = extent;
+  return S_OK;
+}
+
+HRESULT Node::HandOutMadeSymbolBox(IExtentRect** box) {
+  return HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box);
 }
 
 HRESULT Node::PutRotation(double degrees) {

@@ -120,6 +120,7 @@ class Node final : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, 
   HRESULT HandOutShape(I** out);
   template <class I>
   [[gnu::noinline]] HRESULT HandOutMadeShape(I** out);
+  [[gnu::noinline]] HRESULT HandOutMadeSymbolBox(IExtentRect** box);
 };
 
 class Link

@@ -34,10 +34,7 @@ class Point final : public Shape<IShapePoint> {
     if (!point) return nullptr;
     point->Revive();
     point->at_ = at;
-    if (own) own->AddRef();
-    // A spare holds no reference, so there is none to give up.
-    (void)point->reference_.Detach();
-    point->reference_ = ComPtr<ISpatialReference>::Adopt(reference);
+    point->HoldAnew(reference, own);
     return point;
   }
 

@@ -51,9 +51,14 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     return HeldShape{line->points_, line->reference_.Get()};
   }
 
-  // As every shape answers, with the extent made here, since every link's envelope is asked for.
+  // As every shape answers, with the extent made here, since every link's envelope is asked for: a spare extent is
+  // handed out without a call.
   HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return HandOverNew(Extent::Around(points_, reference_.Get()), envelope);
+    Extent* const extent = envelope ? Extent::FromSpare(reference_.Get()) : nullptr;
+    if (!extent) return HandOutMadeEnvelope(envelope);
+    extent->Set(BoxAround(points_));
+    *envelope = extent;
+    return S_OK;
   }
 
   HRESULT GetLength(double* length) override;
@@ -85,6 +90,10 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override;
 
  private:
+  [[gnu::noinline]] HRESULT HandOutMadeEnvelope(IExtentRect** envelope) {
+    return HandOverNew(Extent::Around(points_, reference_.Get()), envelope);
+  }
+
   GeosGeometry ToGeos() const override { return GeosGeometry::Lines(Parts()); }
   void Drop() override;
 };
