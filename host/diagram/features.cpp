@@ -237,7 +237,24 @@ std::vector<WKSPoint> Link::Points() const {
   return points;
 }
 
+// Every run asks for the shape of every link, so where both nodes lie in the link's reference, the common case, a
+// spare line is filled and handed out without a call.
 HRESULT Link::GetShape(IGeometry** shape) {
+  ISpatialReference* const own = Reference();
+  const ReferenceSettings* const settings =
+      shape && from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
+  if (settings) {
+    const WithinReference within(*settings);
+    if (Polyline* const line =
+            Polyline::FromSpareThrough(within(from->position), vertices, within(to->position), own)) {
+      *shape = line;
+      return S_OK;
+    }
+  }
+  return HandOutMadeShape(shape);
+}
+
+HRESULT Link::HandOutMadeShape(IGeometry** shape) {
   const std::array<WKSPoint, 2> ends = Ends();
   return HandOverNew(ComPtr<IShapeCurve>(Polyline::Through(ends[0], vertices, ends[1], Reference())), shape);
 }

@@ -175,6 +175,7 @@ class Link
 
  private:
   [[gnu::noinline]] std::array<WKSPoint, 2> EndsInOtherReferences() const;
+  [[gnu::noinline]] HRESULT HandOutMadeShape(IGeometry** shape);
 };
 
 // A point in the target reference; a failure stores nothing.
