@@ -1,6 +1,7 @@
 #include "host/diagram/features.h"
 
 #include "containers/scratch_room.h"
+#include "host/geometry/extent_shape.h"
 #include "host/geometry/point_shape.h"
 #include "host/geometry/polyline.h"
 #include "host/geometry/recycled_memory.h"
@@ -85,6 +86,11 @@ Feature* Feature::Behind(IUnknown* feature) {
 Node::Node(ElementClass* elementClass, String id, WKSPoint at)
     : FeatureObject(elementClass, std::move(id)), position(at), initialPosition(at), savedPosition(at) {}
 
+// Every run asks each node for several interfaces.
+HRESULT Node::QueryInterface(const GUID& iid, void** out) {
+  return Answer(iid, out, [this](const GUID& asked) { return Node::FindInterface(asked); });
+}
+
 void* Node::FindInterface(const GUID& iid) {
   // The kind of the class is one comparison, the identifier several; most nodes are of no drawing class.
   if (table->type == ElementType::Drawing && iid == ITevrinInMemoryFeatureNode::kIid) return nullptr;
@@ -100,10 +106,23 @@ void Node::LeaveDiagram() {
   links.clear();
 }
 
-HRESULT Node::GetShape(IGeometry** shape) {
-  return HandOverNew(ComPtr<IShapePoint>(Point::Make(position, Reference())), shape);
+// A node's shape is asked for several times in every run, so a point that waits to be handed out again is handed out
+// without a call; any other is made.
+template <class I>
+HRESULT Node::HandOutShape(I** out) {
+  Point* const point = out ? Point::FromSpare(position, Reference()) : nullptr;
+  if (!point) return HandOutMadeShape(out);
+  *out = point;
+  return S_OK;
 }
-HRESULT Node::GetShape(IShapePoint** point) { return HandOverNew(Point::Make(position, Reference()), point); }
+
+template <class I>
+HRESULT Node::HandOutMadeShape(I** out) {
+  return HandOverNew(Point::Make(position, Reference()), out);
+}
+
+HRESULT Node::GetShape(IGeometry** shape) { return HandOutShape(shape); }
+HRESULT Node::GetShape(IShapePoint** point) { return HandOutShape(point); }
 HRESULT Node::SetShape(IGeometry* shape) {
   // One of the host's own points is the point that a query would find, and it is read where it is.
   if (const std::optional<HeldShape> held = Point::Held(shape)) return ReadHeldPoint(*held, Reference(), position);
@@ -140,8 +159,18 @@ HRESULT Node::OpenDirectedLinkCursor(LinkSide side, ITevrinFeatureCursor** curso
   return OpenCursorOver(found, cursor);
 }
 
+// Asked of every node in a run that builds a graph, so a spare extent is handed out without a call.
 HRESULT Node::GetSymbolBox(ITevrinLayer* /*layer*/, IExtentRect** box) {
-  return size ? HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box) : E_FAIL;
+  if (!size) return E_FAIL;
+  Extent* const extent = box ? Extent::FromSpare(Reference()) : nullptr;
+  if (!extent) return HandOutMadeSymbolBox(box);
+  extent->Set(WKSEnvelope::Around(position, size->x, size->y));
+  *box = extent;
+  return S_OK;
+}
+
+HRESULT Node::HandOutMadeSymbolBox(IExtentRect** box) {
+  return HandOverNew(NewExtent(WKSEnvelope::Around(position, size->x, size->y), Reference()), box);
 }
 
 HRESULT Node::PutRotation(double degrees) {
@@ -157,6 +186,10 @@ Link::Link(ElementClass* elementClass, String id, Node& start, Node& end, std::s
       vertices(innerVertices.begin(), innerVertices.end()),
       initialVertices(vertices),
       savedVertices(vertices) {}
+
+HRESULT Link::QueryInterface(const GUID& iid, void** out) {
+  return Answer(iid, out, [this](const GUID& asked) { return Link::FindInterface(asked); });
+}
 
 void* Link::FindInterface(const GUID& iid) {
   // A link is asked for its ends twice in every run that builds a graph, for its ports and for its vertices, so that
@@ -204,7 +237,24 @@ std::vector<WKSPoint> Link::Points() const {
   return points;
 }
 
+// Every run asks for the shape of every link, so where both nodes lie in the link's reference, the common case, a
+// spare line is filled and handed out without a call.
 HRESULT Link::GetShape(IGeometry** shape) {
+  ISpatialReference* const own = Reference();
+  const ReferenceSettings* const settings =
+      shape && from->Reference() == own && to->Reference() == own ? KnownSettingsOf(own) : nullptr;
+  if (settings) {
+    const WithinReference within(*settings);
+    if (Polyline* const line =
+            Polyline::FromSpareThrough(within(from->position), vertices, within(to->position), own)) {
+      *shape = line;
+      return S_OK;
+    }
+  }
+  return HandOutMadeShape(shape);
+}
+
+HRESULT Link::HandOutMadeShape(IGeometry** shape) {
   const std::array<WKSPoint, 2> ends = Ends();
   return HandOverNew(ComPtr<IShapeCurve>(Polyline::Through(ends[0], vertices, ends[1], Reference())), shape);
 }

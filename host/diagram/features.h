@@ -77,9 +77,11 @@ class FeatureObject : public RowObject<Feature, Primary, Interfaces..., IRelated
 };
 
 // A node; or, in a class of another element type, a drawing such as the frame of a container.
-class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeSymbol, ITreeNodeRole> {
+class Node final : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeSymbol, ITreeNodeRole> {
  public:
   Node(ElementClass* elementClass, String id, WKSPoint at);
+
+  HRESULT QueryInterface(const GUID& iid, void** out) override;
 
   WKSEnvelope BoxIn(ISpatialReference* target) const override;
   void SavePosition() override { savedPosition = position; }
@@ -111,13 +113,22 @@ class Node : public FeatureObject<ITevrinInMemoryFeatureNode, INodeShape, INodeS
   std::vector<Link*> links;
 
  protected:
-  void* FindInterface(const GUID& iid) override;
+  void* FindInterface(const GUID& iid) final;
+
+ private:
+  template <class I>
+  HRESULT HandOutShape(I** out);
+  template <class I>
+  [[gnu::noinline]] HRESULT HandOutMadeShape(I** out);
+  [[gnu::noinline]] HRESULT HandOutMadeSymbolBox(IExtentRect** box);
 };
 
 class Link
     : public FeatureObject<ITevrinInMemoryFeatureLink, ILinkEndPoints, IAttachedLink, IAttachmentHost, IFeatureExtent> {
  public:
   Link(ElementClass* elementClass, String id, Node& start, Node& end, std::span<const WKSPoint> innerVertices);
+
+  HRESULT QueryInterface(const GUID& iid, void** out) override;
 
   // From the from-node through the inner vertices to the to-node.
   std::vector<WKSPoint> Points() const;
@@ -159,10 +170,12 @@ class Link
   WKSEnvelope extentBeforeEdit;
 
  protected:
-  void* FindInterface(const GUID& iid) override;
+  // Final, since the queries name it.
+  void* FindInterface(const GUID& iid) final;
 
  private:
   [[gnu::noinline]] std::array<WKSPoint, 2> EndsInOtherReferences() const;
+  [[gnu::noinline]] HRESULT HandOutMadeShape(IGeometry** shape);
 };
 
 // A point in the target reference; a failure stores nothing.

@@ -33,7 +33,27 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
     return ComPtr<Extent>::Adopt(extent);
   }
 
+  // An extent as Make makes it, but of no box yet, where a dropped one waits and the reference is null or one of the
+  // host's own; null otherwise. Nothing is called, so that the operations that hand out an envelope need no registers
+  // of their own kept, and fall back on Make.
+  [[gnu::always_inline]] static Extent* FromSpare(ISpatialReference* reference) {
+    SpatialReference* const own = OwnReference(reference);
+    if (reference && !own) return nullptr;
+    Extent* const extent = SpareObjects<Extent>::Take();
+    if (!extent) return nullptr;
+    extent->Revive();
+    extent->HoldAnew(reference, own);
+    return extent;
+  }
+
   HRESULT SetEmpty() override { return Set({}); }
+
+  // As the constructor sets the corners.
+  HRESULT Set(const WKSEnvelope& box) {
+    corners_ =
+        box.IsEmpty() ? Corners{WKSPoint::Empty(), WKSPoint::Empty()} : Corners{box.LowerLeft(), box.UpperRight()};
+    return S_OK;
+  }
 
   // As the constructor sets the corners.
   HRESULT Set(const WKSEnvelope& box, ISpatialReference* reference) {
@@ -101,14 +121,8 @@ class Extent final : public Shape<IExtentRect, IExtentSource> {
   }
 
   void Drop() override {
-    reference_ = nullptr;
+    LetGo(reference_);
     if (!SpareObjects<Extent>::Keep(this)) delete this;
-  }
-
-  HRESULT Set(const WKSEnvelope& box) {
-    corners_ =
-        box.IsEmpty() ? Corners{WKSPoint::Empty(), WKSPoint::Empty()} : Corners{box.LowerLeft(), box.UpperRight()};
-    return S_OK;
   }
 
   Corners corners_;

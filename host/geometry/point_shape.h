@@ -24,12 +24,31 @@ class Point final : public Shape<IShapePoint> {
     return ComPtr<Point>::Adopt(point);
   }
 
+  // A point as Make makes it, where a dropped one waits and the reference is null or one of the host's own; null
+  // otherwise. Nothing is called, so that the operations that hand out a node's shape need no registers of their own
+  // kept, and fall back on Make.
+  [[gnu::always_inline]] static Point* FromSpare(WKSPoint at, ISpatialReference* reference) {
+    SpatialReference* const own = OwnReference(reference);
+    if (reference && !own) return nullptr;
+    Point* const point = SpareObjects<Point>::Take();
+    if (!point) return nullptr;
+    point->Revive();
+    point->at_ = at;
+    point->HoldAnew(reference, own);
+    return point;
+  }
+
   // Nullopt for a shape of another class. The records of the types are compared, which needs no call; a point that is
   // not recognised so is read through its interfaces.
   static std::optional<HeldShape> Held(IGeometry* shape) {
     if (!shape || &typeid(*shape) != &typeid(Point)) return std::nullopt;
     const auto* point = static_cast<const Point*>(shape);
     return HeldShape{{&point->at_, 1}, point->reference_.Get()};
+  }
+
+  // Every point made by the library is asked for its interface, with the look-up compiled in.
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    return Answer(iid, out, [this](const GUID& asked) { return Point::FindInterface(asked); });
   }
 
   HRESULT SetEmpty() override {
@@ -72,7 +91,7 @@ class Point final : public Shape<IShapePoint> {
   }
 
   void Drop() override {
-    reference_ = nullptr;
+    LetGo(reference_);
     if (!SpareObjects<Point>::Keep(this)) delete this;
   }
 

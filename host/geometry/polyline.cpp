@@ -29,7 +29,7 @@ ComPtr<Polyline> Polyline::Make(Path points, ISpatialReference* reference) {
 
 void Polyline::Drop() {
   SetEmpty();
-  reference_ = nullptr;
+  LetGo(reference_);
   if (!SpareObjects<Polyline>::Keep(this)) delete this;
 }
 

@@ -38,6 +38,38 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     return line;
   }
 
+  // A line as Make makes it, of no points and no reference, where a dropped one waits; null otherwise.
+  [[gnu::always_inline]] static Polyline* FromSpare() {
+    Polyline* const line = SpareObjects<Polyline>::Take();
+    if (line) line->Revive();
+    return line;
+  }
+
+  // A line as Through makes it, where a dropped one waits that has room for the points and the reference is null or
+  // one of the host's own; null otherwise. Nothing is called, so that the operation that hands out a link's shape needs
+  // no registers of its own kept, and falls back on Through.
+  [[gnu::always_inline]] static Polyline* FromSpareThrough(WKSPoint start, std::span<const WKSPoint> between,
+                                                           WKSPoint end, ISpatialReference* reference) {
+    SpatialReference* const own = OwnReference(reference);
+    const Polyline* const next = SpareObjects<Polyline>::Next();
+    const size_t count = between.size() + 2;
+    if ((reference && !own) || !next || next->points_.capacity() < count) return nullptr;
+    Polyline* const line = SpareObjects<Polyline>::Take();
+    line->Revive();
+    line->HoldAnew(reference, own);
+    // A spare has no points, and room for these.
+    Path& points = line->points_;
+    points.push_back(start);
+    for (const WKSPoint point : between) points.push_back(point);
+    points.push_back(end);
+    return line;
+  }
+
+  // Every line made by the library is asked for its interfaces, with the look-up compiled in.
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    return Answer(iid, out, [this](const GUID& asked) { return Polyline::FindInterface(asked); });
+  }
+
   // Nullopt for a shape of another class.
   template <class Base>
   static std::optional<HeldShape> Held(Base* shape) {
@@ -46,9 +78,14 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
     return HeldShape{line->points_, line->reference_.Get()};
   }
 
-  // As every shape answers, with the extent made here, since every link's envelope is asked for.
+  // As every shape answers, with the extent made here, since every link's envelope is asked for: a spare extent is
+  // handed out without a call.
   HRESULT GetEnvelope(IExtentRect** envelope) override {
-    return HandOverNew(Extent::Around(points_, reference_.Get()), envelope);
+    Extent* const extent = envelope ? Extent::FromSpare(reference_.Get()) : nullptr;
+    if (!extent) return HandOutMadeEnvelope(envelope);
+    extent->Set(BoxAround(points_));
+    *envelope = extent;
+    return S_OK;
   }
 
   HRESULT GetLength(double* length) override;
@@ -80,6 +117,10 @@ class Polyline final : public Figure<IShapePolyline, IShapeCollection, IShapeCur
   HRESULT IsEqual(IExtentSource* other, VARIANT_BOOL* isEqual) override;
 
  private:
+  [[gnu::noinline]] HRESULT HandOutMadeEnvelope(IExtentRect** envelope) {
+    return HandOverNew(Extent::Around(points_, reference_.Get()), envelope);
+  }
+
   GeosGeometry ToGeos() const override { return GeosGeometry::Lines(Parts()); }
   void Drop() override;
 };

@@ -73,6 +73,13 @@ class SpareObjects {
     return own.count > 0 ? own.objects[--own.count] : nullptr;
   }
 
+  // The spare that Take would hand out, left where it is; null when there is none.
+  static T* Next() {
+    if constexpr (!kKeepsSpares) return nullptr;
+    const Shelf& own = shelf;
+    return own.count > 0 ? own.objects[own.count - 1] : nullptr;
+  }
+
   // False when the object is not kept, and is the caller's to delete.
   static bool Keep(T* object) {
     if constexpr (!kKeepsSpares) return false;

@@ -83,6 +83,14 @@ class Shape : public Object<Interfaces...> {
   // Called when the points have changed, for a shape that keeps something worked out from them.
   virtual void ForgetDerived() {}
 
+  // Gives a spare shape, which holds no reference, its reference; own is the reference when it is one of the host's
+  // own, and its count is then raised without a look-up of the operation.
+  void HoldAnew(ISpatialReference* reference, SpatialReference* own) {
+    if (own) own->AddRef();
+    (void)reference_.Detach();
+    reference_ = ComPtr<ISpatialReference>::Adopt(reference);
+  }
+
   // Converts every point; a shape that loses one is left empty.
   template <class Conversion>
   void ProjectPoints(const Conversion& project) {

@@ -61,11 +61,27 @@ ComPtr<IUnknown> AsIdentity(ComPtr<T> object) {
   return ComPtr<IUnknown>::Adopt(object ? object.Detach()->Identity() : nullptr);
 }
 
+template <class T>
+[[gnu::noinline]] ComPtr<IUnknown> MadeIdentity() {
+  return AsIdentity(T::Make());
+}
+
+// The library makes points and lines by the ten thousand. A spare one is handed on without a call, any other is made.
+ComPtr<IUnknown> NewPointIdentity() {
+  Point* const spare = Point::FromSpare(WKSPoint::Empty(), nullptr);
+  return spare ? ComPtr<IUnknown>::Adopt(spare->Identity()) : MadeIdentity<Point>();
+}
+
+ComPtr<IUnknown> NewPolylineIdentity() {
+  Polyline* const spare = Polyline::FromSpare();
+  return spare ? ComPtr<IUnknown>::Adopt(spare->Identity()) : MadeIdentity<Polyline>();
+}
+
 }  // namespace
 
 void RegisterGeometryClasses() {
-  RegisterClass(ShapePointObject, [] { return AsIdentity(Point::Make()); });
-  RegisterClass(ShapePolylineObject, [] { return AsIdentity(Polyline::Make()); });
+  RegisterClass(ShapePointObject, NewPointIdentity);
+  RegisterClass(ShapePolylineObject, NewPolylineIdentity);
   RegisterClass<Line>(ShapeLineObject);
   RegisterClass(ExtentRectObject, [] { return AsIdentity(Extent::Make()); });
 }

@@ -61,11 +61,25 @@ const ReferenceSettings* AskedSettingsOf(IUnknown* object);
 // Every projection needs the settings of one or two references, and nearly all of them are the host's own: their type
 // answers without a question through their interfaces. The records of the types are compared, which needs no call;
 // null where that does not tell.
+inline SpatialReference* OwnReference(ISpatialReference* reference) {
+  return reference && &typeid(*reference) == &typeid(SpatialReference) ? static_cast<SpatialReference*>(reference)
+                                                                       : nullptr;
+}
+
 inline const ReferenceSettings* KnownSettingsOf(ISpatialReference* reference) {
-  if (reference && &typeid(*reference) == &typeid(SpatialReference)) {
-    return &static_cast<const SpatialReference*>(reference)->Settings();
+  const SpatialReference* const own = OwnReference(reference);
+  return own ? &own->Settings() : nullptr;
+}
+
+// Gives up a shape's reference. The count of one of the host's own references is lowered where the shape lets go, as
+// the count is raised where the shape takes it, without the look-up of the operation.
+inline void LetGo(ComPtr<ISpatialReference>& held) {
+  ISpatialReference* const reference = held.Detach();
+  if (SpatialReference* const own = OwnReference(reference)) {
+    own->Release();
+  } else if (reference) {
+    reference->Release();
   }
-  return nullptr;
 }
 
 inline const ReferenceSettings* SettingsOf(ISpatialReference* reference) {

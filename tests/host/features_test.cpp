@@ -117,6 +117,9 @@ TEST(HostFeatures, TakeTheirOwnShapesAsTheyTakeAShapeOfAnotherKind) {
         return WKSPoint{coordinate(random), std::numeric_limits<double>::infinity()};
       case 2:
         return WKSPoint::Empty();
+      case 3:
+        // Now and then beyond the reach of the diagram's reference, also in that reference itself.
+        return WKSPoint{coordinate(random) * 4, coordinate(random)};
       default:
         return WKSPoint{coordinate(random), coordinate(random)};
     }

@@ -17,12 +17,7 @@ class Object : public Interfaces... {
   Object& operator=(const Object&) = delete;
 
   HRESULT QueryInterface(const GUID& iid, void** out) override {
-    if (!out) return E_POINTER;
-    // Most questions for an interface that the object lacks end here, without a call or a comparison along the chains.
-    *out = (kAnswered >> BitOf(iid) & 1U) != 0 ? FindInterface(iid) : nullptr;
-    if (!*out) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    return Answer(iid, out, [this](const GUID& asked) { return FindInterface(asked); });
   }
 
   // Final, so that the count that a query adds, and a call through the object's own type, need no look-up of the
@@ -34,13 +29,24 @@ class Object : public Interfaces... {
 
   uint32_t Release() final {
     const uint32_t remaining = --refCount_;
-    if (remaining == 0) Drop();
-    return remaining;
+    return remaining != 0 ? remaining : DropLast();
   }
 
  protected:
   Object() = default;
   virtual ~Object() = default;
+
+  // The body of every query, with the look-up of the interface. A class that overrides FindInterface and is asked
+  // often may answer its queries with its own look-up named, which is then compiled into the query.
+  template <class Find>
+  [[gnu::always_inline]] HRESULT Answer(const GUID& iid, void** out, const Find& find) {
+    if (!out) return E_POINTER;
+    // Most questions for an interface that the object lacks end here, without a call or a comparison along the chains.
+    *out = (kAnswered >> BitOf(iid) & 1U) != 0 ? find(iid) : nullptr;
+    if (!*out) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
 
   // Called when the last reference is gone. An object that keeps itself for reuse calls Revive before handing itself
   // out again.
@@ -49,7 +55,8 @@ class Object : public Interfaces... {
 
   // Overridden by an object whose interfaces depend on its state. It is asked only for an identifier whose bit the
   // object's set holds, so an override may answer fewer of the listed interfaces but no other.
-  virtual void* FindInterface(const GUID& iid) {
+  // Compiled into the look-ups that call it by name.
+  [[gnu::always_inline]] virtual void* FindInterface(const GUID& iid) {
     // Every chain of interfaces ends in IUnknown, which the first interface answers, so it is compared once and not at
     // the end of each chain.
     if (iid == IUnknown::kIid) return Identity();
@@ -83,6 +90,13 @@ class Object : public Interfaces... {
       if (iid == I::kIid) return self;
       return Match<typename I::BaseInterface>(self, iid);
     }
+  }
+
+  // Out of line, so that a release that leaves the object alive, the common case, keeps no count across a call and
+  // needs no register of its own.
+  [[gnu::noinline]] uint32_t DropLast() {
+    Drop();
+    return 0;
   }
 
   std::atomic<uint32_t> refCount_ = 1;
