@@ -92,8 +92,30 @@ HRESULT Node::QueryInterface(const GUID& iid, void** out) {
 }
 
 void* Node::FindInterface(const GUID& iid) {
-  // The kind of the class is one comparison, the identifier several; most nodes are of no drawing class.
-  if (table->type == ElementType::Drawing && iid == ITevrinInMemoryFeatureNode::kIid) return nullptr;
+  // Every run asks each node for these, so the first word of the identifier picks one and a single comparison makes
+  // sure of it, instead of a comparison with each interface before it. The answers are those of the general look-up.
+  switch (iid.data1) {
+    case ITevrinInMemoryFeatureNode::kIid.data1:
+      // The kind of the class is one comparison; most nodes are of no drawing class, which answers no node interface.
+      if (iid == ITevrinInMemoryFeatureNode::kIid) {
+        return table->type == ElementType::Drawing ? nullptr : static_cast<ITevrinInMemoryFeatureNode*>(this);
+      }
+      break;
+    case INodeShape::kIid.data1:
+      if (iid == INodeShape::kIid) return static_cast<INodeShape*>(this);
+      break;
+    case INodeSymbol::kIid.data1:
+      if (iid == INodeSymbol::kIid) return static_cast<INodeSymbol*>(this);
+      break;
+    case ITreeNodeRole::kIid.data1:
+      if (iid == ITreeNodeRole::kIid) return static_cast<ITreeNodeRole*>(this);
+      break;
+    case IHostFeature::kIid.data1:
+      if (iid == IHostFeature::kIid) return static_cast<IHostFeature*>(this);
+      break;
+    default:
+      break;
+  }
   return FeatureObject::FindInterface(iid);
 }
 

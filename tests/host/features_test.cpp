@@ -32,6 +32,40 @@ TEST(HostFeatures, GiveTheirTableAsAQueryForItsIdentityWould) {
   }
 }
 
+// A node picks the interfaces that every run asks of it by the first word of the identifier. It answers them, and every
+// other, as the general look-up does: a container of the drawing kind is no node, and an identifier that only begins
+// like one of them is none of them.
+TEST(HostFeatures, NodesAnswerEachInterfaceAsTheGeneralLookUpDoes) {
+  Diagram diagram;
+  Node& node = diagram.AddNode(u"node", {0, 0});
+  Node& drawing = diagram.AddContainer(u"frame", {2, 2}, {&node}, ElementType::Drawing);
+  const auto answer = [](Node& asked, const GUID& iid) {
+    void* out = nullptr;
+    const HRESULT status = asked.AsInterface()->QueryInterface(iid, &out);
+    if (out) static_cast<IUnknown*>(out)->Release();
+    EXPECT_EQ(status == S_OK, out != nullptr);
+    return out;
+  };
+  for (Node* asked : {&node, &drawing}) {
+    const bool isNode = asked == &node;
+    EXPECT_EQ(answer(*asked, ITevrinInMemoryFeatureNode::kIid),
+              isNode ? static_cast<ITevrinInMemoryFeatureNode*>(asked) : nullptr);
+    EXPECT_EQ(answer(*asked, INodeShape::kIid), static_cast<INodeShape*>(asked));
+    EXPECT_EQ(answer(*asked, INodeSymbol::kIid), static_cast<INodeSymbol*>(asked));
+    EXPECT_EQ(answer(*asked, ITreeNodeRole::kIid), static_cast<ITreeNodeRole*>(asked));
+    EXPECT_EQ(answer(*asked, IHostFeature::kIid), static_cast<IHostFeature*>(asked));
+    EXPECT_EQ(answer(*asked, ITevrinInMemoryFeature::kIid), static_cast<ITevrinInMemoryFeature*>(asked));
+    EXPECT_EQ(answer(*asked, IUnknown::kIid), static_cast<IUnknown*>(static_cast<ITevrinInMemoryFeatureNode*>(asked)));
+    EXPECT_EQ(answer(*asked, IAttachedNode::kIid), nullptr);
+    EXPECT_EQ(answer(*asked, ITevrinInMemoryFeatureLink::kIid), nullptr);
+    for (GUID lookalike : {ITevrinInMemoryFeatureNode::kIid, INodeShape::kIid, INodeSymbol::kIid, ITreeNodeRole::kIid,
+                           IHostFeature::kIid}) {
+      lookalike.data4[7] ^= 1;
+      EXPECT_EQ(answer(*asked, lookalike), nullptr);
+    }
+  }
+}
+
 // The points of a line, each projected, and the status as the host first gave them: every point is projected before
 // any is checked.
 HRESULT ReadAsFirstWritten(IShapeVertexList* line, ISpatialReference* from, ISpatialReference* target,
