@@ -3,11 +3,16 @@
 #include <cstdlib>
 
 #include "component/creation.h"
-#include "geographic/near_partners.h"
 #include "tevrinlib/feature_queries.h"
 
 namespace tevrin {
 namespace {
+
+// A node as the pair loop sees it.
+struct Particle {
+  WKSPoint position;
+  double diagonalSquared;
+};
 
 // From -1 to just under 1.
 double RandomShare() {
@@ -103,11 +108,15 @@ std::vector<WKSPoint> SpatialDispatchEngine::SumPushes() {
   const std::span<const Particle> particles = particles_;
   std::vector<WKSPoint> pushes(particles.size());
   for (int a = 0; a < selectedCount_ && algorithm_.Poll(); ++a) {
-    VisitNearPartners(particles, a + 1, particles[a], reach, [&](size_t b, WKSPoint offset, double diagonalSquared) {
+    const Particle own = particles[a];
+    for (size_t b = a + 1; b < particles.size(); ++b) {
+      const WKSPoint offset = particles[b].position - own.position;
+      const double diagonalSquared = std::max(own.diagonalSquared, particles[b].diagonalSquared);
+      if (offset.NormSquared() > reach * diagonalSquared) continue;
       const WKSPoint push = Push(offset, diagonalSquared);
       pushes[b] += push;
       pushes[a] -= push;
-    });
+    }
   }
   return pushes;
 }

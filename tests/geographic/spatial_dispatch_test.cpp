@@ -1,8 +1,3 @@
-#include <limits>
-#include <random>
-#include <tuple>
-
-#include "geographic/near_partners.h"
 #include "support/matchers.h"
 
 namespace tevrin::test {
@@ -60,37 +55,6 @@ TEST(SpatialDispatch, UnselectedNodesPushButMoveOnlyWhenAskedAndContainersDoNeit
               S_OK);
     EXPECT_THAT(diagram.State().positions,
                 ArePoints({{neighboursMove ? -1.25 : 0, 0}, {6.25, 0}, {-0.5, 100}, {0, 100}, {5, 1}}));
-  }
-}
-
-// The partners that a node pushes, found a stretch of the list at a time, are those that the pair loop takes one by
-// one, in the same order and with the same offsets: on a grid where many lie exactly at the reach, across stretches,
-// and with a reach without limit, which takes every partner, also those of no diagonal.
-TEST(SpatialDispatch, FindsTheNearPartnersThatThePairLoopTakes) {
-  std::mt19937 random(7);
-  const double reaches[] = {0.5, 1, 2, std::numeric_limits<double>::infinity()};
-  for (int round = 0; round < 300; ++round) {
-    std::vector<Particle> particles(random() % 700);
-    for (Particle& particle : particles) {
-      particle = {{static_cast<double>(random() % 9), static_cast<double>(random() % 9)},
-                  static_cast<double>(random() % 5)};
-    }
-    const double reach = reaches[round % 4];
-    for (size_t a = 0; a < particles.size(); a += 1 + random() % 50) {
-      using Visit = std::tuple<size_t, double, double, double>;
-      std::vector<Visit> expected;
-      for (size_t b = a + 1; b < particles.size(); ++b) {
-        const WKSPoint offset = particles[b].position - particles[a].position;
-        const double diagonalSquared = std::max(particles[a].diagonalSquared, particles[b].diagonalSquared);
-        if (offset.NormSquared() > reach * diagonalSquared) continue;
-        expected.emplace_back(b, offset.x, offset.y, diagonalSquared);
-      }
-      std::vector<Visit> found;
-      VisitNearPartners(particles, a + 1, particles[a], reach, [&](size_t b, WKSPoint offset, double diagonalSquared) {
-        found.emplace_back(b, offset.x, offset.y, diagonalSquared);
-      });
-      ASSERT_EQ(found, expected) << "round " << round << ", node " << a;
-    }
   }
 }
 
