@@ -8,7 +8,7 @@
 #include "geographic/linear_dispatch/linear_dispatch.h"
 #include "geographic/relative_main_line/relative_main_line.h"
 #include "geographic/rotate_nodes_along_links.h"
-#include "geographic/spatial_dispatch.h"
+#include "geographic/spatial_dispatch/spatial_dispatch.h"
 #include "hierarchical/compact_tree.h"
 #include "hierarchical/main_line_tree/main_line_tree.h"
 #include "hierarchical/main_ring/main_ring.h"

@@ -1,4 +1,7 @@
+#include "geographic/spatial_dispatch/near_pairs.h"
+
 #include "support/matchers.h"
+#include "support/networks.h"
 
 namespace tevrin::test {
 namespace {
@@ -55,6 +58,87 @@ TEST(SpatialDispatch, UnselectedNodesPushButMoveOnlyWhenAskedAndContainersDoNeit
               S_OK);
     EXPECT_THAT(diagram.State().positions,
                 ArePoints({{neighboursMove ? -1.25 : 0, 0}, {6.25, 0}, {-0.5, 100}, {0, 100}, {5, 1}}));
+  }
+}
+
+// Places and sizes of every sort: spread out, in tight crowds, on a lattice as far apart as the reach, here and far
+// away, on a line, very large or very small, without a number, and sizes over many scales with a few far larger than
+// the rest.
+std::vector<Particle> RandomParticles(Random& random) {
+  constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kEndless = std::numeric_limits<double>::infinity();
+  const int count = random.Below(4) == 0 ? random.Below(40) : 40 + random.Below(400);
+  const double scale = std::array{1.0, 1e-160, 1e300, 1e6}[random.Below(4)];
+  const int placing = random.Below(6);
+  const WKSPoint shift = random.Within(1e6);
+  const int sizing = random.Below(4);
+  std::vector<WKSPoint> crowds(1 + random.Below(5));
+  for (WKSPoint& centre : crowds) centre = random.Within(50);
+  std::vector<Particle> particles;
+  for (int i = 0; i < count; ++i) {
+    WKSPoint position;
+    switch (placing) {
+      case 0:
+        position = random.Within(100);
+        break;
+      case 1:
+        position = crowds[random.Below(crowds.size())] + random.Within(random.Below(3) * 0.5);
+        break;
+      case 2:
+        position = WKSPoint{2.0 * random.Below(12), 2.0 * random.Below(12)};
+        break;
+      case 3:
+        position = {random.Between(-100, 100), 7};
+        break;
+      case 4:
+        position = shift + WKSPoint{2.0 * random.Below(12), 2.0 * random.Below(12)};
+        break;
+      default:
+        position = crowds[random.Below(crowds.size())];
+        break;
+    }
+    double diagonalSquared;
+    switch (sizing) {
+      case 0:
+        diagonalSquared = 4;
+        break;
+      case 1:
+        diagonalSquared = std::pow(10.0, random.Between(-3, 3));
+        break;
+      case 2:
+        diagonalSquared = random.Below(3) * 2.0;
+        break;
+      default:
+        diagonalSquared = random.Below(20) == 0 ? 1e4 : random.Between(0, 2);
+        break;
+    }
+    particles.push_back({position * scale, diagonalSquared * scale * scale});
+    if (random.Below(60) == 0)
+      particles.back().position.y = std::array{kNoNumber, kEndless, -kEndless}[random.Below(3)];
+    if (random.Below(60) == 0) particles.back().diagonalSquared = std::array{kNoNumber, kEndless}[random.Below(2)];
+  }
+  return particles;
+}
+
+TEST(SpatialDispatch, TheGridFindsTheSameNearPairsAsWeighingEveryPair) {
+  const double reaches[] = {
+      5, 1, 0, 1e-300, 1e300, -1, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  Random random(7);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const std::vector<Particle> particles = RandomParticles(random);
+    const double reach = random.Below(2) ? reaches[random.Below(std::size(reaches))] : random.Between(0, 30);
+    NearPairs near(particles, reach);
+    for (size_t a = 0; a < particles.size(); ++a) {
+      std::vector<int32_t> expected;
+      for (size_t b = a + 1; b < particles.size(); ++b) {
+        const WKSPoint offset = particles[b].position - particles[a].position;
+        if (!(offset.NormSquared() > reach * std::max(particles[a].diagonalSquared, particles[b].diagonalSquared)))
+          expected.push_back(static_cast<int32_t>(b));
+      }
+      const std::span<const int32_t> found = near.After(static_cast<int32_t>(a));
+      ASSERT_EQ(std::vector<int32_t>(found.begin(), found.end()), expected)
+          << "trial " << trial << ", reach " << reach << ", particle " << a << " of " << particles.size();
+    }
   }
 }
 

@@ -1,18 +1,13 @@
-#include "geographic/spatial_dispatch.h"
+#include "geographic/spatial_dispatch/spatial_dispatch.h"
 
 #include <cstdlib>
 
 #include "component/creation.h"
+#include "geographic/spatial_dispatch/near_pairs.h"
 #include "tevrinlib/feature_queries.h"
 
 namespace tevrin {
 namespace {
-
-// A node as the pair loop sees it.
-struct Particle {
-  WKSPoint position;
-  double diagonalSquared;
-};
 
 // From -1 to just under 1.
 double RandomShare() {
@@ -104,16 +99,14 @@ WKSPoint SpatialDispatchEngine::Push(WKSPoint offset, double diagonalSquared) co
 
 // Takes each pair with a selected node in it once.
 std::vector<WKSPoint> SpatialDispatchEngine::SumPushes() {
-  const double reach = ReachOf(settings_);
   const std::span<const Particle> particles = particles_;
+  NearPairs near(particles, ReachOf(settings_));
   std::vector<WKSPoint> pushes(particles.size());
   for (int a = 0; a < selectedCount_ && algorithm_.Poll(); ++a) {
     const Particle own = particles[a];
-    for (size_t b = a + 1; b < particles.size(); ++b) {
-      const WKSPoint offset = particles[b].position - own.position;
-      const double diagonalSquared = std::max(own.diagonalSquared, particles[b].diagonalSquared);
-      if (offset.NormSquared() > reach * diagonalSquared) continue;
-      const WKSPoint push = Push(offset, diagonalSquared);
+    for (const int32_t b : near.After(a)) {
+      const WKSPoint push =
+          Push(particles[b].position - own.position, std::max(own.diagonalSquared, particles[b].diagonalSquared));
       pushes[b] += push;
       pushes[a] -= push;
     }
