@@ -135,9 +135,11 @@ TEST(SpatialDispatch, TheGridFindsTheSameNearPairsAsWeighingEveryPair) {
         if (!(offset.NormSquared() > reach * std::max(particles[a].diagonalSquared, particles[b].diagonalSquared)))
           expected.push_back(static_cast<int32_t>(b));
       }
-      const std::span<const int32_t> found = near.After(static_cast<int32_t>(a));
-      ASSERT_EQ(std::vector<int32_t>(found.begin(), found.end()), expected)
-          << "trial " << trial << ", reach " << reach << ", particle " << a << " of " << particles.size();
+      std::vector<int32_t> found;
+      for (const int32_t b : near.After(static_cast<int32_t>(a)))
+        if (NearPairs::AreNear(particles[a], particles[b], reach)) found.push_back(b);
+      ASSERT_EQ(found, expected) << "trial " << trial << ", reach " << reach << ", particle " << a << " of "
+                                 << particles.size();
     }
   }
 }

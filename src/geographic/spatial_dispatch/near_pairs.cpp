@@ -17,27 +17,53 @@ constexpr size_t kFewest = 32;
 
 bool IsFinite(WKSPoint point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
+// The most cells that a grid for so many particles has.
+double CellsFor(double count) { return 2 * count + 64; }
+
 }  // namespace
 
 NearPairs::NearPairs(std::span<const Particle> particles, double reach)
-    : particles_(particles), reach_(reach), inGrid_(particles.size(), false) {
+    : particles_(particles), reach_(reach), inGrid_(particles.size(), false), everyone_(particles.size()) {
+  std::iota(everyone_.begin(), everyone_.end(), 0);
   // How far each particle reaches along either axis, or nothing when the test cannot be bounded.
   std::vector<double> radii(particles.size(), std::numeric_limits<double>::quiet_NaN());
-  std::vector<double> bounded;
   for (size_t i = 0; i < particles.size(); ++i) {
     const double radius = std::sqrt(reach * particles[i].diagonalSquared) * (1 + kRelativeMargin) + kAbsoluteMargin;
-    if (!std::isfinite(radius) || !IsFinite(particles[i].position)) continue;
-    radii[i] = radius;
-    bounded.push_back(radius);
+    if (std::isfinite(radius) && IsFinite(particles[i].position)) radii[i] = radius;
   }
-  if (bounded.size() >= kFewest) {
-    // A cell is as wide as nearly every particle reaches: the widest few are met by everyone instead.
-    const auto cut = bounded.end() - 1 - bounded.size() / 64;
-    std::nth_element(bounded.begin(), cut, bounded.end());
-    Bucket(radii, *cut);
-  }
+  if (const double cellRadius = CellRadius(particles, radii); std::isfinite(cellRadius)) Bucket(radii, cellRadius);
   for (size_t i = 0; i < particles.size(); ++i)
     if (!inGrid_[i]) wide_.push_back(static_cast<int32_t>(i));
+}
+
+// The reach that the cells are made for. A particle that reaches farther is weighed against every other, and every
+// other against it, so of a few reaches the one chosen costs the fewest pairs by a rough count.
+double NearPairs::CellRadius(std::span<const Particle> particles, const std::vector<double>& radii) {
+  std::vector<double> bounded;
+  WKSEnvelope extent;
+  for (size_t i = 0; i < particles.size(); ++i) {
+    if (std::isnan(radii[i])) continue;
+    bounded.push_back(radii[i]);
+    extent.Include(particles[i].position);
+  }
+  const size_t count = bounded.size();
+  if (count < kFewest) return std::numeric_limits<double>::quiet_NaN();
+  std::ranges::sort(bounded);
+  const double total = static_cast<double>(particles.size());
+  double best = std::numeric_limits<double>::quiet_NaN();
+  double leastPairs = std::numeric_limits<double>::infinity();
+  for (const size_t farthest : {size_t{0}, count / 64, count / 16, count / 4, count / 2}) {
+    const double radius = bounded[count - 1 - std::min(farthest, count - 1)];
+    const double inGrid = static_cast<double>(std::ranges::upper_bound(bounded, radius) - bounded.begin());
+    const double side = radius * (1 + kRelativeMargin);
+    const double cells = std::min((extent.Width() / side + 1) * (extent.Height() / side + 1), CellsFor(total));
+    const double pairs = 2 * total * (total - inGrid) + 9 * inGrid * inGrid / cells;
+    if (pairs < leastPairs) {
+      leastPairs = pairs;
+      best = radius;
+    }
+  }
+  return best;
 }
 
 void NearPairs::Bucket(const std::vector<double>& radii, double cellRadius) {
@@ -54,9 +80,8 @@ void NearPairs::Bucket(const std::vector<double>& radii, double cellRadius) {
 
   // Particles in cells that do not touch lie farther apart than either reaches. The grid has about as many cells as
   // there are particles at most.
-  const double mostCells = 2.0 * particles_.size() + 64;
   cell_ = cellRadius * (1 + kRelativeMargin);
-  while ((std::floor(span.x / cell_) + 1) * (std::floor(span.y / cell_) + 1) > mostCells) cell_ *= 2;
+  while ((std::floor(span.x / cell_) + 1) * (std::floor(span.y / cell_) + 1) > CellsFor(particles_.size())) cell_ *= 2;
   origin_ = low;
   columns_ = static_cast<int64_t>(span.x / cell_) + 1;
   rows_ = static_cast<int64_t>(span.y / cell_) + 1;
@@ -84,17 +109,9 @@ int32_t NearPairs::CellOf(WKSPoint position) const {
                               along(position.x - origin_.x, columns_));
 }
 
-std::span<const int32_t> NearPairs::After(int32_t index) {
-  found_.clear();
+bool NearPairs::FindInGrid(int32_t index) {
+  if (!inGrid_[index]) return false;
   const Particle& own = particles_[index];
-  const int32_t count = static_cast<int32_t>(particles_.size());
-  const auto weighAll = [&] {
-    for (int32_t other = index + 1; other < count; ++other)
-      if (AreNear(own, particles_[other], reach_)) found_.push_back(other);
-    return std::span<const int32_t>(found_);
-  };
-  if (!inGrid_[index]) return weighAll();
-
   const int32_t cell = CellOf(own.position);
   const int64_t column = cell % columns_;
   const int64_t row = cell / columns_;
@@ -105,8 +122,9 @@ std::span<const int32_t> NearPairs::After(int32_t index) {
   size_t candidates = wide_.size();
   for (int64_t r = firstRow; r <= lastRow; ++r)
     candidates += cellStart_[r * columns_ + lastColumn + 1] - cellStart_[r * columns_ + firstColumn];
-  if (2 * candidates > static_cast<size_t>(count - index)) return weighAll();
+  if (4 * candidates > particles_.size() - index) return false;
 
+  found_.clear();
   // The cells of a row lie side by side, so three of them are one stretch of the members.
   for (int64_t r = firstRow; r <= lastRow; ++r) {
     const auto first = members_.begin() + cellStart_[r * columns_ + firstColumn];
@@ -116,8 +134,8 @@ std::span<const int32_t> NearPairs::After(int32_t index) {
   }
   for (auto wide = std::upper_bound(wide_.begin(), wide_.end(), index); wide != wide_.end(); ++wide)
     if (AreNear(own, particles_[*wide], reach_)) found_.push_back(*wide);
-  std::sort(found_.begin(), found_.end());
-  return found_;
+  std::ranges::sort(found_);
+  return true;
 }
 
 }  // namespace tevrin

@@ -100,11 +100,13 @@ WKSPoint SpatialDispatchEngine::Push(WKSPoint offset, double diagonalSquared) co
 // Takes each pair with a selected node in it once.
 std::vector<WKSPoint> SpatialDispatchEngine::SumPushes() {
   const std::span<const Particle> particles = particles_;
-  NearPairs near(particles, ReachOf(settings_));
+  const double reach = ReachOf(settings_);
+  NearPairs near(particles, reach);
   std::vector<WKSPoint> pushes(particles.size());
   for (int a = 0; a < selectedCount_ && algorithm_.Poll(); ++a) {
     const Particle own = particles[a];
     for (const int32_t b : near.After(a)) {
+      if (!NearPairs::AreNear(own, particles[b], reach)) continue;
       const WKSPoint push =
           Push(particles[b].position - own.position, std::max(own.diagonalSquared, particles[b].diagonalSquared));
       pushes[b] += push;
